@@ -1,0 +1,9 @@
+// The mobgates command: parses the flags and runs the window, a headless run or a scene check.
+#pragma once
+
+namespace mobgates {
+
+// Returns the process exit code: 0 ok, 1 findings (--check-scene), 2 usage or load error.
+int run_command(int argc, char** argv);
+
+}  // namespace mobgates

@@ -1,0 +1,33 @@
+// Application facilities: quit, open an address, the package identifier, the system language.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class SystemLanguage { English, French, German, Spanish, Russian, Unknown };
+SystemLanguage parse_language(std::string_view code);  // "fr_FR.UTF-8", "de", "Russian" ...
+
+class App {
+public:
+    // Asks the frame loop to end after this frame; traced as `quit`.
+    static void quit();
+    static bool quit_requested();
+
+    // Opens an address through the operating system without a shell. Only the schemes the app uses
+    // (market, https, http, itms-apps) are opened; anything else is refused with a warning. Traced as `url`.
+    // Returns whether the address was handed on.
+    static bool open_url(std::string_view address);
+
+    static const std::string& identifier();  // package identifier, e.g. "com.qiro.mobgates"
+    static SystemLanguage system_language();
+
+    // Set by the runtime from settings and the backend.
+    static void set_identifier(std::string id);
+    static void set_system_language(SystemLanguage l);
+    static void set_url_opener(std::function<bool(const std::string&)> opener);
+    static void reset();  // between runs in tests
+};
+
+}  // namespace engine

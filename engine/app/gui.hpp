@@ -1,0 +1,17 @@
+// Immediate-mode GUI for on_gui(): labelled buttons in pixel rectangles (origin top-left). A button reports a
+// press when the pointer goes up inside it after going down inside it.
+#pragma once
+#include <string_view>
+
+#include "engine/core/math.hpp"
+
+namespace engine {
+
+class Gui {
+public:
+    static bool button(Rect r, std::string_view label);
+    static void label(Rect r, std::string_view text);
+    static void box(Rect r, std::string_view text = {});
+};
+
+}  // namespace engine

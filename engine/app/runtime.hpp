@@ -1,0 +1,50 @@
+// One running game: the scene plus the services, with the backends plugged in. The headless runner and the
+// SDL window both drive it one frame at a time:
+//   input -> Scene::update (clock, posted work, start, frame, routines, delayed calls) -> draw -> GUI -> audio.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/audio/audio_source.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/input/input.hpp"
+#include "engine/render/draw_list.hpp"
+
+namespace engine {
+
+struct RuntimeConfig {
+    std::filesystem::path assets_dir;  // empty: Resources::find_default_root
+    std::filesystem::path data_dir;    // empty: prefs in memory
+    int screen_width = 720, screen_height = 1280;
+    uint64_t seed = 0;
+    bool seeded = false;
+};
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeConfig cfg);
+    ~Runtime();
+    static Runtime* current();
+
+    Scene& scene() { return scene_; }
+    const RuntimeConfig& config() const { return cfg_; }
+
+    void set_render_backend(RenderBackend* r) { render_ = r; }
+    void set_audio_backend(AudioBackend* a);
+    AudioBackend& audio();
+
+    // Runs one frame with the given input. Draws only when a render backend is set and `draw` is true.
+    void frame(float dt, const InputState& input, bool draw = true);
+    DrawList& draw_list() { return draw_list_; }
+
+private:
+    RuntimeConfig cfg_;
+    Scene scene_;
+    RenderBackend* render_ = nullptr;
+    AudioBackend* audio_ = nullptr;
+    std::unique_ptr<AudioBackend> silent_audio_;
+    DrawList draw_list_;
+};
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+// Behaviour attached to a scene object. Phases: on_create once when the object is first active after a load
+// or clone (or when added to an active object); on_start once, at the start of the next frame, after every
+// on_create of the same load; on_frame each frame while active in the hierarchy; on_gui in the GUI pass.
+// A fault thrown from a phase or a routine step is caught by the scene, logged at error level with the
+// object's name, and the frame goes on.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/routine.hpp"
+
+namespace engine {
+
+class SceneObject;
+class Scene;
+class Transform;
+
+class Component {
+public:
+    virtual ~Component();
+
+    SceneObject& object() const { return *object_; }
+    Transform& transform() const;
+    Scene& scene() const;
+    bool active_in_hierarchy() const;
+
+    template <class T>
+    T* get_component() const;
+
+    virtual void on_create() {}
+    virtual void on_start() {}
+    virtual void on_frame() {}
+    virtual void on_gui() {}
+    // Set false in a constructor for components without on_frame / on_gui work, so the frame loop skips them.
+    bool wants_frame = true;
+    bool wants_gui = false;
+
+    // Stepped routines, started and stopped by name. Starting runs the first step inside this call.
+    // Stopping a name ends every running instance of it; several instances may run at once.
+    void start_routine(std::string_view name, Routine routine);
+    void stop_routine(std::string_view name);
+    void stop_all_routines();
+    bool routine_running(std::string_view name) const;
+
+    // A call by name after `delay` seconds of game time (runs after the routines of the frame it falls due in).
+    void invoke(std::string_view name, float delay, std::function<void()> call);
+    void cancel_invoke(std::string_view name);
+    bool is_invoking(std::string_view name) const;
+
+    bool created() const { return created_; }
+    bool started() const { return started_; }
+
+private:
+    friend class Scene;
+    friend class SceneObject;
+    SceneObject* object_ = nullptr;
+    bool created_ = false;
+    bool started_ = false;
+};
+
+}  // namespace engine
+
+#include "engine/core/scene_object.hpp"
+
+namespace engine {
+template <class T>
+T* Component::get_component() const {
+    return object_->get_component<T>();
+}
+}  // namespace engine

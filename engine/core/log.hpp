@@ -1,0 +1,42 @@
+// The engine log: three levels and pluggable sinks. Registered secrets are replaced by a marker in every line
+// before any sink sees it.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class LogLevel { info, warning, error };
+const char* to_string(LogLevel);
+
+class LogSink {
+public:
+    virtual ~LogSink() = default;
+    virtual void write(LogLevel level, std::string_view text) = 0;
+};
+
+class Log {
+public:
+    static void info(std::string_view text);
+    static void warning(std::string_view text);
+    static void error(std::string_view text);
+    static void write(LogLevel level, std::string_view text);
+
+    static void add_sink(LogSink* sink);
+    static void remove_sink(LogSink* sink);
+    // The console sink (stderr) is on by default; tests and the headless runner may turn it off.
+    static void set_console(bool on);
+};
+
+// Values that must never appear in a log line or the trace (tokens, keys).
+class Secrets {
+public:
+    static constexpr std::string_view marker = "[redacted]";
+    static void add(std::string value);
+    static void clear();
+    // `text` with every registered secret replaced by the marker.
+    static std::string redact(std::string_view text);
+    static bool any();
+};
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+// The running scene: all objects in creation order, find by name / tag / path, and the frame loop of the
+// component phases, routines and delayed calls. One scene is current at a time (Scene::current()).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/clock.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/routine.hpp"
+#include "engine/core/scene_object.hpp"
+
+namespace engine {
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The scene that Time, find helpers and components without an explicit scene refer to.
+    static Scene* current();
+    void make_current();
+
+    // Creates an object (active self, no components). Inside a batch, nothing is created until end_batch.
+    SceneObject* create_object(std::string name, SceneObject* parent = nullptr);
+
+    // A load or a clone is one batch: objects and components are made and wired first; end_batch then works
+    // out the hierarchy flags, runs on_create of every component of the batch that is active in the
+    // hierarchy (in scene order), and queues their on_start for the start of the next frame.
+    void begin_batch();
+    void end_batch();
+    bool in_batch() const { return batch_depth_ > 0; }
+
+    // Removes every object not kept across loads (before another scene is loaded).
+    void clear_unkept();
+
+    // First object active in the hierarchy with that name; a name with '/' is a path from a root object.
+    SceneObject* find(std::string_view name) const;
+    // By path from a root ("Game/Levels/3"), whatever its active state.
+    SceneObject* find_path(std::string_view path) const;
+    // Objects active in the hierarchy with that tag, in creation order.
+    std::vector<SceneObject*> find_with_tag(std::string_view tag) const;
+    template <class T>
+    T* find_component() const {
+        for (auto* o : objects_)
+            if (o->active_in_hierarchy())
+                if (auto* c = o->get_component<T>()) return c;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> find_components(bool include_inactive = false) const {
+        std::vector<T*> out;
+        for (auto* o : objects_)
+            if (include_inactive || o->active_in_hierarchy())
+                for (auto* c : o->get_components<T>()) out.push_back(c);
+        return out;
+    }
+
+    const std::vector<SceneObject*>& objects() const { return objects_; }  // creation order
+    std::vector<SceneObject*> roots() const;
+
+    // One frame of the update loop, in this order: advance the clock; drain work posted to the main thread;
+    // on_start of newcomers; on_frame of active components in scene order; routines that are due; delayed
+    // calls that are due. Drawing, the GUI pass and audio are the runtime's.
+    void update(float dt);
+    void gui_pass();
+
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+
+    // Routine bookkeeping behind Component's routine calls.
+    void start_routine(Component& owner, std::string_view name, Routine routine);
+    void stop_routines(const Component& owner, std::string_view name);
+    void stop_routines(const Component& owner);
+    bool routine_running(const Component& owner, std::string_view name) const;
+    std::size_t routine_count() const;
+
+    void invoke(Component& owner, std::string_view name, float delay, std::function<void()> call);
+    void cancel_invoke(const Component& owner, std::string_view name);
+    bool is_invoking(const Component& owner, std::string_view name) const;
+
+    // Called by SceneObject; not for game code.
+    void on_component_attached(Component& c);
+    void on_hierarchy_changed(SceneObject& root_of_change, bool was_active);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::vector<SceneObject*> objects_;
+    Clock clock_;
+    int batch_depth_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+// The headless trace: JSON Lines, one event a line with `frame`, `t` and `kind` first. Cheap when off:
+// callers test Trace::enabled() before building fields. Registered secrets are redacted in every string.
+#pragma once
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+
+#include "engine/core/math.hpp"
+
+namespace engine {
+
+class SceneObject;
+
+class TraceSink {
+public:
+    virtual ~TraceSink() = default;
+    virtual void write_line(std::string_view json_line) = 0;
+};
+
+class Trace {
+public:
+    static bool enabled() { return sink_ != nullptr; }
+    static void set_sink(TraceSink* sink);  // nullptr turns the trace off
+
+    // `fields` is an object whose members follow frame, t and kind.
+    static void emit(std::string_view kind, const nlohmann::ordered_json& fields);
+
+    static void active(const SceneObject& o, bool on);
+    static void scale(const SceneObject& o, Vec3 s);
+    static void sprite(const SceneObject& o, const std::string* sprite_path);  // nullptr: no sprite
+    static void sound(const SceneObject& source, std::string_view clip, bool oneshot);
+    static void volume(const SceneObject& source, float v);
+    static void prefs(std::string_view key, const nlohmann::ordered_json& value);
+    static void url(std::string_view address);
+    static void quit();
+    static void log(std::string_view level, std::string_view text);
+
+private:
+    static TraceSink* sink_;
+};
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+// Pointer and key state of the current frame, filled by the backend before the frame runs.
+// The primary pointer is mouse button 0 or the first touch. Positions are pixels, origin top-left.
+#pragma once
+#include "engine/core/math.hpp"
+
+namespace engine {
+
+enum class KeyCode : int { escape = 27 };  // Escape is also the Android Back key
+
+struct InputState {
+    bool pointer_down = false;  // went down in this frame
+    bool pointer_held = false;  // is down (including the frame it went down)
+    bool pointer_up = false;    // went up in this frame
+    Vec2 pointer_position{};
+    bool escape_down = false;
+};
+
+class Input {
+public:
+    static bool get_pointer_down() { return state_.pointer_down; }
+    static bool get_pointer() { return state_.pointer_held; }
+    static bool get_pointer_up() { return state_.pointer_up; }
+    static Vec2 pointer_position() { return state_.pointer_position; }
+    static bool get_key_down(KeyCode k) { return k == KeyCode::escape && state_.escape_down; }
+
+    static const InputState& state() { return state_; }
+    static void set_state(const InputState& s) { state_ = s; }
+
+private:
+    static inline InputState state_{};
+};
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+// An axis-aligned box in the object's space (centre and size scaled by the object's world scale).
+#pragma once
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+
+namespace engine {
+
+class BoxCollider : public Component {
+public:
+    BoxCollider() { wants_frame = false; }
+    Vec3 center{};
+    Vec3 size{1, 1, 1};
+    bool enabled = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+// Scene and template files: a tree of objects ("name", "tag", "active", "position", "scale", "children",
+// "components"). Loading never crashes on a bad file: the first fault gives one LoadError naming the file and
+// the JSON path of the node, and nothing of the file is left in the scene.
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene.hpp"
+
+namespace engine::scene_io {
+
+struct LoadError {
+    std::string file;
+    std::string json_path;  // "/children/2/components/0/mh_objMenu"
+    std::string message;
+    std::string to_string() const;  // "FILE: at JSON_PATH: MESSAGE" on one line
+};
+
+struct LoadResult {
+    std::vector<SceneObject*> roots;
+    std::optional<LoadError> error;
+    explicit operator bool() const { return !error; }
+};
+
+struct LoadOptions {
+    bool create = true;  // run the batch (on_create now, on_start next frame); false: build objects only
+};
+
+// Replaces the scene's objects (those not kept across loads) with the file's.
+LoadResult load_scene(Scene& scene, const std::filesystem::path& file, LoadOptions opt = {});
+// Adds the file's objects to the scene (a template clone).
+LoadResult instantiate(Scene& scene, const std::filesystem::path& file, LoadOptions opt = {});
+
+}  // namespace engine::scene_io

@@ -1,0 +1,86 @@
+// The component registry: every component type that scene and template files may name, with its fields.
+//
+//   reg.component<C_View>("C_View")
+//       .field("mh_objMenu", &C_View::mh_objMenu)     // SceneObject*  <- {"ref": "Menu"}
+//       .field("mc_game", &C_View::mc_game);          // C_Game*       <- {"ref": "Game", "component": "C_Game"}
+//   reg.enumeration<C_Enums::Button>("Button", {{"goQuit", C_Enums::Button::goQuit}, ...});
+//   reg.data<CE_PathPoint>("CE_PathPoint").field("m_direction", &CE_PathPoint::m_direction) ...;
+//
+// Field types: bool, int32_t, float, double, std::string, Vec2, Vec3, Color, Curve, registered enums (by name
+// or value), registered data types (nested objects), SceneObject* and Transform* (object refs), pointers to
+// registered components (ref + "component"), Sprite* and AudioClip* (resource paths), and std::vector of any
+// of these.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.hpp"
+
+namespace engine::scene_io {
+
+class LoadContext;  // loader state: file, JSON path, deferred references, errors
+
+// Thrown inside the loader only; load() turns it into one LoadError.
+struct FieldError {
+    std::string message;
+};
+
+using FieldSetter = std::function<void(void* owner, const nlohmann::json& value, LoadContext& ctx)>;
+
+struct FieldInfo {
+    std::string name;
+    std::string type_name;  // for messages: "float", "SceneObject ref", "Button", "array of CE_PathPoint"
+    FieldSetter set;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> make;  // components only
+    std::map<std::string, FieldInfo, std::less<>> fields;
+    const std::type_info* cpp_type = nullptr;
+};
+
+template <class T>
+class TypeBuilder;
+
+class Registry {
+public:
+    static Registry& global();
+
+    template <class T>
+    TypeBuilder<T> component(std::string name);
+    template <class D>
+    TypeBuilder<D> data(std::string name);
+    template <class E>
+    void enumeration(std::string name, std::vector<std::pair<std::string, E>> values);
+
+    const TypeInfo* find_component(std::string_view name) const;
+    const TypeInfo* find_data(std::string_view name) const;
+    // Name under which a component's dynamic type was registered ("" when unknown).
+    std::string_view component_name(const Component& c) const;
+
+    // Implementation detail of the field codecs.
+    struct EnumInfo {
+        std::string name;
+        std::vector<std::pair<std::string, int64_t>> values;
+    };
+    const EnumInfo* find_enum(const std::type_info& t) const;
+    const TypeInfo* find_type(const std::type_info& t) const;
+
+private:
+    std::map<std::string, TypeInfo, std::less<>> components_, data_;
+    std::map<const std::type_info*, EnumInfo> enums_;
+};
+
+// Registers Camera, SpriteRenderer, BoxCollider and AudioSource.
+void register_engine_components(Registry& reg);
+
+}  // namespace engine::scene_io
+
+// The field codecs (templates behind TypeBuilder::field) live here.
+#include "engine/scene_io/field_codecs.hpp"

@@ -1,0 +1,3 @@
+#include "game/register_game.hpp"
+
+void register_game_components(engine::scene_io::Registry& reg) { (void)reg; }
