@@ -1,5 +1,15 @@
 #include "ads/register_ads.hpp"
 
-// The ad manager (admob_only) and the plugin each add their part here.
-void register_ads_components(engine::scene_io::Registry& reg) { (void)reg; }
-void install_ads_extensions(mobgates::Extensions& ext) { (void)ext; }
+void register_admob_components(engine::scene_io::Registry& reg);  // ads/facade, ads/admob_only, sdk stand-ins
+void install_admob_extensions(mobgates::Extensions& ext);
+void register_plugin_components(engine::scene_io::Registry& reg);  // ads/plugin
+void install_plugin_extensions(mobgates::Extensions& ext);
+
+void register_ads_components(engine::scene_io::Registry& reg) {
+    register_admob_components(reg);
+    register_plugin_components(reg);
+}
+void install_ads_extensions(mobgates::Extensions& ext) {
+    install_admob_extensions(ext);
+    install_plugin_extensions(ext);
+}
