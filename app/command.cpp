@@ -63,7 +63,8 @@ int usage_error(const std::string& message) {
 }
 
 std::filesystem::path default_data_dir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "mobgates";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "mobgates";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "mobgates";
     return std::filesystem::current_path() / ".mobgates";
@@ -144,17 +145,20 @@ int run_headless(engine::Runtime& runtime, const RunOptions& o, HeadlessLimits l
             runner.step(false);
         }
     }
-    double wall_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    double wall_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
     int code = 0;
     if (shot && !shot->done) {
-        std::cerr << "mobgates: the run ended before game time " << o.screenshot_at << "; no screenshot written\n";
+        std::cerr << "mobgates: the run ended before game time " << o.screenshot_at
+                  << "; no screenshot written\n";
         code = 1;
     } else if (shot && !shot->ok) {
         std::cerr << "mobgates: " << o.screenshot.string() << ": cannot write the screenshot\n";
         code = 1;
     }
-    if (bot && extensions().autoplay_summary) std::cout << extensions().autoplay_summary(runner.frames(), wall_ms) << "\n";
+    if (bot && extensions().autoplay_summary)
+        std::cout << extensions().autoplay_summary(runner.frames(), wall_ms) << "\n";
     return code;
 }
 
@@ -197,21 +201,26 @@ int parse(int argc, char** argv, Parsed& p) {
     app.add_option("--size", p.size, "Screen size in pixels, WxH (default 720x1280)");
     app.add_option("--input", o.input, "Input script (see below)")->check(CLI::ExistingFile);
     app.add_option("--trace", o.trace, "Trace (see below) to FILE, or - for standard output");
-    app.add_option("--data-dir", o.data_dir,
-                   "Prefs, logs, the analytics queue (default $XDG_DATA_HOME/mobgates or ~/.local/share/mobgates)");
-    app.add_option("--assets", p.assets, "The assets folder (default: beside the executable or the current folder)")
+    app.add_option(
+        "--data-dir", o.data_dir,
+        "Prefs, logs, the analytics queue (default $XDG_DATA_HOME/mobgates or ~/.local/share/mobgates)");
+    app.add_option("--assets", p.assets,
+                   "The assets folder (default: beside the executable or the current folder)")
         ->check(CLI::ExistingDirectory);
     app.add_flag("--autoplay", o.autoplay, "A bot plays a round as a person would");
     app.add_option("--autoplay-delay", o.autoplay_delay, "The bot's reaction time in seconds (default 0.6)")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--level", o.level, "The bot starts level K from the menu")->check(CLI::NonNegativeNumber);
-    app.add_option("--ads-sim", o.ads_sim, "What the simulated ad network answers (JSON)")->check(CLI::ExistingFile);
+    app.add_option("--ads-sim", o.ads_sim, "What the simulated ad network answers (JSON)")
+        ->check(CLI::ExistingFile);
     app.add_option("--check-scene", p.check_file,
-                   "Load a scene (FILE, or the --scene one) without running it and report what is wrong with its data")
+                   "Load a scene (FILE, or the --scene one) without running it and report what is wrong with "
+                   "its data")
         ->expected(0, 1);
     app.add_option("--screenshot", o.screenshot, "Write the frame drawn at game time --at as PNG");
-    auto* at = app.add_option("--at", o.screenshot_at, "Game time in seconds of the --screenshot frame (default 0)")
-                   ->check(CLI::NonNegativeNumber);
+    auto* at =
+        app.add_option("--at", o.screenshot_at, "Game time in seconds of the --screenshot frame (default 0)")
+            ->check(CLI::NonNegativeNumber);
 
     try {
         app.parse(argc, argv);
@@ -240,10 +249,13 @@ int run(int argc, char** argv) {
     if (int code = parse(argc, argv, p); code >= 0) return code;
     RunOptions& o = p.options;
 
-    o.assets_dir = p.assets.empty() ? engine::Resources::find_default_root(argc > 0 ? argv[0] : "mobgates") : p.assets;
+    o.assets_dir =
+        p.assets.empty() ? engine::Resources::find_default_root(argc > 0 ? argv[0] : "mobgates") : p.assets;
     if (o.scene.empty()) o.scene = o.assets_dir / "scenes" / "main.json";
-    if (p.check && !p.check_file.empty()) o.check_scene = p.check_file;
-    else if (p.check) o.check_scene = std::filesystem::path();
+    if (p.check && !p.check_file.empty())
+        o.check_scene = p.check_file;
+    else if (p.check)
+        o.check_scene = std::filesystem::path();
     if (o.data_dir.empty()) o.data_dir = default_data_dir();
     std::error_code ec;
     std::filesystem::create_directories(o.data_dir, ec);
@@ -296,7 +308,8 @@ int run(int argc, char** argv) {
             return 2;
         }
         if (o.headless) {
-            code = run_headless(runtime, o, {o.seconds, o.frames, o.autoplay}, o.input.empty() ? nullptr : &script);
+            code = run_headless(runtime, o, {o.seconds, o.frames, o.autoplay},
+                                o.input.empty() ? nullptr : &script);
         } else if (engine::sdl::display_available()) {
             std::unique_ptr<engine::InputSource> bot;
             if (o.autoplay && extensions().make_autoplay) bot = extensions().make_autoplay(o);

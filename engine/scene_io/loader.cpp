@@ -1,5 +1,5 @@
-// The loader works in two phases so that a bad file leaves nothing behind: first the whole file is read into a
-// detached tree (components made and filled, references checked), and only then are the objects created in
+// The loader works in two phases so that a bad file leaves nothing behind: first the whole file is read into
+// a detached tree (components made and filled, references checked), and only then are the objects created in
 // the scene, which cannot fail.
 #include "engine/scene_io/loader.hpp"
 
@@ -38,15 +38,23 @@ namespace detail {
 
 std::string json_kind(const nlohmann::json& v) {
     switch (v.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return "a boolean";
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return "a boolean";
         case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned: return "an integer";
-        case nlohmann::json::value_t::number_float: return "a number";
-        case nlohmann::json::value_t::string: return "a string";
-        case nlohmann::json::value_t::array: return "an array";
-        case nlohmann::json::value_t::object: return "an object";
-        default: return "a value";
+        case nlohmann::json::value_t::number_unsigned:
+            return "an integer";
+        case nlohmann::json::value_t::number_float:
+            return "a number";
+        case nlohmann::json::value_t::string:
+            return "a string";
+        case nlohmann::json::value_t::array:
+            return "an array";
+        case nlohmann::json::value_t::object:
+            return "an object";
+        default:
+            return "a value";
     }
 }
 
@@ -59,12 +67,15 @@ double read_double(const nlohmann::json& v) {
     return v.get<double>();
 }
 
-float read_float(const nlohmann::json& v) { return static_cast<float>(read_double(v)); }
+float read_float(const nlohmann::json& v) {
+    return static_cast<float>(read_double(v));
+}
 
 int64_t read_integer(const nlohmann::json& v, int64_t min, int64_t max) {
     if (v.is_number_unsigned()) {
         uint64_t u = v.get<uint64_t>();
-        if (u > static_cast<uint64_t>(max)) throw FieldError{"integer " + std::to_string(u) + " is out of range"};
+        if (u > static_cast<uint64_t>(max))
+            throw FieldError{"integer " + std::to_string(u) + " is out of range"};
         return static_cast<int64_t>(u);
     }
     if (!v.is_number_integer()) expected("an integer", v);
@@ -75,7 +86,8 @@ int64_t read_integer(const nlohmann::json& v, int64_t min, int64_t max) {
 
 namespace {
 // Reads an array of `min`..`max` numbers; `what` names the expected form in messages.
-std::vector<float> read_numbers(const nlohmann::json& v, std::size_t min, std::size_t max, std::string_view what) {
+std::vector<float> read_numbers(const nlohmann::json& v, std::size_t min, std::size_t max,
+                                std::string_view what) {
     if (!v.is_array() || v.size() < min || v.size() > max) expected(what, v);
     std::vector<float> out;
     for (auto& e : v) {
@@ -107,7 +119,8 @@ Color read_color(const nlohmann::json& v) {
     constexpr std::string_view form = "[r, g, b, a] or \"#RRGGBB\" or \"#RRGGBBAA\"";
     if (v.is_string()) {
         const std::string& s = v.get_ref<const std::string&>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') throw FieldError{"bad colour \"" + s + "\", expected " + std::string(form)};
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+            throw FieldError{"bad colour \"" + s + "\", expected " + std::string(form)};
         float c[4] = {1, 1, 1, 1};
         for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i) {
             int hi = hex_digit(s[1 + i * 2]), lo = hex_digit(s[2 + i * 2]);
@@ -249,8 +262,8 @@ public:
             return;
         }
         Ref r = read_ref(value, true);
-        component_refs_.push_back(
-            {path_, std::move(r.path), std::move(r.component), std::string(field_type), accepts, std::move(set)});
+        component_refs_.push_back({path_, std::move(r.path), std::move(r.component), std::string(field_type),
+                                   accepts, std::move(set)});
     }
 
     Sprite* sprite(std::string_view path) override {
@@ -260,7 +273,8 @@ public:
         return s;
     }
     AudioClip* clip(std::string_view path) override {
-        if (!Resources::exists_clip(path)) throw FieldError{"missing audio clip \"" + std::string(path) + "\""};
+        if (!Resources::exists_clip(path))
+            throw FieldError{"missing audio clip \"" + std::string(path) + "\""};
         AudioClip* c = Resources::clip(path);
         if (!c) throw FieldError{"cannot load audio clip \"" + std::string(path) + "\""};
         return c;
@@ -283,11 +297,11 @@ public:
 
     // Phase two: the objects in the scene. Nothing here can fail on account of the file.
     std::vector<SceneObject*> commit(LoadOptions opt) {
-        if (opt.create) scene_.begin_batch();
+        scene_.begin_batch();
         std::vector<SceneObject*> roots;
         for (auto& r : roots_) roots.push_back(make(*r, nullptr));
         for (auto& [node, set] : node_setters_) set(node->made);
-        if (opt.create) scene_.end_batch();
+        scene_.end_batch(opt.create);
         return roots;
     }
 
@@ -344,8 +358,9 @@ private:
     void add_unique(std::vector<std::unique_ptr<Node>>& siblings, std::unique_ptr<Node> n, Node* parent) {
         for (auto& s : siblings)
             if (s->name == n->name) {
-                throw FieldError{"duplicate name \"" + n->name + "\" among the " +
-                                 (parent ? "children of \"" + parent->name + "\"" : std::string("root objects"))};
+                throw FieldError{
+                    "duplicate name \"" + n->name + "\" among the " +
+                    (parent ? "children of \"" + parent->name + "\"" : std::string("root objects"))};
             }
         siblings.push_back(std::move(n));
     }
@@ -391,8 +406,9 @@ private:
             } else if (key.starts_with("//")) {
                 // A comment.
             } else {
-                throw FieldError{"unknown key \"" + key +
-                                 "\" (an object has name, tag, active, position, scale, children, components)"};
+                throw FieldError{
+                    "unknown key \"" + key +
+                    "\" (an object has name, tag, active, position, scale, children, components)"};
             }
         }
         if (auto ch = v.find("children"); ch != v.end()) {
@@ -538,7 +554,8 @@ std::pair<std::size_t, std::size_t> line_column(const std::string& text, std::si
 
 std::shared_ptr<const json> parse_file(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in || std::filesystem::is_directory(file)) throw LoadFailure{{file.string(), "", "cannot open the file"}};
+    if (!in || std::filesystem::is_directory(file))
+        throw LoadFailure{{file.string(), "", "cannot open the file"}};
     std::ostringstream ss;
     ss << in.rdbuf();
     std::string text = ss.str();
@@ -551,8 +568,8 @@ std::shared_ptr<const json> parse_file(const std::filesystem::path& file) {
         auto p = what.find(": ");
         std::string reason = p == std::string::npos ? what : what.substr(p + 2);
         throw LoadFailure{{file.string(), "",
-                           "malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(col) +
-                               ": " + reason}};
+                           "malformed JSON at line " + std::to_string(line) + ", column " +
+                               std::to_string(col) + ": " + reason}};
     }
 }
 

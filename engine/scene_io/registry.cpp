@@ -46,7 +46,9 @@ const Registry::EnumInfo* Registry::find_enum(const std::type_info& t) const {
 }
 
 void register_engine_components(Registry& reg) {
-    reg.component<Camera>("Camera").field("ortho_size", &Camera::ortho_size).field("background", &Camera::background);
+    reg.component<Camera>("Camera")
+        .field("ortho_size", &Camera::ortho_size)
+        .field("background", &Camera::background);
     reg.component<SpriteRenderer>("SpriteRenderer")
         .field("sprite", &SpriteRenderer::sprite_)
         .field("color", &SpriteRenderer::color_)

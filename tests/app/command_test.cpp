@@ -89,7 +89,8 @@ TEST_F(CommandTest, AutoplayEndsTheRunAndPrintsTheSummary) {
     });
     ext.after_run.push_back([&] { ++after; });
     testing::internal::CaptureStdout();
-    EXPECT_EQ(run({"--headless", "--scene", tiny, "--autoplay", "--autoplay-delay", "0.25", "--level", "3"}), 0);
+    EXPECT_EQ(run({"--headless", "--scene", tiny, "--autoplay", "--autoplay-delay", "0.25", "--level", "3"}),
+              0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "level=3 frames=30\n");
     EXPECT_EQ(per_frame, 30);
     EXPECT_EQ(before, 1);

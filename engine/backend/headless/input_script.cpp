@@ -8,6 +8,7 @@
 #include "engine/app/answers.hpp"
 #include "engine/app/app.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/main_thread.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/render/camera.hpp"
 
@@ -91,9 +92,11 @@ std::string parse_line(const std::vector<std::string_view>& w, ScriptEvent& e) {
         return {};
     }
     if (verb == "answer") {
-        if (w.size() != 4 || (w[2] != "quit" && w[2] != "popup")) return "expected \"T answer quit N\" or \"T answer popup N\"";
+        if (w.size() != 4 || (w[2] != "quit" && w[2] != "popup"))
+            return "expected \"T answer quit N\" or \"T answer popup N\"";
         e.kind = w[2] == "quit" ? K::answer_quit : K::answer_popup;
-        if (!parse_int(w[3], e.value)) return "bad answer \"" + std::string(w[3]) + "\" (expected an integer)";
+        if (!parse_int(w[3], e.value))
+            return "bad answer \"" + std::string(w[3]) + "\" (expected an integer)";
         return {};
     }
     if (verb == "quit") {
@@ -206,10 +209,20 @@ void InputScript::before_frame(uint64_t, double t, InputState& state) {
                 if (e.kind == K::tap) up_next_frame_ = true;
                 break;
             }
-            case K::key_back: state.escape_down = true; break;
-            case K::answer_quit: Answers::push("quit", e.value); break;
-            case K::answer_popup: Answers::push("popup", e.value); break;
-            case K::quit: App::quit(); break;
+            case K::key_back:
+                state.escape_down = true;
+                break;
+            case K::answer_quit:
+                Answers::push("quit", e.value);
+                break;
+            case K::answer_popup:
+                Answers::push("popup", e.value);
+                break;
+            // Posted, so that it happens inside this frame (after its clock has advanced) as a quit made by
+            // the game would, and is traced with this frame's number and time.
+            case K::quit:
+                MainThread::post([] { App::quit(); });
+                break;
         }
     }
 }

@@ -2,8 +2,8 @@
 //
 //   T down TARGET | T up TARGET | T move TARGET | T tap TARGET     the pointer (tap: down now, up next frame)
 //   T key back                                                     the Back key (Escape)
-//   T answer quit N | T answer popup N                             the next native dialog of that kind answers N
-//   T quit                                                         the app is asked to end
+//   T answer quit N | T answer popup N                             the next native dialog of that kind
+//   answers N T quit                                                         the app is asked to end
 //
 // TARGET is "X,Y" (pixels, origin top-left), "@NAME" (first object active in the hierarchy with that name),
 // "@TAG:NAME" (the same with that tag too) or "@A/B/C" (by path from a root). An object target is its world

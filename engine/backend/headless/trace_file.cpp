@@ -27,6 +27,8 @@ void FileTraceSink::write_line(std::string_view json_line) {
     std::fputc('\n', file_);
 }
 
-void FileTraceSink::flush() { std::fflush(file_); }
+void FileTraceSink::flush() {
+    std::fflush(file_);
+}
 
 }  // namespace engine

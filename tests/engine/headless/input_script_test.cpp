@@ -22,6 +22,10 @@ struct BadLine {
     const char* error;  // a part of the message after "FILE:LINE: "
 };
 
+void PrintTo(const BadLine& c, std::ostream* os) {
+    *os << c.text;
+}
+
 class ScriptErrors : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(ScriptErrors, NameTheFileLineAndFault) {
@@ -36,8 +40,7 @@ TEST_P(ScriptErrors, NameTheFileLineAndFault) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ScriptErrors,
                          ::testing::Values(BadLine{"x tap 1,2", "bad time \"x\""},
-                                           BadLine{"-1 tap 1,2", "bad time"},
-                                           BadLine{"1", "missing event"},
+                                           BadLine{"-1 tap 1,2", "bad time"}, BadLine{"1", "missing event"},
                                            BadLine{"1 jump 1,2", "unknown event \"jump\""},
                                            BadLine{"1 tap", "expected \"T tap TARGET\""},
                                            BadLine{"1 down 1,2 3,4", "expected \"T down TARGET\""},
@@ -95,7 +98,9 @@ struct Recorder : InputSource {
         InputState state;
     };
     std::vector<Seen> seen;
-    void before_frame(uint64_t frame, double t, InputState& state) override { seen.push_back({frame, t, state}); }
+    void before_frame(uint64_t frame, double t, InputState& state) override {
+        seen.push_back({frame, t, state});
+    }
 };
 
 class ScriptRun : public ::testing::Test {
@@ -107,8 +112,8 @@ protected:
         RuntimeConfig cfg;
         cfg.assets_dir = fs::path(MOBGATES_SOURCE_DIR) / "assets";
         runtime_ = std::make_unique<Runtime>(cfg);
-        auto r = scene_io::load_scene(runtime_->scene(),
-                                      fs::path(MOBGATES_SOURCE_DIR) / "tests/engine/headless/fixtures/targets.json");
+        auto r = scene_io::load_scene(
+            runtime_->scene(), fs::path(MOBGATES_SOURCE_DIR) / "tests/engine/headless/fixtures/targets.json");
         ASSERT_TRUE(r) << r.error->to_string();
     }
     void TearDown() override {

@@ -154,7 +154,8 @@ TEST_F(LoaderTest, ResolvesReferencesForwardAndBackward) {
     ASSERT_NE(a->mc_other, nullptr);
     EXPECT_EQ(a->mc_other->m_value, 9);
     EXPECT_EQ(a->mc_base, a->mc_other);  // a base-class field takes the first component that fits
-    EXPECT_EQ(a->mmh_objs, (std::vector<SceneObject*>{scene_.find_path("A"), nullptr, scene_.find_path("B")}));
+    EXPECT_EQ(a->mmh_objs,
+              (std::vector<SceneObject*>{scene_.find_path("A"), nullptr, scene_.find_path("B")}));
     EXPECT_EQ(a->mmc_others, (std::vector<T_Other*>{a->mc_other}));
     EXPECT_EQ(a->m_path.mce_legs[0].mh_target, c);
 }
@@ -173,7 +174,8 @@ TEST_F(LoaderTest, SceneLoadReplacesUnkeptObjectsAndMayReferToKeptOnes) {
     EXPECT_EQ(comp<T_All>("New")->mc_other, kept->get_component<T_Other>());
 
     // An object the load removes cannot be referred to.
-    auto second = write("s2.json", R"({"name": "Newer", "components": [{"type": "T_All", "mh_obj": {"ref": "New"}}]})");
+    auto second =
+        write("s2.json", R"({"name": "Newer", "components": [{"type": "T_All", "mh_obj": {"ref": "New"}}]})");
     auto r2 = scene_io::load_scene(scene_, second);
     ASSERT_FALSE(r2);
     EXPECT_NE(r2.error->message.find("dangling reference \"New\""), std::string::npos);
@@ -228,6 +230,10 @@ struct BadCase {
     const char* message;  // a part of the message
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class LoaderErrors : public LoaderTest, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(LoaderErrors, OneErrorWithFileAndPathAndNothingLoaded) {
@@ -264,16 +270,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknown_field", R"({"name": "A", "components": [{"type": "T_All", "m_nope": 1}]})",
                 "/components/0/m_nope", "unknown field \"m_nope\" of T_All"},
         BadCase{"unknown_object_key", R"({"name": "A", "colour": 1})", "/colour", "unknown key \"colour\""},
-        BadCase{"missing_name", R"({"children": [{"tag": "x"}]})", "/children/0", "without a \"name\""},
+        BadCase{"missing_name", R"({"name": "A", "children": [{"tag": "x"}]})", "/children/0",
+                "without a \"name\""},
         BadCase{"wrong_type_float", R"({"name": "A", "components": [{"type": "T_All", "m_float": "1"}]})",
                 "/components/0/m_float", "expected a number, got a string"},
         BadCase{"wrong_type_int", R"({"name": "A", "components": [{"type": "T_All", "m_int": 1.5}]})",
                 "/components/0/m_int", "expected an integer, got a number"},
         BadCase{"int_out_of_range", R"({"name": "A", "components": [{"type": "T_All", "m_byte": 300}]})",
                 "/components/0/m_byte", "out of range"},
-        BadCase{"wrong_type_in_array", R"({"name": "A", "components": [{"type": "T_All", "mm_ints": [1, true]}]})",
+        BadCase{"wrong_type_in_array",
+                R"({"name": "A", "components": [{"type": "T_All", "mm_ints": [1, true]}]})",
                 "/components/0/mm_ints/1", "expected an integer, got a boolean"},
-        BadCase{"wrong_type_vec", R"({"name": "A", "position": [1]})", "/position", "expected [x, y] or [x, y, z]"},
+        BadCase{"wrong_type_vec", R"({"name": "A", "position": [1]})", "/position",
+                "expected [x, y] or [x, y, z]"},
         BadCase{"bad_colour", R"({"name": "A", "components": [{"type": "T_All", "m_color": "#12345G"}]})",
                 "/components/0/m_color", "bad colour"},
         BadCase{"nested_data_field", R"({"name": "A", "components": [{"type": "T_All",
@@ -283,7 +292,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "/components/0/me_kind", "unknown T_Kind value \"gamma\""},
         BadCase{"enum_value", R"({"name": "A", "components": [{"type": "T_All", "me_kind": 3}]})",
                 "/components/0/me_kind", "unknown T_Kind value 3"},
-        BadCase{"dangling_ref", R"({"name": "A", "components": [{"type": "T_All", "mh_obj": {"ref": "A/Z"}}]})",
+        BadCase{"dangling_ref",
+                R"({"name": "A", "components": [{"type": "T_All", "mh_obj": {"ref": "A/Z"}}]})",
                 "/components/0/mh_obj", "dangling reference \"A/Z\""},
         BadCase{"bad_ref_form", R"({"name": "A", "components": [{"type": "T_All", "mh_obj": "A"}]})",
                 "/components/0/mh_obj", "expected {\"ref\""},
@@ -293,14 +303,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"component_of_other_type", R"({"name": "A", "components": [{"type": "T_All",
             "mc_other": {"ref": "A", "component": "T_All"}}]})",
                 "/components/0/mc_other", "T_All does not fit a field of type T_Other ref"},
-        BadCase{"no_fitting_component", R"({"name": "A", "components": [{"type": "T_All", "mc_other": {"ref": "A"}}]})",
+        BadCase{"no_fitting_component",
+                R"({"name": "A", "components": [{"type": "T_All", "mc_other": {"ref": "A"}}]})",
                 "/components/0/mc_other", "has no component for a T_Other ref"},
-        BadCase{"duplicate_siblings", R"({"name": "A", "children": [{"name": "B"}, {"name": "C"}, {"name": "B"}]})",
-                "/children/2", "duplicate name \"B\" among the children of \"A\""},
-        BadCase{"duplicate_roots", R"([{"name": "A"}, {"name": "A"}])", "/1", "duplicate name \"A\" among the root"},
-        BadCase{"missing_sprite", R"({"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "No/such"}]})",
+        BadCase{"duplicate_siblings",
+                R"({"name": "A", "children": [{"name": "B"}, {"name": "C"}, {"name": "B"}]})", "/children/2",
+                "duplicate name \"B\" among the children of \"A\""},
+        BadCase{"duplicate_roots", R"([{"name": "A"}, {"name": "A"}])", "/1",
+                "duplicate name \"A\" among the root"},
+        BadCase{"missing_sprite",
+                R"({"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "No/such"}]})",
                 "/components/0/sprite", "missing sprite \"No/such\""},
-        BadCase{"missing_clip", R"({"name": "A", "components": [{"type": "AudioSource", "clip": "Audio/none"}]})",
+        BadCase{"missing_clip",
+                R"({"name": "A", "components": [{"type": "AudioSource", "clip": "Audio/none"}]})",
                 "/components/0/clip", "missing audio clip \"Audio/none\""},
         BadCase{"escaped_pointer", R"({"name": "A", "components": [{"type": "T_All", "a/b~c": 1}]})",
                 "/components/0/a~1b~0c", "unknown field"}),
