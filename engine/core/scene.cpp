@@ -182,7 +182,7 @@ void Scene::begin_batch() {
     ++batch_depth_;
 }
 
-void Scene::end_batch() {
+void Scene::end_batch(bool create) {
     if (batch_depth_ == 0) return;
     if (--batch_depth_ > 0) return;
     bump_version();
@@ -192,6 +192,7 @@ void Scene::end_batch() {
         o->placed_ = true;
         o->active_in_hierarchy_ = o->active_self_ && (!o->parent_ || o->parent_->active_in_hierarchy_);
     }
+    if (!create) return;
     // Create every component that is now active and not yet created, in scene order. An on_create may
     // change the hierarchy or add objects: indexes, and the flags read at each step, follow.
     for (std::size_t i = 0; i < objects_.size(); ++i) {

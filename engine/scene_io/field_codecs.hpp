@@ -82,8 +82,9 @@ struct is_vector<std::vector<T, A>> : std::true_type {};
 
 template <class T>
 constexpr bool is_plain_data =
-    std::is_class_v<T> && !is_vector<T>::value && !std::is_same_v<T, std::string> && !std::is_same_v<T, Vec2> &&
-    !std::is_same_v<T, Vec3> && !std::is_same_v<T, Color> && !std::is_same_v<T, Curve>;
+    std::is_class_v<T> && !is_vector<T>::value && !std::is_same_v<T, std::string> &&
+    !std::is_same_v<T, Vec2> && !std::is_same_v<T, Vec3> && !std::is_same_v<T, Color> &&
+    !std::is_same_v<T, Curve>;
 
 template <class C>
 bool accepts_component(Component* c) {
@@ -105,8 +106,7 @@ struct Codec<bool> {
 };
 
 template <class I>
-    requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
-struct Codec<I> {
+requires(std::is_integral_v<I> && !std::is_same_v<I, bool>) struct Codec<I> {
     static std::string name(const Registry&) { return "integer"; }
     static void read(I& out, const nlohmann::json& v, LoadContext&) {
         constexpr auto lo = std::numeric_limits<I>::min();
@@ -207,7 +207,7 @@ struct Codec<AudioClip*> {
 };
 
 template <class C>
-    requires std::is_base_of_v<Component, C>
+requires std::is_base_of_v<Component, C>
 struct Codec<C*> {
     static std::string name(const Registry& reg) {
         const TypeInfo* t = reg.find_type(typeid(C));
@@ -221,7 +221,7 @@ struct Codec<C*> {
 };
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct Codec<E> {
     static std::string name(const Registry& reg) {
         const Registry::EnumInfo* e = reg.find_enum(typeid(E));
@@ -233,7 +233,7 @@ struct Codec<E> {
 };
 
 template <class D>
-    requires is_plain_data<D>
+requires is_plain_data<D>
 struct Codec<D> {
     static std::string name(const Registry& reg) {
         const TypeInfo* t = reg.find_type(typeid(D));
