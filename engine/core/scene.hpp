@@ -33,11 +33,18 @@ public:
     // out the hierarchy flags, runs on_create of every component of the batch that is active in the
     // hierarchy (in scene order), and queues their on_start for the start of the next frame.
     void begin_batch();
-    void end_batch();
+    // create=false places the objects (flags, find) but runs nothing: a scene check looks at the data only.
+    void end_batch(bool create = true);
     bool in_batch() const { return batch_depth_ > 0; }
 
     // Removes every object not kept across loads (before another scene is loaded).
     void clear_unkept();
+    // Removes an object with its subtree: its routines and delayed calls end, its components are deleted.
+    // Not from inside a phase of the object's own components.
+    void destroy_object(SceneObject* o);
+    // Bumped whenever objects or components come or go, or parents change: a cheap key for caches of
+    // component lists (the camera, colliders, sprite renderers).
+    uint64_t version() const { return version_; }
 
     // First object active in the hierarchy with that name; a name with '/' is a path from a root object.
     SceneObject* find(std::string_view name) const;
@@ -89,11 +96,14 @@ public:
     void on_hierarchy_changed(SceneObject& root_of_change, bool was_active);
 
 private:
+    void refresh_lists();
+    void bump_version();
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::vector<SceneObject*> objects_;
     Clock clock_;
     int batch_depth_ = 0;
+    uint64_t version_ = 0;
 };
 
 }  // namespace engine
