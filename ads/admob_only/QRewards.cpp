@@ -68,6 +68,24 @@ std::string QRewardView::m_value;
 
 QRewardView::QRewardView(int32_t) { m_index = 0; }
 
+// In a run the unit lives as long as the app. When it does not (a second runtime, tests), the shared
+// object must not keep calling a unit that is gone.
+QRewardView::~QRewardView() {
+    if (!m_rewardView) return;
+    m_rewardView->on_ad_loaded.unsubscribe(AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoLoaded>(this));
+    m_rewardView->on_ad_failed_to_load.unsubscribe(
+        AdFailedEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoFailedToLoad>(this));
+    m_rewardView->on_ad_opening.unsubscribe(AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoOpened>(this));
+    m_rewardView->on_ad_started.unsubscribe(AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoStarted>(this));
+    m_rewardView->on_ad_rewarded.unsubscribe(
+        RewardEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoRewarded>(this));
+    m_rewardView->on_ad_closed.unsubscribe(AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoClosed>(this));
+    m_rewardView->on_ad_leaving_application.unsubscribe(
+        AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoLeftApplication>(this));
+    m_isInit = false;
+    m_onRewardedNotifier = {};
+}
+
 void QRewardView::Create() {
     if (m_isInit) return;
     m_rewardView = &RewardBasedVideoAd::instance();

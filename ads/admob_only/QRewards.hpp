@@ -44,6 +44,7 @@ private:
 class QRewardView : public IQAdUnitType {
 public:
     explicit QRewardView(int32_t _index);
+    ~QRewardView() override;
 
     void Create();
     void Load();

@@ -1,6 +1,7 @@
 #include "ads/facade/QManager.hpp"
 
 #include "ads/admob_only/QiroSDKOnlyAdmob.hpp"
+#include "engine/core/log.hpp"
 
 namespace QiroPlugin::Support {
 
@@ -9,6 +10,10 @@ QiroSDKOnlyAdmob::QiroSDKOnlyAdmob& admob() { return *QiroSDKOnlyAdmob::QiroSDKO
 }  // namespace
 
 QManager::QManager() : m_bannerGravity(BannerGravity::Bottom) { wants_frame = false; }
+
+void QManager::on_create() {
+    if (!m_qiroAdsToken.empty()) engine::Secrets::add(m_qiroAdsToken);
+}
 
 void QManager::BannerShow() { admob().BannerShow(); }
 void QManager::BannerHide() { admob().BannerHide(); }

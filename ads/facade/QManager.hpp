@@ -21,6 +21,8 @@ public:
     enum class BannerGravity : int32_t { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5 };
 
     QManager();
+    // The token of the template becomes a secret before anything can print it.
+    void on_create() override;
 
     void BannerShow();
     void BannerHide();

@@ -29,6 +29,10 @@ QiroManager* QiroManager::getInstance() {
     return nullptr;
 }
 
+QiroManager::~QiroManager() {
+    if (mc_this == this) mc_this = nullptr;
+}
+
 void QiroManager::OnAppTryQuit(int32_t _answer) {
     if (_answer < 0) {
         engine::Log::error("pressed the button \"Esc\"");

@@ -9,6 +9,8 @@ class QiroManager : public QiroPlugin::Support::QManager {
 public:
     // The call that creates the ad service yields nullptr; every later call yields the instance.
     static QiroManager* getInstance();
+    // A scene that goes away with the instance (tests, a second runtime) leaves no dangling instance behind.
+    ~QiroManager() override;
 
     // The quit dialog's answer: below 0 Esc, 0 Continue, above 0 Exit (ends the app).
     void OnAppTryQuit(int32_t _answer);

@@ -78,19 +78,21 @@ SdkState& sdk() {
 
 double now() { return engine::Time::time_d(); }
 
-void trace(const char* op, const AdState& s, nlohmann::ordered_json extra = {}) {
+using Extra = std::vector<std::pair<const char*, nlohmann::ordered_json>>;
+
+void trace(const char* op, const AdState& s, const Extra& extra = {}) {
     if (!engine::Trace::enabled()) return;
     nlohmann::ordered_json f;
     f["op"] = op;
     f["format"] = to_string(s.format);
     f["unit"] = s.unit;
-    if (extra.is_object())
-        for (auto& [k, v] : extra.items()) f[k] = v;
+    for (const auto& [k, v] : extra) f[k] = v;
     engine::Trace::emit("ad", f);
 }
 
-nlohmann::ordered_json banner_fields(const AdState& s) {
-    return {{"size", s.size.name}, {"position", to_string(s.position)}};
+void add_banner_fields(const AdState& s, Extra& extra) {
+    extra.emplace_back("size", s.size.name);
+    extra.emplace_back("position", to_string(s.position));
 }
 
 int32_t smart_height_dp() {
@@ -104,14 +106,13 @@ void load(const std::shared_ptr<AdState>& s, const AdRequest& request) {
     s->loading = true;
     s->is_loaded = false;
     s->click_planned = false;
-    nlohmann::ordered_json extra;
-    if (request.child_directed())
-        extra["child_directed"] = *request.child_directed();
-    else
-        extra["child_directed"] = nullptr;
-    if (s->format == Format::banner)
-        for (auto& [k, v] : banner_fields(*s).items()) extra[k] = v;
-    trace("load", *s, extra);
+    if (engine::Trace::enabled()) {
+        Extra extra;
+        auto c = request.child_directed();
+        extra.emplace_back("child_directed", c ? nlohmann::ordered_json(*c) : nlohmann::ordered_json(nullptr));
+        if (s->format == Format::banner) add_banner_fields(*s, extra);
+        trace("load", *s, extra);
+    }
     Simulation::request(s->unit, now(), [w = std::weak_ptr<AdState>(s), gen](const LoadAnswer& a) {
         auto s = w.lock();
         if (!s || s->destroyed || s->generation != gen) return;
@@ -251,7 +252,11 @@ void BannerView::load_ad(const AdRequest& request) { load(state_, request); }
 void BannerView::show() {
     if (state_->destroyed) return;
     state_->visible = true;
-    trace("show", *state_, banner_fields(*state_));
+    if (engine::Trace::enabled()) {
+        Extra extra;
+        add_banner_fields(*state_, extra);
+        trace("show", *state_, extra);
+    }
     plan_banner_click(state_);
 }
 

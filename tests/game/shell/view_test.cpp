@@ -100,6 +100,11 @@ class ViewTest : public ::testing::Test {
         return std::any_of(levels.begin(), levels.end(), [](auto& kv) { return kv.second->active_self(); });
     }
     std::vector<std::string> sounds() const { return shell_test::one_shots(trace); }
+    // The facade's interstitial request reached the ad manager: a show or a miss went to analytics.
+    bool interstitial_asked() const {
+        auto events = trace.of_kind("analytics");
+        return std::any_of(events.begin(), events.end(), [](auto& e) { return e.value("name", "") == "InterShow"; });
+    }
 
     // Frames until the fader announces a switch; returns how many it took (0: none within `limit`).
     int frames_to_switch(int limit = 60) {
@@ -201,7 +206,7 @@ TEST_F(ViewTest, TheBackKeyDoesNothingInTheMenuAndActsAsTheMenuButtonElsewhere) 
     log.lines.clear();
     h.frame(back);
     EXPECT_EQ(sounds().back(), "Audio/0_but");
-    EXPECT_TRUE(log.has(LogLevel::info, "InterstitialShow"));
+    EXPECT_TRUE(interstitial_asked());
     EXPECT_TRUE(fader->active_self());
     h.frames(17);
     EXPECT_TRUE(level(2)->active_self());
@@ -218,7 +223,7 @@ TEST_F(ViewTest, ReplayShowsTheGameAgainWithoutHidingItFirst) {
     trace.events.clear();
     C_Events::SendButtonClick(Button::goRePlay);
     EXPECT_EQ(sounds(), (std::vector<std::string>{"Audio/0_but"}));
-    EXPECT_TRUE(log.has(LogLevel::info, "InterstitialShow"));
+    EXPECT_TRUE(interstitial_asked());
     h.frames(18);
     EXPECT_FALSE(panel->active_self());
     EXPECT_TRUE(level(4)->active_self());
@@ -229,17 +234,24 @@ TEST_F(ViewTest, ReplayShowsTheGameAgainWithoutHidingItFirst) {
 }
 
 TEST_F(ViewTest, FacadeButtonsPlayTheClickFirstAndStartNoFade) {
+    // What each reaches: the quit dialog of the Java side, the site page, the store page.
     struct Case {
         Button button;
-        const char* facade_call;
+        const char* kind;
+        const char* key;
+        const char* start;
     };
-    for (auto c : {Case{Button::goQuit, "AppTryQuit"}, Case{Button::goQiro, "OpenSite"},
-                   Case{Button::goGoogle, "RateApp"}}) {
+    for (auto c : {Case{Button::goQuit, "java", "method", "AppTryQuitShow"},
+                   Case{Button::goQiro, "url", "address", "https://"},
+                   Case{Button::goGoogle, "url", "address", "market://details?id="}}) {
         trace.events.clear();
         log.lines.clear();
         C_Events::SendButtonClick(c.button);
-        EXPECT_EQ(sounds(), (std::vector<std::string>{"Audio/0_but"})) << c.facade_call;
-        EXPECT_TRUE(log.has(LogLevel::info, c.facade_call));
+        EXPECT_EQ(sounds(), (std::vector<std::string>{"Audio/0_but"})) << c.start;
+        auto seen = trace.of_kind(c.kind);
+        EXPECT_TRUE(std::any_of(seen.begin(), seen.end(),
+                                [&](auto& e) { return e.value(c.key, "").rfind(c.start, 0) == 0; }))
+            << c.start;
         EXPECT_FALSE(fader->active_self());
     }
 }
