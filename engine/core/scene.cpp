@@ -190,7 +190,7 @@ void Scene::begin_batch() {
     ++batch_depth_;
 }
 
-void Scene::end_batch() {
+void Scene::end_batch(bool create) {
     if (batch_depth_ == 0) return;
     if (--batch_depth_ > 0) return;
     bump_version();
@@ -205,9 +205,10 @@ void Scene::end_batch() {
     }
     std::vector<Component*> attached;
     attached.swap(m.batch_attached);
+    if (!create) return;
     m.batch_lists.push_back(&placed);
     m.batch_components.push_back(&attached);
-    auto create = [&m](Component* c) {
+    auto create_one = [&m](Component* c) {
         if (c->created_) return;
         c->created_ = true;
         if (!c->start_queued_ && !c->started_) {
@@ -222,12 +223,12 @@ void Scene::end_batch() {
     for (std::size_t i = 0; i < placed.size(); ++i) {
         SceneObject* o = placed[i];
         for (std::size_t k = 0; o && k < o->components_.size() && o->active_in_hierarchy_; ++k) {
-            create(o->components_[k].get());
+            create_one(o->components_[k].get());
             o = placed[i];  // nulled if it was destroyed meanwhile
         }
     }
     for (std::size_t i = 0; i < attached.size(); ++i)
-        if (Component* c = attached[i]; c && c->object_->active_in_hierarchy_) create(c);
+        if (Component* c = attached[i]; c && c->object_->active_in_hierarchy_) create_one(c);
     m.batch_lists.pop_back();
     m.batch_components.pop_back();
 }
