@@ -4,7 +4,9 @@
 using namespace play_test;
 
 namespace {
-engine::Vec3 finger_pos(World& w) { return w.finger->mh_finderTrans->position(); }
+engine::Vec3 finger_pos(World& w) {
+    return w.finger->mh_finderTrans->position();
+}
 }  // namespace
 
 TEST(Finger, FirstHintAfterMoreThanFiveAndAHalfIdleSeconds) {

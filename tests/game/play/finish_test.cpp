@@ -23,10 +23,11 @@ TEST(Finish, DigitsLeaveLeadingZerosEmpty) {
         std::vector<int> shown;  // units, tens, hundreds
     };
     World w;
-    for (const Case& c : {Case{7, {7, -1, -1}}, Case{40, {0, 4, -1}}, Case{100, {0, 0, 1}}, Case{105, {5, 0, 1}},
-                          Case{0, {-1, -1, -1}}, Case{10, {0, 1, -1}}, Case{999, {9, 9, 9}},
-                          // Out of what three digits hold (a damaged store): the nearest end, no crash.
-                          Case{1234, {9, 9, 9}}, Case{-5, {-1, -1, -1}}}) {
+    for (const Case& c :
+         {Case{7, {7, -1, -1}}, Case{40, {0, 4, -1}}, Case{100, {0, 0, 1}}, Case{105, {5, 0, 1}},
+          Case{0, {-1, -1, -1}}, Case{10, {0, 1, -1}}, Case{999, {9, 9, 9}},
+          // Out of what three digits hold (a damaged store): the nearest end, no crash.
+          Case{1234, {9, 9, 9}}, Case{-5, {-1, -1, -1}}}) {
         w.finish->f_SetNumber(w.finish->mm_spRenCur, c.value);
         EXPECT_EQ(digits(*w.finish, w.finish->mm_spRenCur), c.shown) << c.value;
     }

@@ -4,7 +4,9 @@
 using namespace play_test;
 
 namespace {
-float alpha(const C_PointEnd& g) { return g.mh_spRenOpacity->color().a; }
+float alpha(const C_PointEnd& g) {
+    return g.mh_spRenOpacity->color().a;
+}
 }  // namespace
 
 TEST(Gate, PulseRisesFromStartSwingsUnclampedAndRestarts) {

@@ -9,7 +9,9 @@ namespace {
 
 const std::string kSelect = "Audio/2_sel";
 const std::string kMiss = "Audio/3_miss";
-std::string dispatch(int id) { return "Audio/a_" + std::to_string(id); }
+std::string dispatch(int id) {
+    return "Audio/a_" + std::to_string(id);
+}
 
 // A world whose first wave has walked in; `mob` is the mob at start point 0.
 struct Waiting {
@@ -207,7 +209,8 @@ TEST(MobAnimation, OneFramePerCallAtMostAndTheRestartShowsFrameOne) {
             if (c.frames[i] < 0)
                 EXPECT_EQ(m->mh_spRenIcon->sprite(), before) << "dt " << c.dt << " step " << i;
             else
-                EXPECT_EQ(m->mh_spRenIcon->sprite(), m->mm_animeV[c.frames[i]]) << "dt " << c.dt << " step " << i;
+                EXPECT_EQ(m->mh_spRenIcon->sprite(), m->mm_animeV[c.frames[i]])
+                    << "dt " << c.dt << " step " << i;
         }
     }
 }
@@ -229,6 +232,7 @@ TEST(MobAnimation, HorizontalLegsUseTheSideSetMirroredOnlyToTheRight) {
         s.w.steps(12);
         EXPECT_EQ(m->mh_spRenIcon->transform().local_scale().x, c.scaleX) << "direction " << c.direction;
         const auto& set = c.side ? m->mm_animeH : m->mm_animeV;
-        EXPECT_NE(std::find(set.begin(), set.end(), m->mh_spRenIcon->sprite()), set.end()) << "direction " << c.direction;
+        EXPECT_NE(std::find(set.begin(), set.end(), m->mh_spRenIcon->sprite()), set.end())
+            << "direction " << c.direction;
     }
 }

@@ -23,6 +23,7 @@
 #include "game/play/C_Mob.hpp"
 #include "game/play/C_Mobs.hpp"
 #include "game/play/C_PointEnd.hpp"
+#include "game/shell/C_Events.hpp"
 #include "game/shell/C_Loca.hpp"
 #include "game/shell/C_Locas.hpp"
 
@@ -125,10 +126,13 @@ class World {
         finish->mh_objFinish = panel;
         finish->mh_transFinish_bg = &bg->transform();
         for (int i = 0; i < 3; ++i) {
-            finish->mm_spRenCur.push_back(scene.create_object("cur_" + std::to_string(i), bg)->add_component<engine::SpriteRenderer>());
-            finish->mm_spRenBest.push_back(scene.create_object("best_" + std::to_string(i), bg)->add_component<engine::SpriteRenderer>());
+            finish->mm_spRenCur.push_back(
+                scene.create_object("cur_" + std::to_string(i), bg)->add_component<engine::SpriteRenderer>());
+            finish->mm_spRenBest.push_back(scene.create_object("best_" + std::to_string(i), bg)
+                                               ->add_component<engine::SpriteRenderer>());
         }
-        for (int d = 0; d < 10; ++d) finish->mm_numbers.push_back(engine::Resources::sprite("UI/num_" + std::to_string(d)));
+        for (int d = 0; d < 10; ++d)
+            finish->mm_numbers.push_back(engine::Resources::sprite("UI/num_" + std::to_string(d)));
 
         auto* fg = scene.create_object("Finger");
         finger = fg->add_component<C_Finger>();

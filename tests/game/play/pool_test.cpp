@@ -57,12 +57,15 @@ TEST_P(WaveLayout, GatesGetAscendingIdsAndMobsComeFromThem) {
         std::vector<C_Mob*> shown = w.shown();
         ASSERT_EQ(static_cast<int>(shown.size()), expected) << "seed " << seed;
         EXPECT_EQ(C_Mobs::m_isPull, expected);
-        std::sort(shown.begin(), shown.end(), [](C_Mob* a, C_Mob* b) { return a->m_indexRoad < b->m_indexRoad; });
+        std::sort(shown.begin(), shown.end(),
+                  [](C_Mob* a, C_Mob* b) { return a->m_indexRoad < b->m_indexRoad; });
         for (int i = 0; i < expected; ++i) {
             C_Mob* m = shown[i];
             EXPECT_EQ(m->m_indexRoad, i);
             EXPECT_NE(std::find(icons.begin(), icons.end(), m->m_idMob), icons.end());
-            if (i > 0) EXPECT_LT(shown[i - 1]->m_idMob, m->m_idMob);
+            if (i > 0) {
+                EXPECT_LT(shown[i - 1]->m_idMob, m->m_idMob);
+            }
             EXPECT_EQ(m->m_status, C_Mob::m_stWalkIn);
             EXPECT_FALSE(m->mh_boxCollider->enabled);
             EXPECT_FLOAT_EQ(m->mh_trans->position().x, w.loca->mmh_pointStart[i]->position().x);
