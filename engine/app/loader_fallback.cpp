@@ -4,7 +4,9 @@
 
 namespace engine::scene_io {
 
-[[gnu::weak]] std::string LoadError::to_string() const { return file + ": at " + json_path + ": " + message; }
+[[gnu::weak]] std::string LoadError::to_string() const {
+    return file + ": at " + json_path + ": " + message;
+}
 
 [[gnu::weak]] LoadResult instantiate(Scene&, const std::filesystem::path& file, LoadOptions) {
     LoadResult r;

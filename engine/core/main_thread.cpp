@@ -74,7 +74,9 @@ void MainThread::drain(double now) {
     if (q.running.capacity() < due.capacity()) q.running.swap(due);
 }
 
-bool MainThread::pending() { return queue().count.load(std::memory_order_acquire) != 0; }
+bool MainThread::pending() {
+    return queue().count.load(std::memory_order_acquire) != 0;
+}
 
 void MainThread::clear() {
     Queue& q = queue();
@@ -86,8 +88,12 @@ void MainThread::clear() {
     }
 }
 
-bool MainThread::is_main_thread() { return queue().main_id.load() == std::this_thread::get_id(); }
+bool MainThread::is_main_thread() {
+    return queue().main_id.load() == std::this_thread::get_id();
+}
 
-void MainThread::claim_current_thread() { queue().main_id.store(std::this_thread::get_id()); }
+void MainThread::claim_current_thread() {
+    queue().main_id.store(std::this_thread::get_id());
+}
 
 }  // namespace engine

@@ -98,8 +98,8 @@ struct Scene::Impl {
         RoutineEntry& e = routines[i];
         e.running = false;
         if (h.done()) {
-            if (h.promise().error && !e.dead) report_fault(*e.owner, "routine " + e.name + " of " + type_name(*e.owner),
-                                                           h.promise().error);
+            if (h.promise().error && !e.dead)
+                report_fault(*e.owner, "routine " + e.name + " of " + type_name(*e.owner), h.promise().error);
             kill(e);
         }
         if (e.dead && e.handle) {
@@ -113,7 +113,9 @@ struct Scene::Impl {
             if (e.owner == c) kill(e);
         for (auto& e : invokes)
             if (e.owner == c) e.dead = true;
-        auto null_out = [c](std::vector<Component*>& v) { std::replace(v.begin(), v.end(), c, (Component*)nullptr); };
+        auto null_out = [c](std::vector<Component*>& v) {
+            std::replace(v.begin(), v.end(), c, (Component*)nullptr);
+        };
         null_out(start_queue);
         null_out(starting);
         null_out(frame_list);
@@ -151,8 +153,12 @@ Scene::~Scene() {
     if (g_current == this) g_current = nullptr;
 }
 
-Scene* Scene::current() { return g_current; }
-void Scene::make_current() { g_current = this; }
+Scene* Scene::current() {
+    return g_current;
+}
+void Scene::make_current() {
+    g_current = this;
+}
 
 SceneObject* Scene::create_object(std::string name, SceneObject* parent) {
     auto o = std::make_unique<SceneObject>(*this, std::move(name));
@@ -172,9 +178,11 @@ SceneObject* Scene::create_object(std::string name, SceneObject* parent) {
     return raw;
 }
 
-void Scene::begin_batch() { ++batch_depth_; }
+void Scene::begin_batch() {
+    ++batch_depth_;
+}
 
-void Scene::end_batch() {
+void Scene::end_batch(bool create) {
     if (batch_depth_ == 0) return;
     if (--batch_depth_ > 0) return;
     bump_version();
@@ -184,6 +192,7 @@ void Scene::end_batch() {
         o->placed_ = true;
         o->active_in_hierarchy_ = o->active_self_ && (!o->parent_ || o->parent_->active_in_hierarchy_);
     }
+    if (!create) return;
     // Create every component that is now active and not yet created, in scene order. An on_create may
     // change the hierarchy or add objects: indexes, and the flags read at each step, follow.
     for (std::size_t i = 0; i < objects_.size(); ++i) {
@@ -425,11 +434,14 @@ bool Scene::routine_running(const Component& owner, std::string_view name) const
     return false;
 }
 
-std::size_t Scene::routine_count() const { return impl_->live_routines; }
+std::size_t Scene::routine_count() const {
+    return impl_->live_routines;
+}
 
 void Scene::invoke(Component& owner, std::string_view name, float delay, std::function<void()> call) {
     if (!call) return;
-    impl_->invokes.push_back({&owner, std::string(name), clock_.time + static_cast<double>(delay), std::move(call)});
+    impl_->invokes.push_back(
+        {&owner, std::string(name), clock_.time + static_cast<double>(delay), std::move(call)});
 }
 
 void Scene::cancel_invoke(const Component& owner, std::string_view name) {

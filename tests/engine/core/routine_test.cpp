@@ -41,7 +41,7 @@ struct Runner : Component {
 };
 
 class RoutineTest : public ::testing::Test {
-protected:
+  protected:
     testing::LogCapture log;
     Scene scene;
     SceneObject* obj = scene.create_object("Obj");

@@ -26,7 +26,7 @@ struct Probe : Component {
 };
 
 class SceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { g_calls.clear(); }
     testing::LogCapture log;
     Scene scene;
@@ -81,7 +81,8 @@ TEST_F(SceneTest, FaultInAPhaseIsLoggedAndTheFrameGoesOn) {
     scene.create_object("B")->add_component<Probe>("b");
     scene.update(0.1f);
     EXPECT_EQ(g_calls.back(), "b.frame");
-    EXPECT_TRUE(log.contains(LogLevel::error, "Exception in engine::(anonymous namespace)::Probe.on_frame on 'Mobs': boom"))
+    EXPECT_TRUE(log.contains(LogLevel::error,
+                             "Exception in engine::(anonymous namespace)::Probe.on_frame on 'Mobs': boom"))
         << (log.lines.empty() ? "" : log.lines.back().second);
 }
 

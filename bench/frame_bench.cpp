@@ -1,0 +1,76 @@
+// One headless frame of the main scene (no drawing, no trace), and loading that scene.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "ads/register_ads.hpp"
+#include "engine/app/runtime.hpp"
+#include "engine/core/log.hpp"
+#include "engine/scene_io/loader.hpp"
+#include "engine/scene_io/registry.hpp"
+#include "game/register_game.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path assets = fs::path(MOBGATES_SOURCE_DIR) / "assets";
+const fs::path main_scene = assets / "scenes" / "main.json";
+
+void register_all() {
+    auto& reg = engine::scene_io::Registry::global();
+    engine::scene_io::register_engine_components(reg);
+    register_game_components(reg);
+    register_ads_components(reg);
+    engine::Log::set_console(false);
+}
+
+std::unique_ptr<engine::Runtime> make_runtime() {
+    engine::RuntimeConfig cfg;
+    cfg.assets_dir = assets;
+    cfg.seed = 1;
+    cfg.seeded = true;
+    return std::make_unique<engine::Runtime>(cfg);
+}
+
+void BM_HeadlessFrame(benchmark::State& state) {
+    if (!fs::exists(main_scene)) {
+        state.SkipWithError("assets/scenes/main.json does not exist");
+        return;
+    }
+    register_all();
+    auto rt = make_runtime();
+    auto r = engine::scene_io::load_scene(rt->scene(), main_scene);
+    if (!r) {
+        state.SkipWithError(r.error->to_string().c_str());
+        return;
+    }
+    engine::InputState input;
+    // Past start-up (creation, the start phase, the first routines) into the steady menu.
+    for (int i = 0; i < 120; ++i) rt->frame(1.0f / 60.0f, input, false);
+    for (auto _ : state) rt->frame(1.0f / 60.0f, input, false);
+}
+BENCHMARK(BM_HeadlessFrame);
+
+void BM_LoadMainScene(benchmark::State& state) {
+    if (!fs::exists(main_scene)) {
+        state.SkipWithError("assets/scenes/main.json does not exist");
+        return;
+    }
+    register_all();
+    auto rt = make_runtime();
+    for (auto _ : state) {
+        // Built only: the cost of reading and wiring the file, not of the game's start-up.
+        auto r = engine::scene_io::load_scene(rt->scene(), main_scene, {.create = false});
+        if (!r) {
+            state.SkipWithError(r.error->to_string().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(r.roots.data());
+    }
+}
+BENCHMARK(BM_LoadMainScene)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
