@@ -22,9 +22,10 @@ struct TextureEntry {
     bool opaque = false;   // no alpha channel: drawn without blending while its colour is opaque
 };
 
+// Never destroyed: painters that live until exit (the screenshot one) still walk it in their destructors.
 std::vector<std::unique_ptr<TextureEntry>>& entries() {
-    static std::vector<std::unique_ptr<TextureEntry>> all;
-    return all;
+    static auto* all = new std::vector<std::unique_ptr<TextureEntry>>;
+    return *all;
 }
 
 uint64_t next_painter_id() {
