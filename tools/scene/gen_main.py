@@ -139,11 +139,13 @@ def fallback_levels():
 
 
 def load_levels_module():
+    """tools/scene/levels.py when it is there; a fault inside it stops the generator rather than hiding."""
+    if not os.path.exists(os.path.join(HERE, "levels.py")):
+        return None
+    sys.dont_write_bytecode = True  # no __pycache__ in the source tree
     sys.path.insert(0, HERE)
     try:
-        import levels  # noqa: F401  (written alongside the gameplay)
-    except ImportError:
-        return None
+        import levels
     finally:
         sys.path.pop(0)
     return levels
