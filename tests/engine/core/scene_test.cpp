@@ -58,6 +58,30 @@ TEST_F(SceneTest, BatchCreatesAllThenStartsNextFrame) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"h.start", "a.frame", "b.frame", "h.frame"}));
 }
 
+// A clone made inside an on_create (a singleton's first use) is created at once, before the rest of the load.
+struct Cloner : Probe {
+    Cloner() : Probe("a") {}
+    void on_create() override {
+        Probe::on_create();
+        Scene& s = scene();
+        s.begin_batch();
+        s.create_object("Clone")->add_component<Probe>("clone");
+        s.end_batch();
+    }
+};
+
+TEST_F(SceneTest, BatchInsideAnOnCreateRunsItsOwnCreatesFirst) {
+    scene.begin_batch();
+    scene.create_object("A")->add_component<Cloner>();
+    scene.create_object("B")->add_component<Probe>("b");
+    scene.end_batch();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.create", "clone.create", "b.create"}));
+    g_calls.clear();
+    scene.update(0.1f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.start", "clone.start", "b.start", "a.frame", "b.frame",
+                                                 "clone.frame"}));
+}
+
 TEST_F(SceneTest, InactiveParentStopsFramesOfTheSubtree) {
     auto* a = scene.create_object("A");
     auto* b = scene.create_object("B", a);
