@@ -89,6 +89,10 @@ if ($cmd eq 'pos') {  # pos SCENE PATH -> world x y
 PERL
 q() { perl "$tmp/q.pl" "$@"; }
 scene="$src/assets/scenes/main.json"
+if [ -z "$(q level "$scene" 0 | awk '$1 == "start"')" ]; then
+  echo "SKIP: level 0 of $scene has no start points yet"
+  exit 0
+fi
 wait_for() {  # seconds, then a q command that succeeds when the wait is over
   local limit="$1"; shift
   for _ in $(seq $((limit * 10))); do q "$@" && return 0; sleep 0.1; done

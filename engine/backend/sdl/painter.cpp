@@ -19,11 +19,13 @@ struct TextureEntry {
     SDL_Texture* texture = nullptr;
     uint64_t painter = 0;  // which painter made `texture`
     bool failed = false;   // the file could not be read: logged once, never retried
+    bool opaque = false;   // no alpha channel: drawn without blending while its colour is opaque
 };
 
+// Never destroyed: painters that live until exit (the screenshot one) still walk it in their destructors.
 std::vector<std::unique_ptr<TextureEntry>>& entries() {
-    static std::vector<std::unique_ptr<TextureEntry>> all;
-    return all;
+    static auto* all = new std::vector<std::unique_ptr<TextureEntry>>;
+    return *all;
 }
 
 uint64_t next_painter_id() {
@@ -88,6 +90,13 @@ SDL_Texture* Painter::texture(Sprite& sprite) {
         sprite.width = surface->w;
         sprite.height = surface->h;
     }
+    // In the window's own pixel format, blits are plain copies; a 24-bit texture costs ten times more a frame
+    // on the software renderer.
+    e->opaque = surface->format->Amask == 0 && !SDL_HasColorKey(surface);
+    if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
+        SDL_FreeSurface(surface);
+        surface = argb;
+    }
     e->texture = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
     if (!e->texture) {
@@ -100,6 +109,11 @@ SDL_Texture* Painter::texture(Sprite& sprite) {
     return e->texture;
 }
 
+bool Painter::opaque(const Sprite& sprite) {
+    auto* e = static_cast<const TextureEntry*>(sprite.backend_texture);
+    return e && e->opaque;
+}
+
 void Painter::draw(const DrawList& list) {
     SDL_SetRenderDrawColor(renderer_, to_byte(list.clear.r), to_byte(list.clear.g), to_byte(list.clear.b), 255);
     SDL_RenderClear(renderer_);
@@ -109,8 +123,14 @@ void Painter::draw(const DrawList& list) {
         if (!tex) continue;
         SDL_SetTextureColorMod(tex, to_byte(s.color.r), to_byte(s.color.g), to_byte(s.color.b));
         SDL_SetTextureAlphaMod(tex, to_byte(s.color.a));
+        // Blending an opaque backdrop is most of a software frame; skip it unless the colour fades the image.
+        SDL_SetTextureBlendMode(tex, opaque(*s.sprite) && s.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_FRect dst{s.dest.x, s.dest.y, s.dest.w, s.dest.h};
-        SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, 0.0, nullptr, s.flip_x ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        // The plain copy when not mirrored: software renderers take a much slower path for the Ex call.
+        if (s.flip_x)
+            SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
+        else
+            SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
     }
     if (text_.size() < list.gui.size()) text_.resize(list.gui.size());
     for (std::size_t i = 0; i < list.gui.size(); ++i) draw_gui(list.gui[i], i);

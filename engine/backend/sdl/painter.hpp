@@ -30,6 +30,8 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
     // The texture of a sprite for this renderer, loading it on first use; nullptr if the file cannot be read.
     SDL_Texture* texture(Sprite& sprite);
+    // Whether the sprite's image has no transparency (known once its texture is made).
+    static bool opaque(const Sprite& sprite);
 
 private:
     struct TextSlot {

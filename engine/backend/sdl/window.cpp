@@ -172,6 +172,7 @@ int run_window(Runtime& runtime, const mobgates::RunOptions& options, InputSourc
             InputState state = pointer.take();
             const double t = runtime.scene().clock().time;
             if (extra) extra->before_frame(frames + 1, t, state);
+            for (auto& hook : mobgates::extensions().per_frame) hook();
             runtime.frame(dt, state, true);
             ++frames;
             // --screenshot in a window: the frame just shown, drawn again offscreen by the same painter code.
