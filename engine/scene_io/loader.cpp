@@ -211,6 +211,8 @@ struct Target {
     explicit operator bool() const { return node || object; }
 };
 
+constexpr int max_depth = 200;
+
 struct LoadFailure {
     LoadError error;
 };
@@ -365,8 +367,10 @@ private:
         siblings.push_back(std::move(n));
     }
 
-    std::unique_ptr<Node> read_object(const json& v, Node* parent) {
+    std::unique_ptr<Node> read_object(const json& v, Node* parent, int depth = 0) {
         if (!v.is_object()) detail::expected("an object", v);
+        // Reading, creating and freeing the tree recurse along it; a hostile file must not exhaust the stack.
+        if (depth > max_depth) throw FieldError{"objects nested deeper than " + std::to_string(max_depth)};
         auto n = std::make_unique<Node>();
         n->parent = parent;
         auto name = v.find("name");
@@ -415,7 +419,7 @@ private:
             PathScope at(*this, "children");
             for (std::size_t i = 0; i < ch->size(); ++i) {
                 PathScope at_i(*this, i);
-                add_unique(n->children, read_object((*ch)[i], n.get()), n.get());
+                add_unique(n->children, read_object((*ch)[i], n.get(), depth + 1), n.get());
             }
         }
         return n;
@@ -442,10 +446,6 @@ private:
         for (auto& n : list)
             if (n->name == name) return n.get();
         return nullptr;
-    }
-
-    static std::string node_path(const Node& n) {
-        return n.parent ? node_path(*n.parent) + "/" + n.name : n.name;
     }
 
     Node* find_in_file(std::string_view path) const {

@@ -223,6 +223,18 @@ TEST_F(LoaderTest, BuildOnlyDoesNotCreateComponents) {
     EXPECT_EQ(comp<T_All>("X")->created, 0);
 }
 
+TEST_F(LoaderTest, DeepNestingIsAnErrorNotACrash) {
+    std::string text;
+    const int depth = 100000;
+    for (int i = 0; i < depth; ++i) text += R"({"name": "n", "children": [)";
+    text += R"({"name": "leaf"})";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    auto r = scene_io::load_scene(scene_, write("deep.json", text));
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error->message.find("nested deeper"), std::string::npos);
+    EXPECT_TRUE(scene_.objects().empty());
+}
+
 struct BadCase {
     const char* what;
     const char* json;  // nullptr: the file does not exist
