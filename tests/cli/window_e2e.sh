@@ -83,7 +83,7 @@ if ($cmd eq 'pos') {  # pos SCENE PATH -> world x y
   print "@ids\n";
 } elsif ($cmd eq 'icon') {  # icon TRACE ID -> object path of the last renderer given that mob's gate icon
   my $obj = '';
-  for my $e (trace()) { $obj = $e->{object} if $e->{kind} eq 'sprite' && ($e->{sprite} // '') eq "Mobs/$args[0]/v_0" }
+  for my $e (trace()) { $obj = $e->{object} if $e->{kind} eq 'sprite' && $e->{object} =~ m{^Game/Levels/} && ($e->{sprite} // '') eq "Mobs/$args[0]/v_0" }
   print "$obj\n";
 }
 PERL
