@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -36,6 +37,10 @@ constexpr double default_headless_cap = 600.0;
 constexpr double fallback_round_seconds = 40.0;
 
 constexpr const char* help_footer = R"(
+A headless run lasts --seconds of game time or --frames frames, or until the app quits or the
+--autoplay bot is done; with none of these it stops after 600 s of game time. Without a display,
+the window falls back to a headless autoplay round of 40 s.
+
 Input script (--input): one event a line, '#' starts a comment. An event fires in the first
 frame whose game time at its start is at least T (seconds).
   T down TARGET       the pointer goes down          T up TARGET     the pointer goes up
@@ -86,7 +91,7 @@ void register_everything() {
 
 // Renders the frame it is handed into the screenshot file.
 class ScreenshotCapture : public engine::RenderBackend {
-public:
+  public:
     ScreenshotCapture(std::filesystem::path file, int w, int h) : file_(std::move(file)), w_(w), h_(h) {}
     void present(const engine::DrawList& list) override {
         done = true;
@@ -94,7 +99,7 @@ public:
     }
     bool done = false, ok = false;
 
-private:
+  private:
     std::filesystem::path file_;
     int w_, h_;
 };
@@ -184,6 +189,32 @@ struct Parsed {
     bool screenshot_at_given = false;
 };
 
+// Value checks with plain messages; no description, so that --help shows only the form ("--seconds S").
+CLI::Validator number_check(bool zero_ok) {
+    return CLI::Validator(
+        [zero_ok](std::string& s) -> std::string {
+            double v = 0;
+            if (!CLI::detail::lexical_cast(s, v) || !std::isfinite(v) || v < 0 || (!zero_ok && v == 0))
+                return std::string("expected a number ") + (zero_ok ? ">= 0" : "> 0") + ", got " + s;
+            return {};
+        },
+        "");
+}
+const CLI::Validator non_negative = number_check(true);
+const CLI::Validator positive = number_check(false);
+// Unsigned conversions take "-3" as a huge number.
+const CLI::Validator whole_number(
+    [](std::string& s) -> std::string {
+        if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos)
+            return "expected a whole number >= 0, got " + s;
+        return {};
+    },
+    "");
+CLI::Validator quiet(CLI::Validator v) {
+    v.description("");
+    return v;
+}
+
 // Returns -1 to go on, else the exit code.
 int parse(int argc, char** argv, Parsed& p) {
     RunOptions& o = p.options;
@@ -193,26 +224,26 @@ int parse(int argc, char** argv, Parsed& p) {
 
     app.add_flag("--headless", o.headless, "No window; fixed time step");
     app.add_option("--seconds", o.seconds, "How long a headless run lasts, in seconds of game time")
-        ->check(CLI::NonNegativeNumber);
-    app.add_option("--frames", o.frames, "How long a headless run lasts, in frames");
-    app.add_option("--dt", o.dt, "Headless frame time in seconds (default 1/60)")->check(CLI::PositiveNumber);
-    app.add_option("--seed", o.seed, "Seed of the shared random generator");
+        ->check(non_negative);
+    app.add_option("--frames", o.frames, "How long a headless run lasts, in frames")->check(whole_number);
+    app.add_option("--dt", o.dt, "Headless frame time in seconds (default 1/60)")->check(positive);
+    app.add_option("--seed", o.seed, "Seed of the shared random generator")->check(whole_number);
     app.add_option("--scene", o.scene, "The scene to load (default ASSETS/scenes/main.json)");
-    app.add_option("--size", p.size, "Screen size in pixels, WxH (default 720x1280)");
-    app.add_option("--input", o.input, "Input script (see below)")->check(CLI::ExistingFile);
+    app.add_option("--size", p.size, "Screen size in pixels (default 720x1280)");
+    app.add_option("--input", o.input, "Input script (see below)")->check(quiet(CLI::ExistingFile));
     app.add_option("--trace", o.trace, "Trace (see below) to FILE, or - for standard output");
     app.add_option(
         "--data-dir", o.data_dir,
         "Prefs, logs, the analytics queue (default $XDG_DATA_HOME/mobgates or ~/.local/share/mobgates)");
     app.add_option("--assets", p.assets,
                    "The assets folder (default: beside the executable or the current folder)")
-        ->check(CLI::ExistingDirectory);
+        ->check(quiet(CLI::ExistingDirectory));
     app.add_flag("--autoplay", o.autoplay, "A bot plays a round as a person would");
     app.add_option("--autoplay-delay", o.autoplay_delay, "The bot's reaction time in seconds (default 0.6)")
-        ->check(CLI::NonNegativeNumber);
-    app.add_option("--level", o.level, "The bot starts level K from the menu")->check(CLI::NonNegativeNumber);
+        ->check(non_negative);
+    app.add_option("--level", o.level, "The bot starts level K from the menu")->check(non_negative);
     app.add_option("--ads-sim", o.ads_sim, "What the simulated ad network answers (JSON)")
-        ->check(CLI::ExistingFile);
+        ->check(quiet(CLI::ExistingFile));
     app.add_option("--check-scene", p.check_file,
                    "Load a scene (FILE, or the --scene one) without running it and report what is wrong with "
                    "its data")
@@ -220,7 +251,25 @@ int parse(int argc, char** argv, Parsed& p) {
     app.add_option("--screenshot", o.screenshot, "Write the frame drawn at game time --at as PNG");
     auto* at =
         app.add_option("--at", o.screenshot_at, "Game time in seconds of the --screenshot frame (default 0)")
-            ->check(CLI::NonNegativeNumber);
+            ->check(non_negative);
+
+    for (auto [flag, form] : {std::pair{"--seconds", "S"},
+                              {"--frames", "N"},
+                              {"--dt", "SECONDS"},
+                              {"--seed", "N"},
+                              {"--scene", "FILE"},
+                              {"--size", "WxH"},
+                              {"--input", "FILE"},
+                              {"--trace", "FILE|-"},
+                              {"--data-dir", "DIR"},
+                              {"--assets", "DIR"},
+                              {"--autoplay-delay", "S"},
+                              {"--level", "K"},
+                              {"--ads-sim", "FILE"},
+                              {"--check-scene", "[FILE]"},
+                              {"--screenshot", "FILE"},
+                              {"--at", "S"}})
+        app.get_option(flag)->type_name(form);
 
     try {
         app.parse(argc, argv);
@@ -304,10 +353,10 @@ int run(int argc, char** argv) {
     } else {
         auto loaded = engine::scene_io::load_scene(runtime.scene(), o.scene);
         if (!loaded) {
+            // The hooks still run: what before_load started is wound down.
             std::cerr << loaded.error->to_string() << "\n";
-            return 2;
-        }
-        if (o.headless) {
+            code = 2;
+        } else if (o.headless) {
             code = run_headless(runtime, o, {o.seconds, o.frames, o.autoplay},
                                 o.input.empty() ? nullptr : &script);
         } else if (engine::sdl::display_available()) {

@@ -52,13 +52,15 @@ void AdOverlay::on_gui() {
     // Toasts, above the banner.
     auto toasts = sdk::java::NativeUi::toasts(now);
     float y = banner_top - unit * 2.5f;
-    for (auto it = toasts.rbegin(); it != toasts.rend(); ++it, y -= unit * 2) Gui::box({W * 0.1f, y, W * 0.8f, unit * 1.6f}, it->message);
+    for (auto it = toasts.rbegin(); it != toasts.rend(); ++it, y -= unit * 2)
+        Gui::box({W * 0.1f, y, W * 0.8f, unit * 1.6f}, it->message);
 
     // A full-screen ad covers everything but the dialogs.
     if (auto fs = sdk::mobile_ads::Screen::fullscreen()) {
         Gui::box({0, 0, W, H});
         bool rewarded = fs->format == sdk::mobile_ads::Format::rewarded;
-        Gui::label({0, H * 0.4f, W, unit * 2}, rewarded ? "Test Ad - rewarded video" : "Test Ad - interstitial");
+        Gui::label({0, H * 0.4f, W, unit * 2},
+                   rewarded ? "Test Ad - rewarded video" : "Test Ad - interstitial");
         if (rewarded) {
             double left = std::max(0.0, fs->duration - (now - fs->shown_at));
             char text[64];
@@ -70,7 +72,8 @@ void AdOverlay::on_gui() {
         }
         if (Gui::button({W * 0.2f, H * 0.55f, W * 0.6f, unit * 2}, "Open the advertiser"))
             sdk::mobile_ads::Screen::click_fullscreen();
-        if (Gui::button({W - unit * 3.5f, unit, unit * 2.5f, unit * 2.5f}, "X")) sdk::mobile_ads::Screen::close_fullscreen();
+        if (Gui::button({W - unit * 3.5f, unit, unit * 2.5f, unit * 2.5f}, "X"))
+            sdk::mobile_ads::Screen::close_fullscreen();
     }
 
     // Native dialogs.
@@ -81,8 +84,8 @@ void AdOverlay::on_gui() {
         Gui::label({box.x, box.y + unit * 2.5f, box.w, unit * 2.5f}, message);
         float bw = (box.w - unit) / static_cast<float>(buttons);
         return [=](std::size_t i) {
-            return Rect{box.x + unit * 0.5f + bw * static_cast<float>(i), box.y + box.h - unit * 3, bw - unit * 0.5f,
-                        unit * 2.2f};
+            return Rect{box.x + unit * 0.5f + bw * static_cast<float>(i), box.y + box.h - unit * 3,
+                        bw - unit * 0.5f, unit * 2.2f};
         };
     };
     if (auto q = sdk::java::NativeUi::quit_dialog()) {

@@ -8,7 +8,7 @@
 namespace QiroSDKOnlyAdmob {
 
 class AdOverlay : public engine::Component {
-public:
+  public:
     AdOverlay() { wants_gui = true; }
 
     void on_frame() override;

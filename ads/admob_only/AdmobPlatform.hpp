@@ -14,18 +14,19 @@ void register_admob_components(engine::scene_io::Registry& reg);
 namespace QiroSDKOnlyAdmob {
 
 class AdmobPlatform : public engine::Component {
-public:
+  public:
     AdmobPlatform() { wants_frame = false; }
 
     virtual AdmobPlatform* Init(bool _isTest) = 0;
 
-protected:
+  protected:
     virtual void SetAdmobAppID(std::string _admobAppID);
-    virtual void SetAdmobBannersID(std::string _bannerLow, std::string _bannerMedium, std::string _bannerHigh);
+    virtual void SetAdmobBannersID(std::string _bannerLow, std::string _bannerMedium,
+                                   std::string _bannerHigh);
     virtual void SetAdmobIntersID(std::string _interLow, std::string _interMedium, std::string _interHigh);
     virtual void SetAdmobRewardID(std::string _rewardLow);
 
-public:
+  public:
     virtual std::string GetAppIdentifier();
     virtual std::string GetAdmobAppID();
     virtual std::string GetAdmobBannerID(int32_t _index);
@@ -36,7 +37,7 @@ public:
     int32_t GetAdmobInterCount() { return 3; }
     int32_t GetAdmobRewardCount() { return 1; }
 
-private:
+  private:
     std::string m_appIdentifier;
     std::string m_admobAppID = "unexpected_platform";
     std::string m_bannerLow;

@@ -9,17 +9,19 @@
 namespace QiroSDKOnlyAdmob {
 
 class IOnSupport {
-public:
+  public:
     virtual ~IOnSupport() = default;
     virtual int32_t GetBannerHeight() = 0;
     virtual void SetCallback(QiroPlugin::Platforms::OnAppTryQuit _onAppTryQuit) = 0;
     virtual void ToastShow(int32_t _showTime, std::string _message) = 0;
-    virtual void PopupsShow(QiroPlugin::Platforms::OnPopupsShow _onPopupsShow, std::string _callBackParams, std::string _title,
-                            std::string _mess, std::string _butYes) = 0;
-    virtual void PopupsShow(QiroPlugin::Platforms::OnPopupsShow _onPopupsShow, std::string _callBackParams, std::string _title,
-                            std::string _mess, std::string _butYes, std::string _butNo) = 0;
-    virtual void PopupsShow(QiroPlugin::Platforms::OnPopupsShow _onPopupsShow, std::string _callBackParams, std::string _title,
-                            std::string _mess, std::string _butYes, std::string _butNo, std::string _butLaiter) = 0;
+    virtual void PopupsShow(QiroPlugin::Platforms::OnPopupsShow _onPopupsShow, std::string _callBackParams,
+                            std::string _title, std::string _mess, std::string _butYes) = 0;
+    virtual void PopupsShow(QiroPlugin::Platforms::OnPopupsShow _onPopupsShow, std::string _callBackParams,
+                            std::string _title, std::string _mess, std::string _butYes,
+                            std::string _butNo) = 0;
+    virtual void PopupsShow(QiroPlugin::Platforms::OnPopupsShow _onPopupsShow, std::string _callBackParams,
+                            std::string _title, std::string _mess, std::string _butYes, std::string _butNo,
+                            std::string _butLaiter) = 0;
     virtual void AppTryQuit(int32_t _systemLanguage) = 0;
     virtual void OnPopupsShow(int32_t _butClick) = 0;
     virtual void OnAppTryQuit(int32_t _answer) = 0;

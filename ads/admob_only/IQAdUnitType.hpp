@@ -9,14 +9,14 @@ namespace QiroSDKOnlyAdmob {
 enum class AdUnitLoadStatus : int32_t { none = 0, loading = 1, ready = 2, failed = 3 };
 
 class IQAdUnitType {
-public:
+  public:
     virtual ~IQAdUnitType() = default;
     // A fresh request, tagged for child-directed treatment as the ad manager is set.
     sdk::mobile_ads::AdRequest CreateAdRequest();
 
     AdUnitLoadStatus me_adUnitLoadStatus = AdUnitLoadStatus::none;
 
-protected:
+  protected:
     int32_t m_index = 0;
 };
 

@@ -18,9 +18,13 @@ IOnSupport* Platforms::GetPlatformSupport() {
     return mi_platformSupport.get();
 }
 
-int32_t Platforms::GetBannerHeight() { return mi_platformSupport ? mi_platformSupport->GetBannerHeight() : 1090; }
+int32_t Platforms::GetBannerHeight() {
+    return mi_platformSupport ? mi_platformSupport->GetBannerHeight() : 1090;
+}
 
-std::string Platforms::RateApp(const std::string& _appIdentifier) { return "market://details?id=" + _appIdentifier; }
+std::string Platforms::RateApp(const std::string& _appIdentifier) {
+    return "market://details?id=" + _appIdentifier;
+}
 
 std::string Platforms::OpenSite(const std::string& _urlSite, const std::string& _appIdentifier) {
     return _urlSite + "/game/" + _appIdentifier;
@@ -30,6 +34,8 @@ void Platforms::MoreGames(const std::string& _developerName) {
     engine::App::open_url("market://search?q=pub:" + _developerName);
 }
 
-void Platforms::reset_for_tests() { mi_platformSupport.reset(); }
+void Platforms::reset_for_tests() {
+    mi_platformSupport.reset();
+}
 
 }  // namespace QiroSDKOnlyAdmob

@@ -15,7 +15,7 @@ class SceneObject;
 namespace QiroSDKOnlyAdmob {
 
 class Platforms {
-public:
+  public:
     static AdmobPlatform* GetPlatformAdmob(engine::SceneObject* _objQiroSDKOnlyAdmob, bool _isTest);
     static IOnSupport* GetPlatformSupport();
     static int32_t GetBannerHeight();
@@ -25,7 +25,7 @@ public:
 
     static void reset_for_tests();
 
-private:
+  private:
     static std::unique_ptr<IOnSupport> mi_platformSupport;
 };
 

@@ -18,11 +18,13 @@ QBanners* QBanners::mc_this = nullptr;
 QBanners::QBanners() : m_adSize(AdSize::SmartBanner), m_adPosition(AdPosition::Bottom) {
     if (mc_this) return;
     mc_this = this;
-    if (engine::Screen::orientation() == engine::ScreenOrientation::landscape && Platforms::GetBannerHeight() <= 400)
+    if (engine::Screen::orientation() == engine::ScreenOrientation::landscape &&
+        Platforms::GetBannerHeight() <= 400)
         m_adSize = AdSize::Banner;
     for (int32_t i = 0; i < 3; ++i)
-        mm_bannersView[static_cast<std::size_t>(i)] = std::make_unique<QBannerView>(
-            i, DelOnLoadResult::bind<&QBanners::OnLoaded>(this), DelOnLoadResult::bind<&QBanners::OnFailed>(this));
+        mm_bannersView[static_cast<std::size_t>(i)] =
+            std::make_unique<QBannerView>(i, DelOnLoadResult::bind<&QBanners::OnLoaded>(this),
+                                          DelOnLoadResult::bind<&QBanners::OnFailed>(this));
     BannerViewInit();
     QiroSDKOnlyAdmob::getInstance()->CreateInters();
 }
@@ -31,9 +33,13 @@ QBanners::~QBanners() {
     if (mc_this == this) mc_this = nullptr;
 }
 
-void QBanners::BannerViewInit() { BannerViewInit(static_cast<int32_t>(mm_bannersView.size()) - 1); }
+void QBanners::BannerViewInit() {
+    BannerViewInit(static_cast<int32_t>(mm_bannersView.size()) - 1);
+}
 
-void QBanners::BannerViewInit(int32_t _index) { unit(_index)->Init(m_adSize, m_adPosition); }
+void QBanners::BannerViewInit(int32_t _index) {
+    unit(_index)->Init(m_adSize, m_adPosition);
+}
 
 void QBanners::OnLoaded(QBannerView* _bannerView) {
     // A lower tier never replaces the shown one; a refresh of the shown one changes nothing.
@@ -63,7 +69,9 @@ void QBanners::OnFailed(QBannerView* _bannerView) {
             destroyed = true;
         }
     }
-    if (destroyed) QiroSDKOnlyAdmob::getInstance()->start_routine("IEBannersLoad", QiroSDKOnlyAdmob::getInstance()->IEBannersLoad());
+    if (destroyed)
+        QiroSDKOnlyAdmob::getInstance()->start_routine("IEBannersLoad",
+                                                       QiroSDKOnlyAdmob::getInstance()->IEBannersLoad());
 }
 
 void QBanners::SetBannerHeight(float _bannerHeight) {
@@ -86,22 +94,28 @@ void QBanners::reset_for_tests() {
 
 // ---- QBannerView ----------------------------------------------------------------------------------------
 
-QBannerView::QBannerView(int32_t _index, QBanners::DelOnLoadResult _onInit, QBanners::DelOnLoadResult _onFailed)
+QBannerView::QBannerView(int32_t _index, QBanners::DelOnLoadResult _onInit,
+                         QBanners::DelOnLoadResult _onFailed)
     : mDel_onInit(_onInit), mDel_onFailed(_onFailed) {
     m_index = _index;
 }
 
-QBannerView::~QBannerView() { Destroy(); }
+QBannerView::~QBannerView() {
+    Destroy();
+}
 
 void QBannerView::Init(AdSize _adSize, AdPosition _adPosition) {
     if (m_bannerView) Destroy();
     m_bannerView = std::make_unique<sdk::mobile_ads::BannerView>(
         QiroSDKOnlyAdmob::getInstance()->mc_admobPlatform->GetAdmobBannerID(m_index), _adSize, _adPosition);
-    m_bannerView->on_ad_loaded.subscribe(sdk::mobile_ads::AdEvent::Handler::bind<&QBannerView::OnHandleAdLoaded>(this));
+    m_bannerView->on_ad_loaded.subscribe(
+        sdk::mobile_ads::AdEvent::Handler::bind<&QBannerView::OnHandleAdLoaded>(this));
     m_bannerView->on_ad_failed_to_load.subscribe(
         sdk::mobile_ads::AdFailedEvent::Handler::bind<&QBannerView::OnHandleAdFailedToLoad>(this));
-    m_bannerView->on_ad_opening.subscribe(sdk::mobile_ads::AdEvent::Handler::bind<&QBannerView::OnHandleAdOpened>(this));
-    m_bannerView->on_ad_closed.subscribe(sdk::mobile_ads::AdEvent::Handler::bind<&QBannerView::OnHandleAdClosed>(this));
+    m_bannerView->on_ad_opening.subscribe(
+        sdk::mobile_ads::AdEvent::Handler::bind<&QBannerView::OnHandleAdOpened>(this));
+    m_bannerView->on_ad_closed.subscribe(
+        sdk::mobile_ads::AdEvent::Handler::bind<&QBannerView::OnHandleAdClosed>(this));
     m_bannerView->on_ad_leaving_application.subscribe(
         sdk::mobile_ads::AdEvent::Handler::bind<&QBannerView::OnHandleAdLeftApplication>(this));
     me_adUnitLoadStatus = AdUnitLoadStatus::loading;
@@ -146,8 +160,8 @@ void QBannerView::OnHandleAdLoaded(void*, const sdk::mobile_ads::EventArgs&) {
 
 void QBannerView::OnHandleAdFailedToLoad(void*, const sdk::mobile_ads::AdFailedToLoadEventArgs& _args) {
     if (m_bannerView) SetBannerHeight(m_bannerView->get_height_in_pixels());
-    engine::Log::warning(">__Banner: FailedToLoad - index = " + std::to_string(m_index) + " : EMesage =" +
-                         _args.message);
+    engine::Log::warning(">__Banner: FailedToLoad - index = " + std::to_string(m_index) +
+                         " : EMesage =" + _args.message);
     const std::string& m = _args.message;
     if (m == "No Fill")
         me_failedCode = QBanners::BannerFailedCode::_NO_FILL;
@@ -169,7 +183,9 @@ void QBannerView::OnHandleAdClosed(void*, const sdk::mobile_ads::EventArgs&) {
     engine::Log::warning(">__Banner: Closed - index = " + std::to_string(m_index));
 }
 
-void QBannerView::OnHandleAdLeftApplication(void*, const sdk::mobile_ads::EventArgs&) { QFirebase::BannerClick(); }
+void QBannerView::OnHandleAdLeftApplication(void*, const sdk::mobile_ads::EventArgs&) {
+    QFirebase::BannerClick();
+}
 
 void QBannerView::SetBannerHeight(float _bannerHeight) {
     float h = _bannerHeight / static_cast<float>(engine::Screen::height()) * 2.0f;

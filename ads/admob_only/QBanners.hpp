@@ -14,7 +14,7 @@ namespace QiroSDKOnlyAdmob {
 class QBannerView;
 
 class QBanners {
-public:
+  public:
     using AdUnitLoadStatus = QiroSDKOnlyAdmob::AdUnitLoadStatus;
     enum class BannerFailedCode : int32_t {
         _NONE = 0,
@@ -45,7 +45,7 @@ public:
 
     static void reset_for_tests();
 
-private:
+  private:
     void BannerViewInit(int32_t _index);
     void OnLoaded(QBannerView* _bannerView);
     void OnFailed(QBannerView* _bannerView);
@@ -58,7 +58,7 @@ private:
 };
 
 class QBannerView : public IQAdUnitType {
-public:
+  public:
     QBannerView(int32_t _index, QBanners::DelOnLoadResult _onInit, QBanners::DelOnLoadResult _onFailed);
     ~QBannerView() override;
 
@@ -77,7 +77,7 @@ public:
 
     QBanners::BannerFailedCode me_failedCode = QBanners::BannerFailedCode::_NONE;
 
-private:
+  private:
     void SetBannerHeight(float _bannerHeight);
 
     std::unique_ptr<sdk::mobile_ads::BannerView> m_bannerView;

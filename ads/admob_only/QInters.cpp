@@ -18,8 +18,8 @@ QInters::QInters() {
     mc_this = this;
     for (int32_t i = 0; i < 3; ++i)
         mm_intersView[static_cast<std::size_t>(i)] = std::make_unique<QInterView>(
-            i, DelOnLoadResult::bind<&QInters::OnLoaded>(this), DelOnLoadResult::bind<&QInters::OnFailed>(this),
-            DelOnLoadResult::bind<&QInters::OnClosed>(this));
+            i, DelOnLoadResult::bind<&QInters::OnLoaded>(this),
+            DelOnLoadResult::bind<&QInters::OnFailed>(this), DelOnLoadResult::bind<&QInters::OnClosed>(this));
     InterViewInit();
     QiroSDKOnlyAdmob::getInstance()->CreateReward();
 }
@@ -28,11 +28,17 @@ QInters::~QInters() {
     if (mc_this == this) mc_this = nullptr;
 }
 
-void QInters::InterViewInit() { InterViewInit(static_cast<int32_t>(mm_intersView.size()) - 1); }
-void QInters::InterViewInit(int32_t _index) { unit(_index)->Load(); }
+void QInters::InterViewInit() {
+    InterViewInit(static_cast<int32_t>(mm_intersView.size()) - 1);
+}
+void QInters::InterViewInit(int32_t _index) {
+    unit(_index)->Load();
+}
 
 // The unit that loaded last is the one shown next, whatever its tier.
-void QInters::OnLoaded(QInterView* _interView) { mc_interActive = _interView; }
+void QInters::OnLoaded(QInterView* _interView) {
+    mc_interActive = _interView;
+}
 
 void QInters::OnFailed(QInterView* _interView) {
     if (_interView->GetIndex() <= 0) {
@@ -43,7 +49,9 @@ void QInters::OnFailed(QInterView* _interView) {
     }
 }
 
-void QInters::OnClosed(QInterView*) { InterViewInit(); }
+void QInters::OnClosed(QInterView*) {
+    InterViewInit();
+}
 
 void QInters::Show() {
     float now = engine::Time::time();
@@ -63,7 +71,9 @@ void QInters::Miss() {
     InterViewInit();
 }
 
-void QInters::reset_for_tests() { mc_this = nullptr; }
+void QInters::reset_for_tests() {
+    mc_this = nullptr;
+}
 
 // ---- QInterView -----------------------------------------------------------------------------------------
 
@@ -73,25 +83,33 @@ QInterView::QInterView(int32_t _index, QInters::DelOnLoadResult _onInit, QInters
     m_index = _index;
 }
 
-QInterView::~QInterView() { Destroy(); }
+QInterView::~QInterView() {
+    Destroy();
+}
 
 void QInterView::Load() {
-    if (me_adUnitLoadStatus == AdUnitLoadStatus::loading || me_adUnitLoadStatus == AdUnitLoadStatus::ready) return;
+    if (me_adUnitLoadStatus == AdUnitLoadStatus::loading || me_adUnitLoadStatus == AdUnitLoadStatus::ready)
+        return;
     me_adUnitLoadStatus = AdUnitLoadStatus::loading;
     if (m_interView) Destroy();
     m_interView = std::make_unique<sdk::mobile_ads::InterstitialAd>(
         QiroSDKOnlyAdmob::getInstance()->mc_admobPlatform->GetAdmobInterID(m_index));
-    m_interView->on_ad_loaded.subscribe(AdEvent::Handler::bind<&QInterView::OnHandleInterstitialLoaded>(this));
+    m_interView->on_ad_loaded.subscribe(
+        AdEvent::Handler::bind<&QInterView::OnHandleInterstitialLoaded>(this));
     m_interView->on_ad_failed_to_load.subscribe(
         AdFailedEvent::Handler::bind<&QInterView::OnHandleInterstitialFailedToLoad>(this));
-    m_interView->on_ad_opening.subscribe(AdEvent::Handler::bind<&QInterView::OnHandleInterstitialOpened>(this));
-    m_interView->on_ad_closed.subscribe(AdEvent::Handler::bind<&QInterView::OnHandleInterstitialClosed>(this));
+    m_interView->on_ad_opening.subscribe(
+        AdEvent::Handler::bind<&QInterView::OnHandleInterstitialOpened>(this));
+    m_interView->on_ad_closed.subscribe(
+        AdEvent::Handler::bind<&QInterView::OnHandleInterstitialClosed>(this));
     m_interView->on_ad_leaving_application.subscribe(
         AdEvent::Handler::bind<&QInterView::OnHandleInterstitialLeftApplication>(this));
     m_interView->load_ad(CreateAdRequest());
 }
 
-bool QInterView::IsReady() const { return m_interView && m_interView->is_loaded(); }
+bool QInterView::IsReady() const {
+    return m_interView && m_interView->is_loaded();
+}
 
 void QInterView::Show() {
     if (QSupport::m_isDisableAds) return;
@@ -100,11 +118,14 @@ void QInterView::Show() {
 
 QInterView* QInterView::Destroy() {
     if (m_interView) {
-        m_interView->on_ad_loaded.unsubscribe(AdEvent::Handler::bind<&QInterView::OnHandleInterstitialLoaded>(this));
+        m_interView->on_ad_loaded.unsubscribe(
+            AdEvent::Handler::bind<&QInterView::OnHandleInterstitialLoaded>(this));
         m_interView->on_ad_failed_to_load.unsubscribe(
             AdFailedEvent::Handler::bind<&QInterView::OnHandleInterstitialFailedToLoad>(this));
-        m_interView->on_ad_opening.unsubscribe(AdEvent::Handler::bind<&QInterView::OnHandleInterstitialOpened>(this));
-        m_interView->on_ad_closed.unsubscribe(AdEvent::Handler::bind<&QInterView::OnHandleInterstitialClosed>(this));
+        m_interView->on_ad_opening.unsubscribe(
+            AdEvent::Handler::bind<&QInterView::OnHandleInterstitialOpened>(this));
+        m_interView->on_ad_closed.unsubscribe(
+            AdEvent::Handler::bind<&QInterView::OnHandleInterstitialClosed>(this));
         m_interView->on_ad_leaving_application.unsubscribe(
             AdEvent::Handler::bind<&QInterView::OnHandleInterstitialLeftApplication>(this));
         m_interView->destroy();

@@ -14,7 +14,7 @@ namespace QiroSDKOnlyAdmob {
 class QInterView;
 
 class QInters {
-public:
+  public:
     using DelOnLoadResult = engine::Delegate<void(QInterView*)>;
 
     static QInters* mc_this;
@@ -31,7 +31,7 @@ public:
 
     static void reset_for_tests();
 
-private:
+  private:
     void InterViewInit(int32_t _index);
     void OnLoaded(QInterView* _interView);
     void OnFailed(QInterView* _interView);
@@ -44,7 +44,7 @@ private:
 };
 
 class QInterView : public IQAdUnitType {
-public:
+  public:
     QInterView(int32_t _index, QInters::DelOnLoadResult _onInit, QInters::DelOnLoadResult _onFailed,
                QInters::DelOnLoadResult _onClosed);
     ~QInterView() override;
@@ -57,12 +57,13 @@ public:
     sdk::mobile_ads::InterstitialAd* ad() const { return m_interView.get(); }
 
     void OnHandleInterstitialLoaded(void* _sender, const sdk::mobile_ads::EventArgs& _args);
-    void OnHandleInterstitialFailedToLoad(void* _sender, const sdk::mobile_ads::AdFailedToLoadEventArgs& _args);
+    void OnHandleInterstitialFailedToLoad(void* _sender,
+                                          const sdk::mobile_ads::AdFailedToLoadEventArgs& _args);
     void OnHandleInterstitialOpened(void* _sender, const sdk::mobile_ads::EventArgs& _args);
     void OnHandleInterstitialClosed(void* _sender, const sdk::mobile_ads::EventArgs& _args);
     void OnHandleInterstitialLeftApplication(void* _sender, const sdk::mobile_ads::EventArgs& _args);
 
-private:
+  private:
     friend class QInters;
     void Load();
 

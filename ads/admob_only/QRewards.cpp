@@ -40,7 +40,9 @@ void QRewards::Show(bool _isRewardShowIgnory, QiroPlugin::Support::OnRewardedNot
         m_lastShowTime = engine::Time::time() + QiroSDKOnlyAdmob::getInstance()->m_showRewardPeriod;
 }
 
-void QRewards::Load() { m_rewardView->Load(); }
+void QRewards::Load() {
+    m_rewardView->Load();
+}
 
 void QRewards::SetLoadStatus(bool _statusLoad) {
     if (mDel_onLoadingStatus) mDel_onLoadingStatus(_statusLoad);
@@ -51,7 +53,9 @@ bool QRewards::AddLoadingStatus(delegateLoadingStatus _onLoadingStatus) {
     return m_rewardView->me_adUnitLoadStatus == AdUnitLoadStatus::ready;
 }
 
-void QRewards::RemoveLoadingStatus() { mDel_onLoadingStatus = {}; }
+void QRewards::RemoveLoadingStatus() {
+    mDel_onLoadingStatus = {};
+}
 
 void QRewards::reset_for_tests() {
     mc_this = nullptr;
@@ -66,20 +70,26 @@ QiroPlugin::Support::OnRewardedNotifier QRewardView::m_onRewardedNotifier;
 std::string QRewardView::m_key;
 std::string QRewardView::m_value;
 
-QRewardView::QRewardView(int32_t) { m_index = 0; }
+QRewardView::QRewardView(int32_t) {
+    m_index = 0;
+}
 
 // In a run the unit lives as long as the app. When it does not (a second runtime, tests), the shared
 // object must not keep calling a unit that is gone.
 QRewardView::~QRewardView() {
     if (!m_rewardView) return;
-    m_rewardView->on_ad_loaded.unsubscribe(AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoLoaded>(this));
+    m_rewardView->on_ad_loaded.unsubscribe(
+        AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoLoaded>(this));
     m_rewardView->on_ad_failed_to_load.unsubscribe(
         AdFailedEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoFailedToLoad>(this));
-    m_rewardView->on_ad_opening.unsubscribe(AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoOpened>(this));
-    m_rewardView->on_ad_started.unsubscribe(AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoStarted>(this));
+    m_rewardView->on_ad_opening.unsubscribe(
+        AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoOpened>(this));
+    m_rewardView->on_ad_started.unsubscribe(
+        AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoStarted>(this));
     m_rewardView->on_ad_rewarded.unsubscribe(
         RewardEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoRewarded>(this));
-    m_rewardView->on_ad_closed.unsubscribe(AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoClosed>(this));
+    m_rewardView->on_ad_closed.unsubscribe(
+        AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoClosed>(this));
     m_rewardView->on_ad_leaving_application.unsubscribe(
         AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoLeftApplication>(this));
     m_isInit = false;
@@ -89,14 +99,18 @@ QRewardView::~QRewardView() {
 void QRewardView::Create() {
     if (m_isInit) return;
     m_rewardView = &RewardBasedVideoAd::instance();
-    m_rewardView->on_ad_loaded.subscribe(AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoLoaded>(this));
+    m_rewardView->on_ad_loaded.subscribe(
+        AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoLoaded>(this));
     m_rewardView->on_ad_failed_to_load.subscribe(
         AdFailedEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoFailedToLoad>(this));
-    m_rewardView->on_ad_opening.subscribe(AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoOpened>(this));
-    m_rewardView->on_ad_started.subscribe(AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoStarted>(this));
+    m_rewardView->on_ad_opening.subscribe(
+        AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoOpened>(this));
+    m_rewardView->on_ad_started.subscribe(
+        AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoStarted>(this));
     m_rewardView->on_ad_rewarded.subscribe(
         RewardEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoRewarded>(this));
-    m_rewardView->on_ad_closed.subscribe(AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoClosed>(this));
+    m_rewardView->on_ad_closed.subscribe(
+        AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoClosed>(this));
     m_rewardView->on_ad_leaving_application.subscribe(
         AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoLeftApplication>(this));
     m_isInit = true;
@@ -104,8 +118,8 @@ void QRewardView::Create() {
 
 void QRewardView::Load() {
     me_adUnitLoadStatus = AdUnitLoadStatus::loading;
-    RewardBasedVideoAd::instance().load_ad(CreateAdRequest(),
-                                           QiroSDKOnlyAdmob::getInstance()->mc_admobPlatform->GetAdmobRewardID());
+    RewardBasedVideoAd::instance().load_ad(
+        CreateAdRequest(), QiroSDKOnlyAdmob::getInstance()->mc_admobPlatform->GetAdmobRewardID());
 }
 
 bool QRewardView::Show(QiroPlugin::Support::OnRewardedNotifier _onRewardedNotifier, std::string _key,
@@ -124,7 +138,8 @@ bool QRewardView::Show(QiroPlugin::Support::OnRewardedNotifier _onRewardedNotifi
 }
 
 void QRewardView::listener(bool _isLoad) {
-    if (QRewards::mc_this && QRewards::mc_this->mDel_onLoadingStatus) QRewards::mc_this->mDel_onLoadingStatus(_isLoad);
+    if (QRewards::mc_this && QRewards::mc_this->mDel_onLoadingStatus)
+        QRewards::mc_this->mDel_onLoadingStatus(_isLoad);
 }
 
 void QRewardView::OnHandleRewardBasedVideoLoaded(void*, const sdk::mobile_ads::EventArgs&) {
@@ -132,7 +147,8 @@ void QRewardView::OnHandleRewardBasedVideoLoaded(void*, const sdk::mobile_ads::E
     listener(true);
 }
 
-void QRewardView::OnHandleRewardBasedVideoFailedToLoad(void*, const sdk::mobile_ads::AdFailedToLoadEventArgs&) {
+void QRewardView::OnHandleRewardBasedVideoFailedToLoad(void*,
+                                                       const sdk::mobile_ads::AdFailedToLoadEventArgs&) {
     me_adUnitLoadStatus = AdUnitLoadStatus::failed;
     listener(false);
     auto* admob = QiroSDKOnlyAdmob::getInstance();
@@ -149,7 +165,9 @@ void QRewardView::OnHandleRewardBasedVideoClosed(void*, const sdk::mobile_ads::E
     OnFinish(false);
 }
 
-void QRewardView::OnHandleRewardBasedVideoRewarded(void*, const sdk::mobile_ads::Reward&) { OnFinish(true); }
+void QRewardView::OnHandleRewardBasedVideoRewarded(void*, const sdk::mobile_ads::Reward&) {
+    OnFinish(true);
+}
 
 void QRewardView::OnHandleRewardBasedVideoLeftApplication(void*, const sdk::mobile_ads::EventArgs&) {}
 

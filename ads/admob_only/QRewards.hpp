@@ -14,7 +14,7 @@ namespace QiroSDKOnlyAdmob {
 class QRewardView;
 
 class QRewards {
-public:
+  public:
     // True: a rewarded video has just become ready; false: the one ready or loading is gone.
     using delegateLoadingStatus = engine::Delegate<void(bool)>;
 
@@ -34,7 +34,7 @@ public:
     static float last_show_time() { return m_lastShowTime; }
     static void reset_for_tests();
 
-private:
+  private:
     friend class QRewardView;
     delegateLoadingStatus mDel_onLoadingStatus;
     std::unique_ptr<QRewardView> m_rewardView;
@@ -42,16 +42,18 @@ private:
 };
 
 class QRewardView : public IQAdUnitType {
-public:
+  public:
     explicit QRewardView(int32_t _index);
     ~QRewardView() override;
 
     void Create();
     void Load();
-    bool Show(QiroPlugin::Support::OnRewardedNotifier _onRewardedNotifier, std::string _key, std::string _value);
+    bool Show(QiroPlugin::Support::OnRewardedNotifier _onRewardedNotifier, std::string _key,
+              std::string _value);
 
     void OnHandleRewardBasedVideoLoaded(void* _sender, const sdk::mobile_ads::EventArgs& _args);
-    void OnHandleRewardBasedVideoFailedToLoad(void* _sender, const sdk::mobile_ads::AdFailedToLoadEventArgs& _args);
+    void OnHandleRewardBasedVideoFailedToLoad(void* _sender,
+                                              const sdk::mobile_ads::AdFailedToLoadEventArgs& _args);
     void OnHandleRewardBasedVideoOpened(void* _sender, const sdk::mobile_ads::EventArgs& _args);
     void OnHandleRewardBasedVideoStarted(void* _sender, const sdk::mobile_ads::EventArgs& _args);
     void OnHandleRewardBasedVideoClosed(void* _sender, const sdk::mobile_ads::EventArgs& _args);
@@ -60,7 +62,7 @@ public:
 
     static void reset_for_tests();
 
-private:
+  private:
     void OnFinish(bool _isFinish);
     static void listener(bool _isLoad);
 

@@ -49,7 +49,8 @@ void QiroSDKOnlyAdmob::CreateReward() {
     if (m_isUseReward) mc_rewards = std::make_unique<QRewards>();
 }
 
-// The SDK and the units may throw; a failed banner, interstitial or rewarded-video call must not reach the game.
+// The SDK and the units may throw; a failed banner, interstitial or rewarded-video call must not reach the
+// game.
 void QiroSDKOnlyAdmob::BannerShow() {
     try {
         if (!m_isUseBanners || !mc_banners || !mc_banners->active()) return;
@@ -82,13 +83,16 @@ bool QiroSDKOnlyAdmob::AddLoadingStatus(QRewards::delegateLoadingStatus _onLoadi
     return QRewards::mc_this->AddLoadingStatus(_onLoadingStatus);
 }
 
-void QiroSDKOnlyAdmob::RemoveLoadingStatus() { QRewards::mc_this->RemoveLoadingStatus(); }
+void QiroSDKOnlyAdmob::RemoveLoadingStatus() {
+    QRewards::mc_this->RemoveLoadingStatus();
+}
 
 void QiroSDKOnlyAdmob::RewardShow(bool _isRewardShowIgnory, OnRewardedNotifier _onRewardedNotifier,
                                   std::string _rewardKey, std::string _rewardValue) {
     try {
         if (m_isUseReward && mc_rewards)
-            mc_rewards->Show(_isRewardShowIgnory, _onRewardedNotifier, std::move(_rewardKey), std::move(_rewardValue));
+            mc_rewards->Show(_isRewardShowIgnory, _onRewardedNotifier, std::move(_rewardKey),
+                             std::move(_rewardValue));
         else
             _onRewardedNotifier(false, std::move(_rewardKey), std::move(_rewardValue));
     } catch (...) {

@@ -24,7 +24,7 @@ using QiroPlugin::Platforms::OnPopupsShow;
 using QiroPlugin::Support::OnRewardedNotifier;
 
 class QiroSDKOnlyAdmob : public engine::Component {
-public:
+  public:
     QiroSDKOnlyAdmob() { wants_frame = false; }
     ~QiroSDKOnlyAdmob() override;
 
@@ -47,12 +47,12 @@ public:
     engine::Routine IEIntersLoad();
     engine::Routine IERewardLoad();
     void ToastShow(int32_t _showTime, std::string _message);
-    void PopupsShow(OnPopupsShow _onPopupsShow, std::string _callBackParams, std::string _title, std::string _mess,
-                    std::string _butYes);
-    void PopupsShow(OnPopupsShow _onPopupsShow, std::string _callBackParams, std::string _title, std::string _mess,
-                    std::string _butYes, std::string _butNo);
-    void PopupsShow(OnPopupsShow _onPopupsShow, std::string _callBackParams, std::string _title, std::string _mess,
-                    std::string _butYes, std::string _butNo, std::string _butLaiter);
+    void PopupsShow(OnPopupsShow _onPopupsShow, std::string _callBackParams, std::string _title,
+                    std::string _mess, std::string _butYes);
+    void PopupsShow(OnPopupsShow _onPopupsShow, std::string _callBackParams, std::string _title,
+                    std::string _mess, std::string _butYes, std::string _butNo);
+    void PopupsShow(OnPopupsShow _onPopupsShow, std::string _callBackParams, std::string _title,
+                    std::string _mess, std::string _butYes, std::string _butNo, std::string _butLaiter);
     void RateApp();
     void OpenSite();
     void MoreGames();
@@ -70,7 +70,7 @@ public:
     // Forget the singletons of the ad manager and its units (tests; the scene owns the components).
     static void reset_for_tests();
 
-private:
+  private:
     void CreateBanners();
 
     static QiroSDKOnlyAdmob* mc_this;

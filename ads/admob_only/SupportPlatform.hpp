@@ -4,7 +4,7 @@ namespace QiroSDKOnlyAdmob {
 
 // Kept for the platform layout; nothing uses it.
 class SupportPlatform {
-public:
+  public:
     SupportPlatform() = default;
 };
 

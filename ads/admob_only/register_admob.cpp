@@ -48,12 +48,13 @@ void register_template_secrets(const std::filesystem::path& assets) {
 }  // namespace
 
 void register_admob_components(engine::scene_io::Registry& reg) {
-    reg.enumeration<QManager::BannerGravity>("BannerGravity", {{"Top", QManager::BannerGravity::Top},
-                                                               {"Bottom", QManager::BannerGravity::Bottom},
-                                                               {"TopLeft", QManager::BannerGravity::TopLeft},
-                                                               {"TopRight", QManager::BannerGravity::TopRight},
-                                                               {"BottomLeft", QManager::BannerGravity::BottomLeft},
-                                                               {"BottomRight", QManager::BannerGravity::BottomRight}});
+    reg.enumeration<QManager::BannerGravity>("BannerGravity",
+                                             {{"Top", QManager::BannerGravity::Top},
+                                              {"Bottom", QManager::BannerGravity::Bottom},
+                                              {"TopLeft", QManager::BannerGravity::TopLeft},
+                                              {"TopRight", QManager::BannerGravity::TopRight},
+                                              {"BottomLeft", QManager::BannerGravity::BottomLeft},
+                                              {"BottomRight", QManager::BannerGravity::BottomRight}});
     reg.component<QiroManager>("QiroManager")
         .field("m_isTesting", &QManager::m_isTesting)
         .field("m_isCOPPA", &QManager::m_isCOPPA)

@@ -3,7 +3,7 @@
 #include <string>
 
 class QFirebase {
-public:
+  public:
     QFirebase() = default;
     static void Init();  // the start-up batch, once per run
     static void BannerClick();

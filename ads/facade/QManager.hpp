@@ -17,8 +17,15 @@ void register_admob_components(engine::scene_io::Registry& reg);
 namespace QiroPlugin::Support {
 
 class QManager : public engine::Component {
-public:
-    enum class BannerGravity : int32_t { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5 };
+  public:
+    enum class BannerGravity : int32_t {
+        Top = 0,
+        Bottom = 1,
+        TopLeft = 2,
+        TopRight = 3,
+        BottomLeft = 4,
+        BottomRight = 5
+    };
 
     QManager();
     // The token of the template becomes a secret before anything can print it.
@@ -45,8 +52,9 @@ public:
     void AppTryQuit();
     void AppQuit();
 
-protected:
-    // The start path into the multi-network plugin; nothing in the game calls it (ads/facade/QManager_plugin.cpp).
+  protected:
+    // The start path into the multi-network plugin; nothing in the game calls it
+    // (ads/facade/QManager_plugin.cpp).
     void Init(Platforms::OnAppTryQuit _onAppTryQuit);
 
     bool m_isTesting = false;
@@ -66,13 +74,13 @@ protected:
     bool m_bannerStartAwake = false;
     bool m_bannerIsBackgraund = false;
 
-private:
+  private:
     engine::Color m_bannerBackgraungColor{0, 0, 0, 0};
 
-protected:
+  protected:
     BannerGravity m_bannerGravity;
 
-private:
+  private:
     int32_t m_interstitialPeriodShow = 0;
     bool m_isBannerNotifier = false;
     bool m_isInterstitialNotifier = false;

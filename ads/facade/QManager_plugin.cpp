@@ -4,7 +4,9 @@
 
 namespace QiroPlugin::Support {
 
-void QManager::Init(Platforms::OnAppTryQuit _onAppTryQuit) { (void)_onAppTryQuit; }
+void QManager::Init(Platforms::OnAppTryQuit _onAppTryQuit) {
+    (void)_onAppTryQuit;
+}
 
 void QManager::OnGetInstance() {}
 

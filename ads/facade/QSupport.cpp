@@ -11,7 +11,8 @@ void QSupport::InterstitialShow() {
 
 void QSupport::RewardShow(QiroPlugin::Support::OnRewardedNotifier _onRewardedNotifier, std::string _key,
                           std::string _value) {
-    if (!m_isDisableAds) QiroManager::getInstance()->RewardShow(_onRewardedNotifier, std::move(_key), std::move(_value));
+    if (!m_isDisableAds)
+        QiroManager::getInstance()->RewardShow(_onRewardedNotifier, std::move(_key), std::move(_value));
 }
 
 void QSupport::RewardShowIgnore(QiroPlugin::Support::OnRewardedNotifier _onRewardedNotifier, std::string _key,

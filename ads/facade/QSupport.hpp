@@ -6,7 +6,7 @@
 #include "engine/core/delegate.hpp"
 
 class QSupport {
-public:
+  public:
     using delegateDisableAds = engine::Delegate<void(bool)>;
 
     static bool m_isDisableAds;
@@ -14,13 +14,13 @@ public:
     static void InterstitialShow();
     static void RewardShow(QiroPlugin::Support::OnRewardedNotifier _onRewardedNotifier, std::string _key,
                            std::string _value);
-    static void RewardShowIgnore(QiroPlugin::Support::OnRewardedNotifier _onRewardedNotifier, std::string _key,
-                                 std::string _value);
+    static void RewardShowIgnore(QiroPlugin::Support::OnRewardedNotifier _onRewardedNotifier,
+                                 std::string _key, std::string _value);
     static void DisableAds(delegateDisableAds _delegateDisableAds);
     static void OnDisableAds(bool _isDisableAds);
 
     static void reset_for_tests();
 
-private:
+  private:
     static delegateDisableAds mf_delegateDisableAds;
 };

@@ -44,4 +44,6 @@ void QiroManager::OnAppTryQuit(int32_t _answer) {
     }
 }
 
-void QiroManager::reset_for_tests() { mc_this = nullptr; }
+void QiroManager::reset_for_tests() {
+    mc_this = nullptr;
+}

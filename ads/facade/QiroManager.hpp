@@ -6,7 +6,7 @@
 #include "ads/facade/QManager.hpp"
 
 class QiroManager : public QiroPlugin::Support::QManager {
-public:
+  public:
     // The call that creates the ad service yields nullptr; every later call yields the instance.
     static QiroManager* getInstance();
     // A scene that goes away with the instance (tests, a second runtime) leaves no dangling instance behind.
@@ -17,6 +17,6 @@ public:
 
     static void reset_for_tests();  // forget the instance (its scene objects belong to the scene)
 
-private:
+  private:
     static QiroManager* mc_this;
 };

@@ -25,9 +25,12 @@ struct Item {
     SDL_FRect dest{};
     float r = 1, g = 1, b = 1, a = 1;
     bool flip = false;
+    bool opaque = false;
 };
 
-Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+Uint8 byte(float v) {
+    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 }  // namespace
 
@@ -52,7 +55,7 @@ int main(int argc, char** argv) {
 
     // The same textures, each file once.
     std::vector<Item> items;
-    std::vector<std::pair<std::string, SDL_Texture*>> loaded;
+    std::vector<std::pair<std::string, std::pair<SDL_Texture*, bool>>> loaded;
     std::ifstream in(argv[1]);
     std::string line;
     while (std::getline(in, line)) {
@@ -65,14 +68,18 @@ int main(int argc, char** argv) {
         rest >> it.dest.x >> it.dest.y >> it.dest.w >> it.dest.h >> it.r >> it.g >> it.b >> it.a >> flip;
         it.flip = flip != 0;
         for (auto& [f, t] : loaded)
-            if (f == it.file) it.texture = t;
+            if (f == it.file) it.texture = t.first, it.opaque = t.second;
         if (!it.texture) {
-            SDL_Surface* s = IMG_Load(it.file.c_str());
+            // As any careful SDL program would: the window's pixel format, no blending for opaque images.
+            SDL_Surface* raw = IMG_Load(it.file.c_str());
+            if (!raw) continue;
+            it.opaque = raw->format->Amask == 0;
+            SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(raw);
             if (!s) continue;
             it.texture = SDL_CreateTextureFromSurface(renderer, s);
             SDL_FreeSurface(s);
-            SDL_SetTextureBlendMode(it.texture, SDL_BLENDMODE_BLEND);
-            loaded.emplace_back(it.file, it.texture);
+            loaded.emplace_back(it.file, std::make_pair(it.texture, it.opaque));
         }
         items.push_back(it);
     }
@@ -93,8 +100,12 @@ int main(int argc, char** argv) {
         for (const Item& it : items) {
             SDL_SetTextureColorMod(it.texture, byte(it.r), byte(it.g), byte(it.b));
             SDL_SetTextureAlphaMod(it.texture, byte(it.a));
-            SDL_RenderCopyExF(renderer, it.texture, nullptr, &it.dest, 0.0, nullptr,
-                              it.flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+            SDL_SetTextureBlendMode(it.texture,
+                                    it.opaque && it.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            if (it.flip)
+                SDL_RenderCopyExF(renderer, it.texture, nullptr, &it.dest, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
+            else
+                SDL_RenderCopyF(renderer, it.texture, nullptr, &it.dest);
         }
         SDL_RenderPresent(renderer);
         if (probe.presented()) break;

@@ -17,10 +17,14 @@ namespace sdk::analytics {
 
 const char* type_name(const ParamValue& v) {
     switch (v.index()) {
-        case 0: return "string";
-        case 1: return "int";
-        case 2: return "long";
-        default: return "double";
+        case 0:
+            return "string";
+        case 1:
+            return "int";
+        case 2:
+            return "long";
+        default:
+            return "double";
     }
 }
 
@@ -104,7 +108,9 @@ void log(std::string_view name, std::vector<Parameter> params) {
 
 }  // namespace
 
-void Analytics::log_event(std::string_view name) { log(name, {}); }
+void Analytics::log_event(std::string_view name) {
+    log(name, {});
+}
 void Analytics::log_event(std::string_view name, std::string_view param, std::string_view value) {
     log(name, {Parameter(std::string(param), std::string(value))});
 }
@@ -120,7 +126,9 @@ void Analytics::log_event(std::string_view name, std::string_view param, int64_t
 void Analytics::log_event(std::string_view name, std::string_view param, double value) {
     log(name, {Parameter(std::string(param), value)});
 }
-void Analytics::log_event(std::string_view name, const std::vector<Parameter>& params) { log(name, params); }
+void Analytics::log_event(std::string_view name, const std::vector<Parameter>& params) {
+    log(name, params);
+}
 
 void Analytics::set_log_file(const std::filesystem::path& file) {
     State& s = state();
@@ -130,7 +138,9 @@ void Analytics::set_log_file(const std::filesystem::path& file) {
     s.reported = false;
 }
 
-const std::filesystem::path& Analytics::log_file() { return state().path; }
+const std::filesystem::path& Analytics::log_file() {
+    return state().path;
+}
 
 std::vector<Event> Analytics::read_log(const std::filesystem::path& file) {
     std::vector<Event> out;

@@ -49,7 +49,7 @@ struct Event {
 };
 
 class Analytics {
-public:
+  public:
     static void log_event(std::string_view name);
     static void log_event(std::string_view name, std::string_view param, std::string_view value);
     static void log_event(std::string_view name, std::string_view param, const char* value);

@@ -12,22 +12,32 @@ namespace sdk::mobile_ads {
 
 const char* to_string(Format f) {
     switch (f) {
-        case Format::banner: return "banner";
-        case Format::interstitial: return "interstitial";
-        case Format::rewarded: return "rewarded";
+        case Format::banner:
+            return "banner";
+        case Format::interstitial:
+            return "interstitial";
+        case Format::rewarded:
+            return "rewarded";
     }
     return "?";
 }
 
 const char* to_string(AdPosition p) {
     switch (p) {
-        case AdPosition::Top: return "top";
-        case AdPosition::Bottom: return "bottom";
-        case AdPosition::TopLeft: return "top-left";
-        case AdPosition::TopRight: return "top-right";
-        case AdPosition::BottomLeft: return "bottom-left";
-        case AdPosition::BottomRight: return "bottom-right";
-        case AdPosition::Center: return "center";
+        case AdPosition::Top:
+            return "top";
+        case AdPosition::Bottom:
+            return "bottom";
+        case AdPosition::TopLeft:
+            return "top-left";
+        case AdPosition::TopRight:
+            return "top-right";
+        case AdPosition::BottomLeft:
+            return "bottom-left";
+        case AdPosition::BottomRight:
+            return "bottom-right";
+        case AdPosition::Center:
+            return "center";
     }
     return "?";
 }
@@ -76,7 +86,9 @@ SdkState& sdk() {
     return s;
 }
 
-double now() { return engine::Time::time_d(); }
+double now() {
+    return engine::Time::time_d();
+}
 
 using Extra = std::vector<std::pair<const char*, nlohmann::ordered_json>>;
 
@@ -109,7 +121,8 @@ void load(const std::shared_ptr<AdState>& s, const AdRequest& request) {
     if (engine::Trace::enabled()) {
         Extra extra;
         auto c = request.child_directed();
-        extra.emplace_back("child_directed", c ? nlohmann::ordered_json(*c) : nlohmann::ordered_json(nullptr));
+        extra.emplace_back("child_directed",
+                           c ? nlohmann::ordered_json(*c) : nlohmann::ordered_json(nullptr));
         if (s->format == Format::banner) add_banner_fields(*s, extra);
         trace("load", *s, extra);
     }
@@ -128,7 +141,8 @@ void load(const std::shared_ptr<AdState>& s, const AdRequest& request) {
     });
 }
 
-// The viewer follows a banner: the SDK reports opening and leaving at once, and closed when the player is back.
+// The viewer follows a banner: the SDK reports opening and leaving at once, and closed when the player is
+// back.
 void banner_click(const std::shared_ptr<AdState>& s) {
     if (s->destroyed || !s->is_loaded || !s->visible) return;
     trace("opening", *s);
@@ -153,7 +167,9 @@ void plan_banner_click(const std::shared_ptr<AdState>& s) {
     });
 }
 
-std::optional<Session>& session() { return sdk().fullscreen; }
+std::optional<Session>& session() {
+    return sdk().fullscreen;
+}
 
 template <class F>
 void at_session(double t, uint64_t id, F f) {
@@ -190,8 +206,8 @@ void show_fullscreen(const std::shared_ptr<AdState>& s) {
     if (!Simulation::auto_viewer()) return;
     if (b.click) at_session(t + 0.5, id, [](Session&) { Screen::click_fullscreen(); });
     double close_at = s->format == Format::interstitial ? b.show_time
-                      : b.rewarded_complete            ? b.duration + 0.5
-                                                       : b.duration / 2;
+                      : b.rewarded_complete             ? b.duration + 0.5
+                                                        : b.duration / 2;
     at_session(t + close_at, id, [](Session&) { Screen::close_fullscreen(); });
 }
 
@@ -204,10 +220,18 @@ void MobileAds::initialize(const std::string& app_id) {
     sdk().initialized = true;
     if (engine::Trace::enabled()) engine::Trace::emit("ad", {{"op", "init"}, {"unit", app_id}});
 }
-bool MobileAds::initialized() { return sdk().initialized; }
-const std::string& MobileAds::app_id() { return sdk().app_id; }
-void MobileAds::set_ios_app_pause_on_background(bool pause) { sdk().ios_pause = pause; }
-bool MobileAds::ios_app_pause_on_background() { return sdk().ios_pause; }
+bool MobileAds::initialized() {
+    return sdk().initialized;
+}
+const std::string& MobileAds::app_id() {
+    return sdk().app_id;
+}
+void MobileAds::set_ios_app_pause_on_background(bool pause) {
+    sdk().ios_pause = pause;
+}
+bool MobileAds::ios_app_pause_on_background() {
+    return sdk().ios_pause;
+}
 void MobileAds::reset() {
     sdk().app_id.clear();
     sdk().initialized = false;
@@ -247,7 +271,9 @@ BannerView::~BannerView() {
     state_->sender = nullptr;
 }
 
-void BannerView::load_ad(const AdRequest& request) { load(state_, request); }
+void BannerView::load_ad(const AdRequest& request) {
+    load(state_, request);
+}
 
 void BannerView::show() {
     if (state_->destroyed) return;
@@ -280,14 +306,25 @@ float BannerView::get_height_in_pixels() const {
 }
 
 float BannerView::get_width_in_pixels() const {
-    return size_.smart ? static_cast<float>(engine::Screen::width()) : static_cast<float>(size_.width) * density;
+    return size_.smart ? static_cast<float>(engine::Screen::width())
+                       : static_cast<float>(size_.width) * density;
 }
 
-const std::string& BannerView::ad_unit_id() const { return state_->unit; }
-bool BannerView::is_loaded() const { return state_->is_loaded; }
-bool BannerView::is_visible() const { return state_->visible; }
-bool BannerView::is_destroyed() const { return state_->destroyed; }
-void BannerView::click() { banner_click(state_); }
+const std::string& BannerView::ad_unit_id() const {
+    return state_->unit;
+}
+bool BannerView::is_loaded() const {
+    return state_->is_loaded;
+}
+bool BannerView::is_visible() const {
+    return state_->visible;
+}
+bool BannerView::is_destroyed() const {
+    return state_->destroyed;
+}
+void BannerView::click() {
+    banner_click(state_);
+}
 
 // ---- InterstitialAd -------------------------------------------------------------------------------------
 
@@ -306,9 +343,15 @@ InterstitialAd::~InterstitialAd() {
     state_->sender = nullptr;
 }
 
-void InterstitialAd::load_ad(const AdRequest& request) { load(state_, request); }
-bool InterstitialAd::is_loaded() const { return state_->is_loaded && !state_->destroyed; }
-void InterstitialAd::show() { show_fullscreen(state_); }
+void InterstitialAd::load_ad(const AdRequest& request) {
+    load(state_, request);
+}
+bool InterstitialAd::is_loaded() const {
+    return state_->is_loaded && !state_->destroyed;
+}
+void InterstitialAd::show() {
+    show_fullscreen(state_);
+}
 
 void InterstitialAd::destroy() {
     if (state_->destroyed) return;
@@ -319,7 +362,9 @@ void InterstitialAd::destroy() {
     if (session() && session()->ad == state_) session().reset();
 }
 
-const std::string& InterstitialAd::ad_unit_id() const { return state_->unit; }
+const std::string& InterstitialAd::ad_unit_id() const {
+    return state_->unit;
+}
 
 // ---- RewardBasedVideoAd ---------------------------------------------------------------------------------
 
@@ -345,9 +390,15 @@ void RewardBasedVideoAd::load_ad(const AdRequest& request, const std::string& ad
     load(state_, request);
 }
 
-bool RewardBasedVideoAd::is_loaded() const { return state_->is_loaded; }
-void RewardBasedVideoAd::show() { show_fullscreen(state_); }
-const std::string& RewardBasedVideoAd::ad_unit_id() const { return state_->unit; }
+bool RewardBasedVideoAd::is_loaded() const {
+    return state_->is_loaded;
+}
+void RewardBasedVideoAd::show() {
+    show_fullscreen(state_);
+}
+const std::string& RewardBasedVideoAd::ad_unit_id() const {
+    return state_->unit;
+}
 
 void RewardBasedVideoAd::reset() {
     ++state_->generation;
@@ -369,7 +420,9 @@ void RewardBasedVideoAd::reset() {
 
 // ---- Screen ---------------------------------------------------------------------------------------------
 
-std::size_t Screen::banner_count() { return sdk().banners.size(); }
+std::size_t Screen::banner_count() {
+    return sdk().banners.size();
+}
 
 std::optional<ShownBanner> Screen::banner(std::size_t i) {
     auto& list = sdk().banners;
@@ -377,8 +430,8 @@ std::optional<ShownBanner> Screen::banner(std::size_t i) {
     auto s = list[i].lock();
     if (!s || s->destroyed || !s->visible || !s->is_loaded || !s->sender) return std::nullopt;
     auto* view = static_cast<BannerView*>(s->sender);
-    return ShownBanner{s->unit, s->size, s->position, view->get_width_in_pixels(), view->get_height_in_pixels(),
-                       view};
+    return ShownBanner{
+        s->unit, s->size, s->position, view->get_width_in_pixels(), view->get_height_in_pixels(), view};
 }
 
 std::optional<ShownFullScreen> Screen::fullscreen() {

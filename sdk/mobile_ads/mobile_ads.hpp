@@ -23,22 +23,22 @@ const char* to_string(Format f);
 // ---- Requests, sizes, positions -------------------------------------------------------------------------
 
 class AdRequest {
-public:
+  public:
     class Builder {
-    public:
+      public:
         Builder& tag_for_child_directed_treatment(bool on) {
             child_directed_ = on;
             return *this;
         }
         AdRequest build() const { return AdRequest(child_directed_); }
 
-    private:
+      private:
         std::optional<bool> child_directed_;
     };
     AdRequest() = default;
     std::optional<bool> child_directed() const { return child_directed_; }
 
-private:
+  private:
     explicit AdRequest(std::optional<bool> c) : child_directed_(c) {}
     std::optional<bool> child_directed_;
 };
@@ -50,11 +50,11 @@ struct AdSize {
     bool smart = false;
     const char* name = "BANNER";
 
-    static const AdSize Banner;          // 320 x 50
-    static const AdSize SmartBanner;     // full width x 32 / 50 / 90
-    static const AdSize MediumRectangle; // 300 x 250
-    static const AdSize IABBanner;       // 468 x 60
-    static const AdSize Leaderboard;     // 728 x 90
+    static const AdSize Banner;           // 320 x 50
+    static const AdSize SmartBanner;      // full width x 32 / 50 / 90
+    static const AdSize MediumRectangle;  // 300 x 250
+    static const AdSize IABBanner;        // 468 x 60
+    static const AdSize Leaderboard;      // 728 x 90
     friend bool operator==(const AdSize& a, const AdSize& b) {
         return a.width == b.width && a.height == b.height && a.smart == b.smart;
     }
@@ -85,7 +85,7 @@ using RewardEvent = engine::EventList<void*, const Reward&>;
 // ---- Start-up -------------------------------------------------------------------------------------------
 
 class MobileAds {
-public:
+  public:
     static void initialize(const std::string& app_id);
     static bool initialized();
     static const std::string& app_id();
@@ -102,7 +102,7 @@ struct AdState;  // shared with the answers in flight
 class BannerView {
     std::shared_ptr<AdState> state_;  // first: the event references below bind into it
 
-public:
+  public:
     BannerView(std::string ad_unit_id, AdSize size, AdPosition position);
     ~BannerView();  // destroys the view
     BannerView(const BannerView&) = delete;
@@ -132,7 +132,7 @@ public:
     AdEvent& on_ad_closed;
     AdEvent& on_ad_leaving_application;
 
-private:
+  private:
     AdSize size_;
     AdPosition position_;
 };
@@ -142,7 +142,7 @@ private:
 class InterstitialAd {
     std::shared_ptr<AdState> state_;  // first: the event references below bind into it
 
-public:
+  public:
     explicit InterstitialAd(std::string ad_unit_id);
     ~InterstitialAd();
     InterstitialAd(const InterstitialAd&) = delete;
@@ -160,7 +160,6 @@ public:
     AdEvent& on_ad_opening;
     AdEvent& on_ad_closed;
     AdEvent& on_ad_leaving_application;
-
 };
 
 // ---- Rewarded video: one shared object per process ------------------------------------------------------
@@ -168,7 +167,7 @@ public:
 class RewardBasedVideoAd {
     std::shared_ptr<AdState> state_;  // first: the event references below bind into it
 
-public:
+  public:
     static RewardBasedVideoAd& instance();
 
     void load_ad(const AdRequest& request, const std::string& ad_unit_id);
@@ -186,7 +185,7 @@ public:
 
     void reset();  // tests: forget the loaded video and every handler
 
-private:
+  private:
     RewardBasedVideoAd();
 };
 
@@ -210,7 +209,7 @@ struct ShownFullScreen {
 };
 
 class Screen {
-public:
+  public:
     // Visible loaded banner views, in the order they were made (no allocation: the overlay calls it a frame).
     template <class F>
     static void each_banner(F&& f) {

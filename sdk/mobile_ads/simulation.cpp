@@ -44,8 +44,8 @@ struct Network {
     std::deque<Job> jobs;
     std::vector<std::thread> workers;
     bool stopping = false;
-    uint64_t next_seq = 0;    // sequence number of the next request
-    uint64_t next_post = 0;   // the next answer to hand to the frame loop
+    uint64_t next_seq = 0;          // sequence number of the next request
+    uint64_t next_post = 0;         // the next answer to hand to the frame loop
     std::map<uint64_t, Done> done;  // answered, waiting for their turn
 
     ~Network() { stop(); }

@@ -43,7 +43,7 @@ struct LoadAnswer {
 };
 
 class Simulation {
-public:
+  public:
     // Throws std::runtime_error naming the file and the key when the file cannot be used.
     static void load_file(const std::filesystem::path& file);
     static void configure(const nlohmann::json& doc);  // the same, from a document

@@ -20,4 +20,15 @@ grep -q '"kind":"quit"' "$TMP/out" || fail "no quit in the trace on stdout"
 run --headless --scene "$FIX/tiny.json" --frames 3 --screenshot "$TMP/shot.png" --at 5
 [ "$RC" -eq 1 ] || fail "--at after the end: exit $RC, expected 1"
 grep -q "before game time 5" "$TMP/err" || fail "--at after the end: message"
+# The screenshot frame is written as PNG.
+run --headless --scene "$FIX/tiny.json" --frames 20 --screenshot "$TMP/shot.png" --at 0.1
+[ "$RC" -eq 0 ] || fail "--screenshot: exit $RC"
+head -c 4 "$TMP/shot.png" 2>/dev/null | od -An -c | grep -q "P   N   G" || fail "--screenshot: no PNG written"
+
+# Without a display the window falls back to a headless round of 40 s.
+env -u DISPLAY -u WAYLAND_DISPLAY "$BIN" --data-dir "$TMP/data" --assets "$SRC/assets" --scene "$FIX/tiny.json" \
+    >"$TMP/out" 2>"$TMP/err"
+RC=$?
+[ "$RC" -eq 0 ] || fail "no display: exit $RC"
+grep -q "no display: running a headless autoplay round instead" "$TMP/err" || fail "no display: message"
 finish

@@ -13,6 +13,8 @@ done <<'CASES'
 --seconds abc
 --seconds -1
 --frames many
+--frames -3
+--seed -1
 --dt 0
 --dt -0.1
 --size 720

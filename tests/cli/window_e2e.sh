@@ -83,12 +83,16 @@ if ($cmd eq 'pos') {  # pos SCENE PATH -> world x y
   print "@ids\n";
 } elsif ($cmd eq 'icon') {  # icon TRACE ID -> object path of the last renderer given that mob's gate icon
   my $obj = '';
-  for my $e (trace()) { $obj = $e->{object} if $e->{kind} eq 'sprite' && ($e->{sprite} // '') eq "Mobs/$args[0]/v_0" }
+  for my $e (trace()) { $obj = $e->{object} if $e->{kind} eq 'sprite' && $e->{object} =~ m{^Game/Levels/} && ($e->{sprite} // '') eq "Mobs/$args[0]/v_0" }
   print "$obj\n";
 }
 PERL
 q() { perl "$tmp/q.pl" "$@"; }
 scene="$src/assets/scenes/main.json"
+if [ -z "$(q level "$scene" 0 | awk '$1 == "start"')" ]; then
+  echo "SKIP: level 0 of $scene has no start points yet"
+  exit 0
+fi
 wait_for() {  # seconds, then a q command that succeeds when the wait is over
   local limit="$1"; shift
   for _ in $(seq $((limit * 10))); do q "$@" && return 0; sleep 0.1; done

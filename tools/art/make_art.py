@@ -340,19 +340,24 @@ def draw_mob(kind, view, phase):
 
 
 def draw_highlight(kind):
-    """The glow drawn over a gate while it pulses: a soft disc in the kind's colour with a bright ring."""
+    """The glow drawn over a gate while it pulses: a halo in the kind's colour reaching past the gate's frame,
+    so that it reads even at the low alpha of the pulse."""
     c = rgb(KINDS[kind][1])
-    w = 150
+    w = 190
     img, d = canvas(w, w)
-    light = shade(c, 1.5)
-    for i in range(12):
-        r = 72 - i * 4
-        a = int(40 + i * 14)
-        ell(d, 75, 75, r, r, light + (min(a, 210),))
-    ell(d, 75, 75, 66, 66, None, (255, 255, 255, 255), 6)
-    ell(d, 75, 75, 58, 58, None, c + (255,), 4)
-    out = finish(img, w, w)
-    return out.filter(ImageFilter.GaussianBlur(1.2))
+    light = shade(c, 1.25)
+    # A ring: strongest around the frame, thin over the middle so the icon still shows through.
+    yy, xx = np.mgrid[0:w, 0:w]
+    r = np.hypot(xx - w / 2 + 0.5, yy - w / 2 + 0.5)
+    alpha = np.clip(np.exp(-((r - 80) / 12) ** 2) * 255 + np.where(r < 80, 50, 0), 0, 255)
+    glow = np.zeros((w, w, 4), dtype=np.uint8)
+    glow[..., :3] = light
+    glow[..., 3] = alpha.astype(np.uint8)
+    img = Image.fromarray(glow, "RGBA").resize((w * SS, w * SS), Image.BILINEAR)
+    d = ImageDraw.Draw(img)
+    ell(d, 95, 95, 84, 84, None, (255, 255, 255, 255), 6)
+    ell(d, 95, 95, 76, 76, None, shade(c, 0.9) + (255,), 5)
+    return finish(img, w, w).filter(ImageFilter.GaussianBlur(1.5))
 
 
 def make_mobs():

@@ -5,7 +5,7 @@ namespace QiroSDKOnlyAdmob::Android {
 
 // The Android identifiers; in test mode the ads service's public Android test identifiers.
 class AdmobIdAndroid : public AdmobPlatform {
-public:
+  public:
     AdmobPlatform* Init(bool _isTest) override;
 };
 

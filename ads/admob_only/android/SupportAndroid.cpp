@@ -12,34 +12,43 @@ SupportAndroid::SupportAndroid() : sdk::java::Proxy(sdk::java::support_interface
     mc_support = sdk::java::Object::create(sdk::java::support_class, {activity, object()});
 }
 
-int32_t SupportAndroid::GetBannerHeight() { return mc_support->call("GetBannerHeight").as_int(); }
+int32_t SupportAndroid::GetBannerHeight() {
+    return mc_support->call("GetBannerHeight").as_int();
+}
 
-void SupportAndroid::SetCallback(QiroPlugin::Platforms::OnAppTryQuit _onAppTryQuit) { mDel_onAppTryQuit = _onAppTryQuit; }
+void SupportAndroid::SetCallback(QiroPlugin::Platforms::OnAppTryQuit _onAppTryQuit) {
+    mDel_onAppTryQuit = _onAppTryQuit;
+}
 
 void SupportAndroid::ToastShow(int32_t _showTime, std::string _message) {
     mc_support->call("ToastShow", {_showTime, std::move(_message)});
 }
 
-void SupportAndroid::PopupsShow(QiroPlugin::Platforms::OnPopupsShow _onPopupsShow, std::string, std::string _title, std::string _mess,
-                                std::string _butYes) {
+void SupportAndroid::PopupsShow(QiroPlugin::Platforms::OnPopupsShow _onPopupsShow, std::string,
+                                std::string _title, std::string _mess, std::string _butYes) {
     mDel_onPopupsShow = _onPopupsShow;
     mc_support->call("PopupsShow", {std::move(_title), std::move(_mess), std::move(_butYes)});
 }
 
-void SupportAndroid::PopupsShow(QiroPlugin::Platforms::OnPopupsShow _onPopupsShow, std::string, std::string _title, std::string _mess,
-                                std::string _butYes, std::string _butNo) {
+void SupportAndroid::PopupsShow(QiroPlugin::Platforms::OnPopupsShow _onPopupsShow, std::string,
+                                std::string _title, std::string _mess, std::string _butYes,
+                                std::string _butNo) {
     mDel_onPopupsShow = _onPopupsShow;
-    mc_support->call("PopupsShow", {std::move(_title), std::move(_mess), std::move(_butYes), std::move(_butNo)});
+    mc_support->call("PopupsShow",
+                     {std::move(_title), std::move(_mess), std::move(_butYes), std::move(_butNo)});
 }
 
-void SupportAndroid::PopupsShow(QiroPlugin::Platforms::OnPopupsShow _onPopupsShow, std::string, std::string _title, std::string _mess,
-                                std::string _butYes, std::string _butNo, std::string _butLaiter) {
+void SupportAndroid::PopupsShow(QiroPlugin::Platforms::OnPopupsShow _onPopupsShow, std::string,
+                                std::string _title, std::string _mess, std::string _butYes,
+                                std::string _butNo, std::string _butLaiter) {
     mDel_onPopupsShow = _onPopupsShow;
-    mc_support->call("PopupsShow", {std::move(_title), std::move(_mess), std::move(_butYes), std::move(_butNo),
-                                    std::move(_butLaiter)});
+    mc_support->call("PopupsShow", {std::move(_title), std::move(_mess), std::move(_butYes),
+                                    std::move(_butNo), std::move(_butLaiter)});
 }
 
-void SupportAndroid::AppTryQuit(int32_t _systemLanguage) { mc_support->call("AppTryQuitShow", {_systemLanguage}); }
+void SupportAndroid::AppTryQuit(int32_t _systemLanguage) {
+    mc_support->call("AppTryQuitShow", {_systemLanguage});
+}
 
 void SupportAndroid::OnPopupsShow(int32_t _butClick) {
     // An answer with no pop-up pending has nobody to go to; it is dropped with a note.

@@ -5,7 +5,7 @@ namespace QiroSDKOnlyAdmob::iOS {
 
 // The iOS identifiers; in test mode the ads service's public iOS test identifiers. Nothing selects it yet.
 class AdmobIdiOS : public AdmobPlatform {
-public:
+  public:
     AdmobPlatform* Init(bool _isTest) override;
 };
 

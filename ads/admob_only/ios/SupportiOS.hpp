@@ -6,19 +6,22 @@
 namespace QiroSDKOnlyAdmob::iOS {
 
 class SupportiOS : public IOnSupport {
-public:
+  public:
     int32_t GetBannerHeight() override { return 1090; }
-    void SetCallback(QiroPlugin::Platforms::OnAppTryQuit _onAppTryQuit) override { mDel_onAppTryQuit = _onAppTryQuit; }
+    void SetCallback(QiroPlugin::Platforms::OnAppTryQuit _onAppTryQuit) override {
+        mDel_onAppTryQuit = _onAppTryQuit;
+    }
     void ToastShow(int32_t, std::string) override {}
-    void PopupsShow(QiroPlugin::Platforms::OnPopupsShow _onPopupsShow, std::string, std::string, std::string, std::string) override {
-        mDel_onPopupsShow = _onPopupsShow;
-    }
-    void PopupsShow(QiroPlugin::Platforms::OnPopupsShow _onPopupsShow, std::string, std::string, std::string, std::string,
+    void PopupsShow(QiroPlugin::Platforms::OnPopupsShow _onPopupsShow, std::string, std::string, std::string,
                     std::string) override {
         mDel_onPopupsShow = _onPopupsShow;
     }
-    void PopupsShow(QiroPlugin::Platforms::OnPopupsShow _onPopupsShow, std::string, std::string, std::string, std::string, std::string,
-                    std::string) override {
+    void PopupsShow(QiroPlugin::Platforms::OnPopupsShow _onPopupsShow, std::string, std::string, std::string,
+                    std::string, std::string) override {
+        mDel_onPopupsShow = _onPopupsShow;
+    }
+    void PopupsShow(QiroPlugin::Platforms::OnPopupsShow _onPopupsShow, std::string, std::string, std::string,
+                    std::string, std::string, std::string) override {
         mDel_onPopupsShow = _onPopupsShow;
     }
     void AppTryQuit(int32_t) override { OnAppTryQuit(1); }
@@ -32,7 +35,7 @@ public:
         if (mDel_onAppTryQuit) mDel_onAppTryQuit(_answer);
     }
 
-private:
+  private:
     void* mc_support = nullptr;
     QiroPlugin::Platforms::OnAppTryQuit mDel_onAppTryQuit;
     QiroPlugin::Platforms::OnPopupsShow mDel_onPopupsShow;

@@ -12,7 +12,8 @@
 namespace engine::sdl {
 namespace {
 
-// One software renderer kept between calls, so a run that writes several screenshots uploads each texture once.
+// One software renderer kept between calls, so a run that writes several screenshots uploads each texture
+// once.
 struct Offscreen {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -45,16 +46,18 @@ bool render_png(const DrawList& list, int width, int height, const std::filesyst
         Log::error("screenshot: bad size");
         return false;
     }
-    if (!TTF_WasInit() && TTF_Init() != 0) Log::warning(std::string("screenshot: no text: ") + TTF_GetError());
-    static Offscreen off;
-    if (!off.ensure(width, height)) {
+    if (!TTF_WasInit() && TTF_Init() != 0)
+        Log::warning(std::string("screenshot: no text: ") + TTF_GetError());
+    // Kept until the process ends and never torn down at exit, when SDL and the texture registry may be gone.
+    static auto* off = new Offscreen;
+    if (!off->ensure(width, height)) {
         Log::error(std::string("screenshot: no software renderer: ") + SDL_GetError());
-        off.reset();
+        off->reset();
         return false;
     }
-    off.painter->draw(list);
-    SDL_RenderFlush(off.renderer);
-    if (IMG_SavePNG(off.surface, file.string().c_str()) != 0) {
+    off->painter->draw(list);
+    SDL_RenderFlush(off->renderer);
+    if (IMG_SavePNG(off->surface, file.string().c_str()) != 0) {
         Log::error("screenshot: cannot write " + file.string() + ": " + IMG_GetError());
         return false;
     }

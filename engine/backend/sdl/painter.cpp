@@ -19,11 +19,13 @@ struct TextureEntry {
     SDL_Texture* texture = nullptr;
     uint64_t painter = 0;  // which painter made `texture`
     bool failed = false;   // the file could not be read: logged once, never retried
+    bool opaque = false;   // no alpha channel: drawn without blending while its colour is opaque
 };
 
+// Never destroyed: painters that live until exit (the screenshot one) still walk it in their destructors.
 std::vector<std::unique_ptr<TextureEntry>>& entries() {
-    static std::vector<std::unique_ptr<TextureEntry>> all;
-    return all;
+    static auto* all = new std::vector<std::unique_ptr<TextureEntry>>;
+    return *all;
 }
 
 uint64_t next_painter_id() {
@@ -31,9 +33,13 @@ uint64_t next_painter_id() {
     return ++n;
 }
 
-Uint8 to_byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 to_byte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
-SDL_Color rgba(Uint8 r, Uint8 g, Uint8 b, Uint8 a = 255) { return SDL_Color{r, g, b, a}; }
+SDL_Color rgba(Uint8 r, Uint8 g, Uint8 b, Uint8 a = 255) {
+    return SDL_Color{r, g, b, a};
+}
 
 }  // namespace
 
@@ -43,8 +49,8 @@ std::string gui_font_file() {
         auto own = Resources::root() / "Fonts" / "DejaVuSans.ttf";
         if (std::filesystem::exists(own, ec)) return own.string();
     }
-    for (const char* f : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
-                          "/usr/share/fonts/dejavu/DejaVuSans.ttf"})
+    for (const char* f : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                          "/usr/share/fonts/TTF/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"})
         if (std::filesystem::exists(f, ec)) return f;
     return {};
 }
@@ -88,6 +94,13 @@ SDL_Texture* Painter::texture(Sprite& sprite) {
         sprite.width = surface->w;
         sprite.height = surface->h;
     }
+    // In the window's own pixel format, blits are plain copies; a 24-bit texture costs ten times more a frame
+    // on the software renderer.
+    e->opaque = surface->format->Amask == 0 && !SDL_HasColorKey(surface);
+    if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
+        SDL_FreeSurface(surface);
+        surface = argb;
+    }
     e->texture = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
     if (!e->texture) {
@@ -100,8 +113,14 @@ SDL_Texture* Painter::texture(Sprite& sprite) {
     return e->texture;
 }
 
+bool Painter::opaque(const Sprite& sprite) {
+    auto* e = static_cast<const TextureEntry*>(sprite.backend_texture);
+    return e && e->opaque;
+}
+
 void Painter::draw(const DrawList& list) {
-    SDL_SetRenderDrawColor(renderer_, to_byte(list.clear.r), to_byte(list.clear.g), to_byte(list.clear.b), 255);
+    SDL_SetRenderDrawColor(renderer_, to_byte(list.clear.r), to_byte(list.clear.g), to_byte(list.clear.b),
+                           255);
     SDL_RenderClear(renderer_);
     for (const DrawSprite& s : list.sprites) {
         if (!s.sprite || s.color.a <= 0) continue;
@@ -109,8 +128,15 @@ void Painter::draw(const DrawList& list) {
         if (!tex) continue;
         SDL_SetTextureColorMod(tex, to_byte(s.color.r), to_byte(s.color.g), to_byte(s.color.b));
         SDL_SetTextureAlphaMod(tex, to_byte(s.color.a));
+        // Blending an opaque backdrop is most of a software frame; skip it unless the colour fades the image.
+        SDL_SetTextureBlendMode(
+            tex, opaque(*s.sprite) && s.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_FRect dst{s.dest.x, s.dest.y, s.dest.w, s.dest.h};
-        SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, 0.0, nullptr, s.flip_x ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        // The plain copy when not mirrored: software renderers take a much slower path for the Ex call.
+        if (s.flip_x)
+            SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
+        else
+            SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
     }
     if (text_.size() < list.gui.size()) text_.resize(list.gui.size());
     for (std::size_t i = 0; i < list.gui.size(); ++i) draw_gui(list.gui[i], i);

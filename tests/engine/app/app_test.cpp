@@ -158,8 +158,8 @@ TEST(Resources, SpritesAndClipsFromTheAssetsFolder) {
     Resources::set_root(std::filesystem::path(MOBGATES_SOURCE_DIR) / "assets");
     Sprite* s = Resources::sprite("Mobs/0/v_s");
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->width, 150);
-    EXPECT_EQ(s->height, 150);
+    EXPECT_EQ(s->width, 190);
+    EXPECT_EQ(s->height, 190);
     EXPECT_EQ(Resources::sprite("Mobs/0/v_s"), s);  // cached
     EXPECT_NE(Resources::clip("Audio/0_but"), nullptr);
     EXPECT_NE(Resources::clip("Audio/music"), nullptr);  // .ogg

@@ -57,7 +57,7 @@ void expect_near(Rgba got, Rgba want, const char* what) {
 }
 
 class SdlOffscreen : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("mobgates_offscreen_" + std::to_string(::getpid()));
         fs::create_directories(dir);
@@ -97,6 +97,25 @@ TEST_F(SdlOffscreen, DrawsInOrderWithColourAlphaAndFlip) {
     expect_near(pixel(out, 37, 15), {255, 0, 0, 255}, "mirrored: right is red");
 }
 
+TEST_F(SdlOffscreen, OpaqueImagesStillFadeWithTheirColour) {
+    // A backdrop or the fader's cover: no alpha channel, drawn unblended only while fully opaque.
+    SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 24, SDL_PIXELFORMAT_RGB24);
+    SDL_FillRect(rgb, nullptr, SDL_MapRGB(rgb->format, 255, 255, 255));
+    Sprite cover;
+    cover.path = "cover";
+    cover.file = (dir / "cover.png").string();
+    IMG_SavePNG(rgb, cover.file.c_str());
+    SDL_FreeSurface(rgb);
+    DrawList list;
+    list.clear = {0, 0, 0, 1};
+    list.sprites.push_back(DrawSprite{&cover, Rect{0, 0, 4, 4}, Color{1, 1, 1, 1}, false});
+    list.sprites.push_back(DrawSprite{&cover, Rect{4, 0, 4, 4}, Color{1, 1, 1, 0.5f}, false});
+    fs::path out = dir / "cover_shot.png";
+    ASSERT_TRUE(engine::sdl::render_png(list, 8, 4, out));
+    expect_near(pixel(out, 1, 1), {255, 255, 255, 255}, "opaque");
+    expect_near(pixel(out, 5, 1), {128, 128, 128, 255}, "half faded over black");
+}
+
 TEST_F(SdlOffscreen, ClearColourSizeAndRepeatedShots) {
     DrawList list;
     list.clear = {0.2f, 0.4f, 0.6f, 1};
@@ -122,7 +141,11 @@ TEST_F(SdlOffscreen, UnreadableSpritesAndFilesFailSoftly) {
     Sprite garbage;
     garbage.path = "garbage";
     garbage.file = (dir / "garbage.png").string();
-    { std::FILE* f = std::fopen(garbage.file.c_str(), "w"); std::fputs("not a png", f); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(garbage.file.c_str(), "w");
+        std::fputs("not a png", f);
+        std::fclose(f);
+    }
     DrawList list;
     list.clear = {0, 0, 0, 1};
     list.sprites.push_back(DrawSprite{&missing, Rect{0, 0, 4, 4}, Color{}, false});

@@ -1,8 +1,6 @@
 // Small in-code scenes for the shell and audio tests: a current scene built in one batch (as a load is),
 // frames stepped with a fixed frame time, and the log and trace captured.
 #pragma once
-#include "ads/register_ads.hpp"
-#include "sdk/java/support_library.hpp"
 #include <unistd.h>
 
 #include <cstdint>
@@ -77,13 +75,6 @@ class SilentAssets {
             std::filesystem::path f = root_ / (c + ".wav");
             std::filesystem::create_directories(f.parent_path());
             write_wav(f);
-        }
-        // The ad service's templates and components, so that the facade is the real one.
-        register_ads_components(engine::scene_io::Registry::global());
-        sdk::java::register_support_library();
-        for (const char* t : {"_QiroManager.json", "_QiroSDKOnlyAdmob.json"}) {
-            std::error_code ec;
-            std::filesystem::copy_file(std::filesystem::path(MOBGATES_SOURCE_DIR) / "assets" / t, root_ / t, ec);
         }
         engine::Resources::clear();
         engine::Resources::set_root(root_);
