@@ -91,7 +91,7 @@ void register_everything() {
 
 // Renders the frame it is handed into the screenshot file.
 class ScreenshotCapture : public engine::RenderBackend {
-  public:
+public:
     ScreenshotCapture(std::filesystem::path file, int w, int h) : file_(std::move(file)), w_(w), h_(h) {}
     void present(const engine::DrawList& list) override {
         done = true;
@@ -99,7 +99,7 @@ class ScreenshotCapture : public engine::RenderBackend {
     }
     bool done = false, ok = false;
 
-  private:
+private:
     std::filesystem::path file_;
     int w_, h_;
 };

@@ -28,9 +28,7 @@ struct Item {
     bool opaque = false;
 };
 
-Uint8 byte(float v) {
-    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
+Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 }  // namespace
 
@@ -100,8 +98,7 @@ int main(int argc, char** argv) {
         for (const Item& it : items) {
             SDL_SetTextureColorMod(it.texture, byte(it.r), byte(it.g), byte(it.b));
             SDL_SetTextureAlphaMod(it.texture, byte(it.a));
-            SDL_SetTextureBlendMode(it.texture,
-                                    it.opaque && it.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetTextureBlendMode(it.texture, it.opaque && it.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             if (it.flip)
                 SDL_RenderCopyExF(renderer, it.texture, nullptr, &it.dest, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
             else

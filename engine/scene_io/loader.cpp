@@ -17,7 +17,7 @@ namespace engine {
 
 // Lets the loader set a scale without it counting as a change made by game code.
 class SceneLoaderAccess {
-  public:
+public:
     static void set_local_scale(Transform& t, Vec3 s) { t.local_scale_ = s; }
 };
 
@@ -230,7 +230,7 @@ void append_pointer_token(std::string& path, std::string_view key) {
 }
 
 class Loader final : public LoadContext {
-  public:
+public:
     Loader(Scene& scene, std::string file, bool is_template)
         : scene_(scene), file_(std::move(file)), is_template_(is_template) {}
 
@@ -307,7 +307,7 @@ class Loader final : public LoadContext {
         return roots;
     }
 
-  private:
+private:
     struct Ref {
         std::string path, component;
     };

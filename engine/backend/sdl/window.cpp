@@ -32,7 +32,7 @@ bool invisible_driver(const char* name) {
 }
 
 class WindowRender : public RenderBackend {
-  public:
+public:
     WindowRender(SDL_Renderer* r, BenchProbe& probe) : painter_(r), probe_(probe) {}
     void present(const DrawList& list) override {
         painter_.draw(list);
@@ -43,7 +43,7 @@ class WindowRender : public RenderBackend {
     bool bench_done() const { return done_; }
     const DrawList* last_list() const { return last_; }
 
-  private:
+private:
     Painter painter_;
     BenchProbe& probe_;
     bool done_ = false;
@@ -56,9 +56,9 @@ void dump_sprites(const DrawList& list, const char* file) {
     std::ofstream out(file);
     for (const DrawSprite& s : list.sprites)
         if (s.sprite && s.color.a > 0)
-            out << s.sprite->file << '\t' << s.dest.x << ' ' << s.dest.y << ' ' << s.dest.w << ' ' << s.dest.h
-                << ' ' << s.color.r << ' ' << s.color.g << ' ' << s.color.b << ' ' << s.color.a << ' '
-                << (s.flip_x ? 1 : 0) << '\n';
+            out << s.sprite->file << '\t' << s.dest.x << ' ' << s.dest.y << ' ' << s.dest.w << ' ' << s.dest.h << ' '
+                << s.color.r << ' ' << s.color.g << ' ' << s.color.b << ' ' << s.color.a << ' ' << (s.flip_x ? 1 : 0)
+                << '\n';
 }
 
 // The requested size, scaled down (aspect kept) when the display cannot show it whole.
@@ -143,8 +143,7 @@ int run_window(Runtime& runtime, const mobgates::RunOptions& options, InputSourc
         update_size();
 
         using clock = std::chrono::steady_clock;
-        const auto period = std::chrono::duration_cast<clock::duration>(
-            std::chrono::duration<double>(refresh_period(window)));
+        const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(refresh_period(window)));
         auto last = clock::now();
         auto next_deadline = last + period;
         float dt = std::chrono::duration<float>(period).count();
@@ -159,8 +158,7 @@ int run_window(Runtime& runtime, const mobgates::RunOptions& options, InputSourc
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) running = false;
-                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                    update_size();
+                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) update_size();
                 pointer.handle(e, scale_x, scale_y, out_w, out_h);
             }
             if (!running) break;
@@ -191,8 +189,7 @@ int run_window(Runtime& runtime, const mobgates::RunOptions& options, InputSourc
             if (frame_limit && frames >= frame_limit) break;
             if (time_limit > 0 && runtime.scene().clock().time + dt >= time_limit) break;
 
-            // Without vsync (software rendering, some drivers) the loop would spin: hold it to the display
-            // rate.
+            // Without vsync (software rendering, some drivers) the loop would spin: hold it to the display rate.
             auto now = clock::now();
             if (now < next_deadline) {
                 std::this_thread::sleep_until(next_deadline);

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class LoaderTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         auto& reg = scene_io::Registry::global();
         scene_io::register_engine_components(reg);
