@@ -35,6 +35,13 @@ C_Mob* C_Autoplay::f_PickMob() const {
     return nullptr;
 }
 
+C_Mob* C_Autoplay::f_PickWalking() const {
+    for (C_Mob* mob : C_Mobs::mm_mobs)
+        if (mob && mob->object().active_self() && mob->m_status >= C_Mob::m_stUp && mob->m_speedBonus == 1)
+            return mob;
+    return nullptr;
+}
+
 C_PointEnd* C_Autoplay::f_GateFor(const C_Mob& _mob) const {
     C_Loca* level = C_Locas::mm_locas.empty() ? nullptr : C_Locas::f_GetLocaActive();
     if (!level) return nullptr;
@@ -78,6 +85,17 @@ void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& 
             return;
     }
 
+    if (m_tapping) {
+        state.pointer_up = true;
+        state.pointer_held = false;
+        m_tapping = false;
+        return;
+    }
+    if (t >= m_giveUp) {
+        m_finished = true;
+        m_phase = Phase::done;
+        return;
+    }
     if (m_finishedAt >= 0 || f_PanelOpen()) {
         if (m_finishedAt < 0) m_finishedAt = t;
         if (m_holding) {
@@ -93,14 +111,25 @@ void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& 
     }
 
     if (!m_holding) {
+        // Waiting mobs first; with none to send, hurry a walking one along with a tap.
         C_Mob* mob = f_PickMob();
-        if (!mob) {
+        C_Mob* walking = mob ? nullptr : f_PickWalking();
+        if (!mob && !walking) {
             m_actAt = -1;
             return;
         }
-        // Reaction time counts from the moment a waiting mob is first seen.
+        // Reaction time counts from the moment there is something to do.
         if (m_actAt < 0) m_actAt = t + m_delay;
         if (t < m_actAt) return;
+        if (walking) {
+            if (!f_ToScreen(walking->mh_trans->position(), m_pointer)) return;
+            state.pointer_position = m_pointer;
+            state.pointer_down = true;
+            state.pointer_held = true;
+            m_tapping = true;
+            m_actAt = -1;
+            return;
+        }
         if (!f_ToScreen(mob->mh_trans->position(), m_pointer)) return;
         m_mob = mob;
         m_holding = true;

@@ -24,6 +24,8 @@ class C_Autoplay : public engine::InputSource {
 
     // Seconds the bot keeps going after the finish panel has opened, so its growth is in the run.
     static constexpr double m_afterFinish = 0.5;
+    // A round that has not closed after this much game time (a scene the bot cannot play) ends the run.
+    static constexpr double m_giveUp = 600;
 
     int32_t level() const { return m_level; }
 
@@ -32,6 +34,7 @@ class C_Autoplay : public engine::InputSource {
 
     bool f_PanelOpen();
     C_Mob* f_PickMob() const;
+    C_Mob* f_PickWalking() const;
     C_PointEnd* f_GateFor(const C_Mob& _mob) const;
     static bool f_ToScreen(engine::Vec3 _world, engine::Vec2& _screen);
 
@@ -40,6 +43,7 @@ class C_Autoplay : public engine::InputSource {
     Phase m_phase = Phase::menu;
     double m_actAt = 0;        // game time of the next action
     bool m_holding = false;    // the pointer is down on a mob
+    bool m_tapping = false;    // a tap on a walking mob goes up in this frame
     C_Mob* m_mob = nullptr;    // the mob being carried
     double m_finishedAt = -1;  // game time at which the finish panel was first seen
     bool m_finished = false;
