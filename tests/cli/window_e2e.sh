@@ -81,9 +81,10 @@ if ($cmd eq 'pos') {  # pos SCENE PATH -> world x y
     push @ids, $1 if $picked && $e->{kind} eq 'active' && $e->{active} && $e->{object} =~ m{^Game/Mobs/(\d+)$};
   }
   print "@ids\n";
-} elsif ($cmd eq 'icon') {  # icon TRACE ID -> object path of the last renderer given that mob's gate icon
+} elsif ($cmd eq 'icon') {  # icon TRACE ID -> the renderer in level 0 last given that mob's icon (a gate's)
   my $obj = '';
-  for my $e (trace()) { $obj = $e->{object} if $e->{kind} eq 'sprite' && ($e->{sprite} // '') eq "Mobs/$args[0]/v_0" }
+  for my $e (trace()) { $obj = $e->{object} if $e->{kind} eq 'sprite' && $e->{object} =~ m{^Game/Levels/0/}
+      && ($e->{sprite} // '') eq "Mobs/$args[0]/v_0" }
   print "$obj\n";
 }
 PERL
