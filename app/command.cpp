@@ -353,10 +353,10 @@ int run(int argc, char** argv) {
     } else {
         auto loaded = engine::scene_io::load_scene(runtime.scene(), o.scene);
         if (!loaded) {
+            // The hooks still run: what before_load started is wound down.
             std::cerr << loaded.error->to_string() << "\n";
-            return 2;
-        }
-        if (o.headless) {
+            code = 2;
+        } else if (o.headless) {
             code = run_headless(runtime, o, {o.seconds, o.frames, o.autoplay},
                                 o.input.empty() ? nullptr : &script);
         } else if (engine::sdl::display_available()) {

@@ -211,6 +211,8 @@ struct Target {
     explicit operator bool() const { return node || object; }
 };
 
+constexpr int max_depth = 200;
+
 struct LoadFailure {
     LoadError error;
 };
@@ -241,7 +243,7 @@ public:
     void push_index(std::size_t index) override { push_key(std::to_string(index)); }
     void pop() override {
         // During unwinding the innermost scope sees the full path of the node that failed.
-        if (std::uncaught_exceptions() > 0 && !failed_at_) failed_at_ = path_;
+        if (std::uncaught_exceptions() > uncaught_at_start_ && !failed_at_) failed_at_ = path_;
         path_.resize(marks_.back());
         marks_.pop_back();
     }
@@ -365,8 +367,10 @@ private:
         siblings.push_back(std::move(n));
     }
 
-    std::unique_ptr<Node> read_object(const json& v, Node* parent) {
+    std::unique_ptr<Node> read_object(const json& v, Node* parent, int depth = 0) {
         if (!v.is_object()) detail::expected("an object", v);
+        // Reading, creating and freeing the tree recurse along it; a hostile file must not exhaust the stack.
+        if (depth > max_depth) throw FieldError{"objects nested deeper than " + std::to_string(max_depth)};
         auto n = std::make_unique<Node>();
         n->parent = parent;
         auto name = v.find("name");
@@ -415,7 +419,7 @@ private:
             PathScope at(*this, "children");
             for (std::size_t i = 0; i < ch->size(); ++i) {
                 PathScope at_i(*this, i);
-                add_unique(n->children, read_object((*ch)[i], n.get()), n.get());
+                add_unique(n->children, read_object((*ch)[i], n.get(), depth + 1), n.get());
             }
         }
         return n;
@@ -444,10 +448,6 @@ private:
         return nullptr;
     }
 
-    static std::string node_path(const Node& n) {
-        return n.parent ? node_path(*n.parent) + "/" + n.name : n.name;
-    }
-
     Node* find_in_file(std::string_view path) const {
         const std::vector<std::unique_ptr<Node>>* level = &roots_;
         Node* n = nullptr;
@@ -465,10 +465,10 @@ private:
         SceneObject* o = scene_.find_path(path);
         if (!o) return {};
         if (!is_template_) {
-            // The scene's own objects go away with this load; only those kept across loads stay valid.
-            bool kept = false;
-            for (SceneObject* p = o; p && !kept; p = p->parent()) kept = p->kept_across_loads();
-            if (!kept) return {};
+            // The scene's own objects go away with this load; only trees whose root is kept stay.
+            SceneObject* root = o;
+            while (root->parent()) root = root->parent();
+            if (!root->kept_across_loads()) return {};
         }
         return {nullptr, o};
     }
@@ -532,6 +532,7 @@ private:
     std::string path_;
     std::vector<std::size_t> marks_;
     std::optional<std::string> failed_at_;
+    int uncaught_at_start_ = std::uncaught_exceptions();
     std::vector<std::unique_ptr<Node>> roots_;
     std::vector<ObjectRef> object_refs_;
     std::vector<ComponentRef> component_refs_;

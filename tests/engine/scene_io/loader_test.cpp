@@ -173,12 +173,16 @@ TEST_F(LoaderTest, SceneLoadReplacesUnkeptObjectsAndMayReferToKeptOnes) {
     EXPECT_EQ(scene_.find_path("Service"), kept);
     EXPECT_EQ(comp<T_All>("New")->mc_other, kept->get_component<T_Other>());
 
-    // An object the load removes cannot be referred to.
-    auto second =
-        write("s2.json", R"({"name": "Newer", "components": [{"type": "T_All", "mh_obj": {"ref": "New"}}]})");
-    auto r2 = scene_io::load_scene(scene_, second);
-    ASSERT_FALSE(r2);
-    EXPECT_NE(r2.error->message.find("dangling reference \"New\""), std::string::npos);
+    // An object the load removes cannot be referred to, even one marked kept below a root that is not.
+    scene_.create_object("Marked", scene_.find_path("New"))->keep_across_loads();
+    for (std::string target : {"New", "New/Marked"}) {
+        auto second =
+            write("s2.json", R"({"name": "Newer", "components": [{"type": "T_All", "mh_obj": {"ref": ")" +
+                                 target + R"("}}]})");
+        auto r2 = scene_io::load_scene(scene_, second);
+        ASSERT_FALSE(r2) << target;
+        EXPECT_NE(r2.error->message.find("dangling reference"), std::string::npos) << r2.error->message;
+    }
 }
 
 TEST_F(LoaderTest, TemplateClonesReferToTheirOwnObjectsAndToTheScene) {
@@ -221,6 +225,18 @@ TEST_F(LoaderTest, BuildOnlyDoesNotCreateComponents) {
     auto r = scene_io::load_scene(scene_, file, {.create = false});
     ASSERT_TRUE(r) << r.error->to_string();
     EXPECT_EQ(comp<T_All>("X")->created, 0);
+}
+
+TEST_F(LoaderTest, DeepNestingIsAnErrorNotACrash) {
+    std::string text;
+    const int depth = 100000;
+    for (int i = 0; i < depth; ++i) text += R"({"name": "n", "children": [)";
+    text += R"({"name": "leaf"})";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    auto r = scene_io::load_scene(scene_, write("deep.json", text));
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error->message.find("nested deeper"), std::string::npos);
+    EXPECT_TRUE(scene_.objects().empty());
 }
 
 struct BadCase {
