@@ -282,8 +282,11 @@ BannerView::BannerView(std::string ad_unit_id, AdSize size, AdPosition position)
     list.push_back(state_);
 }
 
+// Going out of scope releases the view without an explicit destroy(): nothing is traced.
 BannerView::~BannerView() {
-    destroy();
+    state_->destroyed = true;
+    state_->visible = false;
+    ++state_->generation;
     state_->sender = nullptr;
 }
 
@@ -355,7 +358,9 @@ InterstitialAd::InterstitialAd(std::string ad_unit_id)
 }
 
 InterstitialAd::~InterstitialAd() {
-    destroy();
+    state_->destroyed = true;
+    ++state_->generation;
+    if (session() && session()->ad == state_) session().reset();
     state_->sender = nullptr;
 }
 
