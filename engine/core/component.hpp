@@ -57,6 +57,9 @@ private:
     SceneObject* object_ = nullptr;
     bool created_ = false;
     bool started_ = false;
+    bool start_queued_ = false;
+    // Started and on an object active in the hierarchy: the frame loop tests only this flag.
+    bool ticking_ = false;
 };
 
 }  // namespace engine

@@ -38,6 +38,12 @@ public:
 
     // Removes every object not kept across loads (before another scene is loaded).
     void clear_unkept();
+    // Removes an object with its subtree: its routines and delayed calls end, its components are deleted.
+    // Not from inside a phase of the object's own components.
+    void destroy_object(SceneObject* o);
+    // Bumped whenever objects or components come or go, or parents change: a cheap key for caches of
+    // component lists (the camera, colliders, sprite renderers).
+    uint64_t version() const { return version_; }
 
     // First object active in the hierarchy with that name; a name with '/' is a path from a root object.
     SceneObject* find(std::string_view name) const;
@@ -89,11 +95,14 @@ public:
     void on_hierarchy_changed(SceneObject& root_of_change, bool was_active);
 
 private:
+    void refresh_lists();
+    void bump_version();
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::vector<SceneObject*> objects_;
     Clock clock_;
     int batch_depth_ = 0;
+    uint64_t version_ = 0;
 };
 
 }  // namespace engine

@@ -37,7 +37,8 @@ public:
 
     SceneObject* parent() const { return parent_; }
     const std::vector<SceneObject*>& children() const { return children_; }
-    void set_parent(SceneObject* parent);  // nullptr: a root object
+    // nullptr: a root object. The local position is kept. A parent inside this object's own subtree is refused.
+    void set_parent(SceneObject* parent);
     // Child by name (direct children), or by a relative path "A/B".
     SceneObject* find_child(std::string_view path) const;
     // "Root/Child/Grandchild".
@@ -84,6 +85,7 @@ private:
     bool active_self_ = true;
     bool active_in_hierarchy_ = false;  // set when the object is placed in the running scene
     bool kept_ = false;
+    bool placed_ = false;  // false while its batch is still being built
     uint64_t creation_index_ = 0;
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;

@@ -33,6 +33,9 @@ struct DrawList {
     }
     // Collects the scene's enabled sprite renderers with alpha above 0, seen by the main camera.
     void build_from_scene();
+
+private:
+    std::vector<int> sort_keys_;  // sort order of each sprite while building
 };
 
 class RenderBackend {

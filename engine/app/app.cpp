@@ -1,0 +1,119 @@
+#include "engine/app/app.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "engine/core/log.hpp"
+#include "engine/core/trace.hpp"
+
+namespace engine {
+namespace {
+
+struct AppState {
+    bool quit = false;
+    std::string identifier = "com.qiro.mobgates";
+    SystemLanguage language = SystemLanguage::Unknown;
+    bool language_set = false;
+    std::function<bool(const std::string&)> opener;
+};
+AppState& state() {
+    static AppState s;
+    return s;
+}
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+SystemLanguage language_from_environment() {
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) return parse_language(v);
+    }
+    return SystemLanguage::Unknown;
+}
+
+}  // namespace
+
+SystemLanguage parse_language(std::string_view code) {
+    // "fr_FR.UTF-8", "de-AT", "ru", "Spanish": the language part before any region, encoding or modifier.
+    std::size_t end = code.find_first_of("_-.@");
+    std::string lang = lower(code.substr(0, end));
+    struct Entry {
+        const char* code;
+        const char* name;
+        SystemLanguage value;
+    };
+    static const Entry table[] = {{"en", "english", SystemLanguage::English},
+                                  {"fr", "french", SystemLanguage::French},
+                                  {"de", "german", SystemLanguage::German},
+                                  {"es", "spanish", SystemLanguage::Spanish},
+                                  {"ru", "russian", SystemLanguage::Russian}};
+    for (const Entry& e : table)
+        if (lang == e.code || lang == e.name) return e.value;
+    // The C locale speaks English.
+    if (lang == "c" || lang == "posix") return SystemLanguage::English;
+    return SystemLanguage::Unknown;
+}
+
+void App::quit() {
+    if (!state().quit) Trace::quit();
+    state().quit = true;
+}
+
+bool App::quit_requested() { return state().quit; }
+
+bool App::open_url(std::string_view address) {
+    std::size_t colon = address.find(':');
+    std::string scheme = colon == std::string_view::npos ? std::string() : lower(address.substr(0, colon));
+    static const char* const allowed[] = {"market", "https", "http", "itms-apps"};
+    bool ok = std::find(std::begin(allowed), std::end(allowed), scheme) != std::end(allowed);
+    // Control characters and blanks have no place in an address; an opener could read them as more arguments.
+    bool clean = std::none_of(address.begin(), address.end(),
+                              [](unsigned char c) { return c <= ' ' || c == 0x7f; });
+    if (!ok || !clean) {
+        Log::warning("Refused to open address '" + std::string(address) + "'" +
+                     (ok ? ": it contains blanks or control characters" : ": scheme not allowed"));
+        return false;
+    }
+    Trace::url(address);
+    AppState& s = state();
+    if (!s.opener) return true;  // headless: the trace is the record
+    std::string a(address);
+    if (!s.opener(a)) {
+        Log::warning("Could not open address '" + a + "'");
+        return false;
+    }
+    return true;
+}
+
+const std::string& App::identifier() { return state().identifier; }
+
+SystemLanguage App::system_language() {
+    AppState& s = state();
+    if (!s.language_set) {
+        s.language = language_from_environment();
+        s.language_set = true;
+    }
+    return s.language;
+}
+
+void App::set_identifier(std::string id) { state().identifier = std::move(id); }
+void App::set_system_language(SystemLanguage l) {
+    state().language = l;
+    state().language_set = true;
+}
+void App::set_url_opener(std::function<bool(const std::string&)> opener) { state().opener = std::move(opener); }
+
+void App::reset() {
+    AppState& s = state();
+    s.quit = false;
+    s.identifier = "com.qiro.mobgates";
+    s.language_set = false;
+    s.opener = nullptr;
+}
+
+}  // namespace engine

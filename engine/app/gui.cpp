@@ -1,0 +1,63 @@
+#include "engine/app/gui.hpp"
+
+#include "engine/app/runtime.hpp"
+#include "engine/input/input.hpp"
+
+namespace engine {
+namespace {
+
+// The rectangle the primary pointer went down in, while that press lasts.
+struct Press {
+    bool active = false;
+    Rect rect{};
+    uint64_t frame = 0;  // frame in which the press ended (pointer up), so it is forgotten the frame after
+};
+Press& press() {
+    static Press p;
+    return p;
+}
+
+void add(DrawGui::Kind kind, Rect r, std::string_view text, bool pressed) {
+    Runtime* rt = Runtime::current();
+    if (!rt) return;
+    DrawGui g{kind, r, std::string(text), pressed};
+    rt->draw_list().gui.push_back(std::move(g));
+}
+
+uint64_t this_frame() {
+    Scene* s = Scene::current();
+    return s ? s->clock().frame : 0;
+}
+
+}  // namespace
+
+bool Gui::button(Rect r, std::string_view label) {
+    Press& p = press();
+    const uint64_t frame = this_frame();
+    const Vec2 at = Input::pointer_position();
+    // A press that ended in an earlier frame, or a pointer no longer held, is over.
+    if (p.active && p.frame != 0 && p.frame != frame) p.active = false;
+    if (Input::get_pointer_down()) {
+        if (r.contains(at)) {
+            p.active = true;
+            p.rect = r;
+            p.frame = 0;
+        } else if (p.active && p.rect == r) {
+            p.active = false;
+        }
+    }
+    bool mine = p.active && p.rect == r;
+    bool clicked = false;
+    if (mine && Input::get_pointer_up()) {
+        clicked = r.contains(at);
+        p.frame = frame;  // the press ends with this frame
+    }
+    add(DrawGui::Kind::button, r, label, mine && Input::get_pointer() && r.contains(at));
+    return clicked;
+}
+
+void Gui::label(Rect r, std::string_view text) { add(DrawGui::Kind::label, r, text, false); }
+
+void Gui::box(Rect r, std::string_view text) { add(DrawGui::Kind::box, r, text, false); }
+
+}  // namespace engine

@@ -1,0 +1,184 @@
+#include "engine/app/resources.hpp"
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/audio_clip.hpp"
+#include "engine/core/log.hpp"
+#include "engine/render/sprite.hpp"
+#include "engine/scene_io/loader.hpp"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ResourceState {
+    fs::path root = "assets";
+    // A null entry remembers a missing file so it is not looked for again.
+    std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites;
+    std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips;
+};
+ResourceState& state() {
+    static ResourceState s;
+    return s;
+}
+
+// Resource paths are relative and stay below the root.
+bool safe_path(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.front() == '\\') return false;
+    for (const auto& part : fs::path(path))
+        if (part == "..") return false;
+    return path.find('\0') == std::string_view::npos;
+}
+
+fs::path with_suffix(std::string_view path, const char* suffix) {
+    return state().root / (std::string(path) + suffix);
+}
+
+uint32_t big_endian(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+// Width and height from the PNG's header chunk, without decoding the pixels.
+bool png_size(const fs::path& file, int& w, int& h) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[24];
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!std::equal(std::begin(signature), std::end(signature), head)) return false;
+    if (std::string_view(reinterpret_cast<char*>(head + 12), 4) != "IHDR") return false;
+    uint32_t uw = big_endian(head + 16), uh = big_endian(head + 20);
+    if (uw == 0 || uh == 0 || uw > 1u << 15 || uh > 1u << 15) return false;
+    w = static_cast<int>(uw);
+    h = static_cast<int>(uh);
+    return true;
+}
+
+void read_sprite_settings(Sprite& s, const fs::path& file) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return;
+    try {
+        std::ifstream in(file);
+        auto j = nlohmann::json::parse(in);
+        if (j.contains("ppu") && j["ppu"].is_number() && j["ppu"].get<float>() > 0) s.pixels_per_unit = j["ppu"];
+        if (j.contains("pivot")) {
+            const auto& p = j["pivot"];
+            if (p.is_array() && p.size() == 2) s.pivot = {p[0].get<float>(), p[1].get<float>()};
+            if (p.is_object()) s.pivot = {p.value("x", 0.5f), p.value("y", 0.5f)};
+        }
+    } catch (const std::exception& e) {
+        Log::warning("Sprite settings '" + file.string() + "' ignored: " + e.what());
+    }
+}
+
+}  // namespace
+
+void Resources::set_root(fs::path assets_dir) {
+    clear();
+    state().root = std::move(assets_dir);
+}
+
+const fs::path& Resources::root() { return state().root; }
+
+fs::path Resources::find_default_root(const char* argv0) {
+    std::error_code ec;
+    std::vector<fs::path> candidates;
+    if (argv0 && *argv0) {
+        fs::path exe = fs::weakly_canonical(fs::absolute(argv0, ec), ec);
+        candidates.push_back(exe.parent_path() / "assets");
+        candidates.push_back(exe.parent_path().parent_path() / "assets");
+    }
+    candidates.push_back(fs::current_path(ec) / "assets");
+    for (const fs::path& c : candidates)
+        if (fs::is_directory(c, ec)) return c;
+    return candidates.back();
+}
+
+Sprite* Resources::sprite(std::string_view path) {
+    ResourceState& s = state();
+    auto it = s.sprites.find(path);
+    if (it == s.sprites.end()) {
+        std::unique_ptr<Sprite> sp;
+        fs::path file = with_suffix(path, ".png");
+        int w = 0, h = 0;
+        if (safe_path(path) && png_size(file, w, h)) {
+            sp = std::make_unique<Sprite>();
+            sp->path = std::string(path);
+            sp->file = file.string();
+            sp->width = w;
+            sp->height = h;
+            read_sprite_settings(*sp, with_suffix(path, ".png.json"));
+        }
+        it = s.sprites.emplace(std::string(path), std::move(sp)).first;
+    }
+    if (!it->second) Log::warning("Sprite '" + std::string(path) + "' not found");
+    return it->second.get();
+}
+
+AudioClip* Resources::clip(std::string_view path) {
+    ResourceState& s = state();
+    auto it = s.clips.find(path);
+    if (it == s.clips.end()) {
+        std::unique_ptr<AudioClip> c;
+        if (safe_path(path)) {
+            for (const char* ext : {".wav", ".ogg"}) {
+                fs::path file = with_suffix(path, ext);
+                std::error_code ec;
+                if (fs::is_regular_file(file, ec)) {
+                    c = std::make_unique<AudioClip>();
+                    c->path = std::string(path);
+                    c->file = file.string();
+                    break;
+                }
+            }
+        }
+        it = s.clips.emplace(std::string(path), std::move(c)).first;
+    }
+    if (!it->second) Log::warning("Audio clip '" + std::string(path) + "' not found");
+    return it->second.get();
+}
+
+bool Resources::exists_sprite(std::string_view path) {
+    std::error_code ec;
+    return safe_path(path) && fs::is_regular_file(with_suffix(path, ".png"), ec);
+}
+
+bool Resources::exists_clip(std::string_view path) {
+    std::error_code ec;
+    return safe_path(path) && (fs::is_regular_file(with_suffix(path, ".wav"), ec) ||
+                               fs::is_regular_file(with_suffix(path, ".ogg"), ec));
+}
+
+SceneObject* Resources::instantiate(std::string_view path) {
+    Scene* scene = Scene::current();
+    if (!scene) {
+        Log::error("Template '" + std::string(path) + "' cannot be cloned: no scene");
+        return nullptr;
+    }
+    if (!safe_path(path)) {
+        Log::warning("Template '" + std::string(path) + "' not found");
+        return nullptr;
+    }
+    fs::path file = with_suffix(path, ".json");
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        Log::warning("Template '" + std::string(path) + "' not found");
+        return nullptr;
+    }
+    scene_io::LoadResult r = scene_io::instantiate(*scene, file);
+    if (!r) {
+        Log::error(r.error->to_string());
+        return nullptr;
+    }
+    return r.roots.empty() ? nullptr : r.roots.front();
+}
+
+void Resources::clear() {
+    state().sprites.clear();
+    state().clips.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#include "engine/app/runtime.hpp"
+
+#include "engine/app/prefs.hpp"
+#include "engine/app/resources.hpp"
+#include "engine/app/screen.hpp"
+#include "engine/core/main_thread.hpp"
+#include "engine/core/random.hpp"
+
+namespace engine {
+namespace {
+
+Runtime* g_runtime = nullptr;
+
+class SilentAudio : public AudioBackend {
+public:
+    void play(AudioSource&, AudioClip&, bool, float) override {}
+    void play_one_shot(AudioSource&, AudioClip&, float) override {}
+    void set_volume(AudioSource&, float) override {}
+    void stop(AudioSource&) override {}
+    void forget(AudioSource&) override {}
+};
+
+}  // namespace
+
+Runtime::Runtime(RuntimeConfig cfg) : cfg_(std::move(cfg)), silent_audio_(std::make_unique<SilentAudio>()) {
+    g_runtime = this;
+    scene_.make_current();
+    MainThread::claim_current_thread();
+    Screen::set_size(cfg_.screen_width, cfg_.screen_height);
+    if (cfg_.seeded) Random::seed(cfg_.seed);
+    Resources::set_root(cfg_.assets_dir.empty() ? Resources::find_default_root(nullptr) : cfg_.assets_dir);
+    Prefs::open(cfg_.data_dir);
+}
+
+Runtime::~Runtime() {
+    // The objects go while the runtime and its audio backend are still there to hear about it.
+    scene_.begin_batch();
+    scene_.clear_unkept();
+    while (!scene_.objects().empty()) scene_.destroy_object(scene_.objects().front());
+    Prefs::close();
+    if (g_runtime == this) g_runtime = nullptr;
+}
+
+Runtime* Runtime::current() { return g_runtime; }
+
+void Runtime::set_audio_backend(AudioBackend* a) { audio_ = a; }
+
+AudioBackend& Runtime::audio() { return audio_ ? *audio_ : *silent_audio_; }
+
+void Runtime::frame(float dt, const InputState& input, bool draw) {
+    g_runtime = this;
+    Input::set_state(input);
+    scene_.update(dt);
+    draw_list_.reset();
+    if (draw && render_) draw_list_.build_from_scene();
+    // The GUI pass runs headless too, so GUI buttons work without drawing.
+    scene_.gui_pass();
+    if (draw && render_) render_->present(draw_list_);
+}
+
+}  // namespace engine

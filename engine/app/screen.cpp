@@ -1,0 +1,7 @@
+#include "engine/app/screen.hpp"
+
+namespace engine {
+
+void Screen::set_sleep_timeout(int t) { sleep_timeout_ = t; }
+
+}  // namespace engine

@@ -1,0 +1,447 @@
+#include "engine/core/scene.hpp"
+
+#include <algorithm>
+
+#include "engine/core/fault.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/main_thread.hpp"
+
+namespace engine {
+namespace {
+
+Scene* g_current = nullptr;
+
+// Waits are compared with a little slack so that a wait of k frame times is not lost to float rounding
+// of the frame time (1/60 is not exact in binary).
+constexpr double time_slack = 1e-6;
+
+struct RoutineEntry {
+    Component* owner;
+    std::string name;
+    Routine::Handle handle;
+    uint64_t last_frame;  // a routine steps at most once per frame
+    bool dead = false;
+    bool running = false;  // inside resume(): destroyed only after it yields
+};
+
+struct InvokeEntry {
+    Component* owner;
+    std::string name;
+    double due;
+    std::function<void()> call;
+    bool dead = false;
+};
+
+bool due_now(const Routine::promise_type& p, const Clock& clock) {
+    switch (p.wait) {
+        case WaitKind::frames:
+            return clock.frame >= p.wake_frame;
+        case WaitKind::seconds:
+            return clock.time + time_slack >= p.wake_time;
+        case WaitKind::none:
+            return true;
+    }
+    return true;
+}
+
+}  // namespace
+
+struct Scene::Impl {
+    std::vector<std::unique_ptr<SceneObject>> owned;
+    uint64_t next_index = 0;
+
+    std::vector<Component*> start_queue;
+    std::vector<Component*> starting;  // the queue being run this frame
+    std::vector<Component*> frame_list;
+    std::vector<Component*> gui_list;
+    bool lists_dirty = true;
+
+    std::vector<RoutineEntry> routines;
+    std::size_t live_routines = 0;
+    int stepping = 0;  // routine steps on the stack
+    bool in_routine_pass = false;
+    bool routines_dirty = false;
+
+    std::vector<InvokeEntry> invokes;
+    bool in_invoke_pass = false;
+
+    void compact_routines() {
+        if (!routines_dirty || stepping > 0 || in_routine_pass) return;
+        std::erase_if(routines, [](const RoutineEntry& e) { return e.dead; });
+        routines_dirty = false;
+    }
+    void compact_invokes() {
+        if (in_invoke_pass) return;
+        std::erase_if(invokes, [](const InvokeEntry& e) { return e.dead; });
+    }
+
+    void kill(RoutineEntry& e) {
+        if (e.dead) return;
+        e.dead = true;
+        --live_routines;
+        routines_dirty = true;
+        if (!e.running && e.handle) {
+            e.handle.destroy();
+            e.handle = nullptr;
+        }
+    }
+
+    // Resumes routine `i`; afterwards the entry is dead when it finished, failed or was stopped meanwhile.
+    void step(std::size_t i, uint64_t frame) {
+        Routine::Handle h = routines[i].handle;
+        routines[i].running = true;
+        routines[i].last_frame = frame;
+        ++stepping;
+        h.promise().wait = WaitKind::none;
+        h.resume();  // may start other routines: `routines` can move
+        --stepping;
+        RoutineEntry& e = routines[i];
+        e.running = false;
+        if (h.done()) {
+            if (h.promise().error && !e.dead) report_fault(*e.owner, "routine " + e.name + " of " + type_name(*e.owner),
+                                                           h.promise().error);
+            kill(e);
+        }
+        if (e.dead && e.handle) {
+            e.handle.destroy();
+            e.handle = nullptr;
+        }
+    }
+
+    void forget_component(Component* c) {
+        for (auto& e : routines)
+            if (e.owner == c) kill(e);
+        for (auto& e : invokes)
+            if (e.owner == c) e.dead = true;
+        auto null_out = [c](std::vector<Component*>& v) { std::replace(v.begin(), v.end(), c, (Component*)nullptr); };
+        null_out(start_queue);
+        null_out(starting);
+        null_out(frame_list);
+        null_out(gui_list);
+        lists_dirty = true;
+    }
+};
+
+Scene::Scene() : impl_(std::make_unique<Impl>()) {
+    bump_version();
+    g_current = this;
+}
+
+void Scene::bump_version() {
+    // Unique across scenes, so a cache keyed by (scene address, version) never mistakes a new scene at the
+    // address of a deleted one for it.
+    static uint64_t counter = 0;
+    version_ = ++counter;
+}
+
+Scene::~Scene() {
+    for (auto& e : impl_->routines) {
+        if (e.handle) e.handle.destroy();
+        e.handle = nullptr;
+        e.dead = true;
+    }
+    impl_->routines.clear();
+    impl_->invokes.clear();
+    // Components may look at the scene from their destructors; keep the lists valid while they go.
+    while (!objects_.empty()) {
+        SceneObject* last = objects_.back();
+        while (last->parent()) last = last->parent();
+        destroy_object(last);
+    }
+    if (g_current == this) g_current = nullptr;
+}
+
+Scene* Scene::current() { return g_current; }
+void Scene::make_current() { g_current = this; }
+
+SceneObject* Scene::create_object(std::string name, SceneObject* parent) {
+    auto o = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject* raw = o.get();
+    raw->creation_index_ = impl_->next_index++;
+    impl_->owned.push_back(std::move(o));
+    objects_.push_back(raw);
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(raw);
+    }
+    bump_version();
+    if (batch_depth_ == 0) {
+        raw->placed_ = true;
+        raw->active_in_hierarchy_ = raw->active_self_ && (!parent || parent->active_in_hierarchy_);
+    }
+    return raw;
+}
+
+void Scene::begin_batch() { ++batch_depth_; }
+
+void Scene::end_batch() {
+    if (batch_depth_ == 0) return;
+    if (--batch_depth_ > 0) return;
+    bump_version();
+    // Place the batch's objects in creation order; a parent is always created before its children.
+    for (SceneObject* o : objects_) {
+        if (o->placed_) continue;
+        o->placed_ = true;
+        o->active_in_hierarchy_ = o->active_self_ && (!o->parent_ || o->parent_->active_in_hierarchy_);
+    }
+    // Create every component that is now active and not yet created, in scene order. An on_create may
+    // change the hierarchy or add objects: indexes, and the flags read at each step, follow.
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        SceneObject* o = objects_[i];
+        for (std::size_t k = 0; k < o->components_.size() && o->active_in_hierarchy_; ++k) {
+            Component* c = o->components_[k].get();
+            if (c->created_) continue;
+            c->created_ = true;
+            if (!c->start_queued_ && !c->started_) {
+                c->start_queued_ = true;
+                impl_->start_queue.push_back(c);
+            }
+            guarded(*c, "on_create", [c] { c->on_create(); });
+        }
+    }
+}
+
+void Scene::destroy_object(SceneObject* o) {
+    if (!o) return;
+    while (!o->children_.empty()) destroy_object(o->children_.back());
+    for (auto& c : o->components_) impl_->forget_component(c.get());
+    if (o->parent_) std::erase(o->parent_->children_, o);
+    o->parent_ = nullptr;
+    std::erase(objects_, o);
+    auto it = std::find_if(impl_->owned.begin(), impl_->owned.end(), [o](auto& p) { return p.get() == o; });
+    bump_version();
+    if (it != impl_->owned.end()) {
+        std::unique_ptr<SceneObject> dying = std::move(*it);
+        impl_->owned.erase(it);
+        dying.reset();
+    }
+    impl_->compact_routines();
+    impl_->compact_invokes();
+}
+
+void Scene::clear_unkept() {
+    std::vector<SceneObject*> doomed;
+    for (SceneObject* o : objects_)
+        if (!o->parent_ && !o->kept_) doomed.push_back(o);
+    for (SceneObject* o : doomed) destroy_object(o);
+}
+
+SceneObject* Scene::find(std::string_view name) const {
+    if (name.find('/') != std::string_view::npos) {
+        SceneObject* o = find_path(name);
+        return o && o->active_in_hierarchy() ? o : nullptr;
+    }
+    for (SceneObject* o : objects_)
+        if (o->active_in_hierarchy_ && o->name_ == name) return o;
+    return nullptr;
+}
+
+SceneObject* Scene::find_path(std::string_view path) const {
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    if (path.empty()) return nullptr;
+    std::size_t slash = path.find('/');
+    std::string_view root = path.substr(0, slash);
+    for (SceneObject* o : objects_) {
+        if (o->parent_ || o->name_ != root) continue;
+        if (slash == std::string_view::npos) return o;
+        if (SceneObject* found = o->find_child(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+std::vector<SceneObject*> Scene::find_with_tag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (SceneObject* o : objects_)
+        if (o->active_in_hierarchy_ && o->tag_ == tag) out.push_back(o);
+    return out;
+}
+
+std::vector<SceneObject*> Scene::roots() const {
+    std::vector<SceneObject*> out;
+    for (SceneObject* o : objects_)
+        if (!o->parent_) out.push_back(o);
+    return out;
+}
+
+void Scene::on_component_attached(Component& c) {
+    impl_->lists_dirty = true;
+    bump_version();
+    SceneObject& o = *c.object_;
+    if (!o.placed_ || batch_depth_ > 0 || !o.active_in_hierarchy_) return;
+    c.created_ = true;
+    c.start_queued_ = true;
+    impl_->start_queue.push_back(&c);
+    guarded(c, "on_create", [&c] { c.on_create(); });
+}
+
+void Scene::on_hierarchy_changed(SceneObject& root, bool /*was_active*/) {
+    bump_version();
+    // Bring the subtree's components in line with its flags. Idempotent, so an on_create that changes the
+    // hierarchy again meanwhile is handled by its own call and by the flags read here.
+    if (root.active_in_hierarchy_) {
+        for (std::size_t k = 0; k < root.components_.size() && root.active_in_hierarchy_; ++k) {
+            Component* c = root.components_[k].get();
+            c->ticking_ = c->started_;
+            if (!c->created_) {
+                c->created_ = true;
+                if (!c->start_queued_) {
+                    c->start_queued_ = true;
+                    impl_->start_queue.push_back(c);
+                }
+                guarded(*c, "on_create", [c] { c->on_create(); });
+            } else if (!c->started_ && !c->start_queued_) {
+                c->start_queued_ = true;
+                impl_->start_queue.push_back(c);
+            }
+        }
+    } else {
+        for (auto& c : root.components_) {
+            c->ticking_ = false;
+            if (impl_->live_routines > 0) stop_routines(*c);
+        }
+    }
+    for (std::size_t i = 0; i < root.children_.size(); ++i) on_hierarchy_changed(*root.children_[i], false);
+}
+
+void Scene::refresh_lists() {
+    Impl& m = *impl_;
+    m.frame_list.clear();
+    m.gui_list.clear();
+    for (SceneObject* o : objects_)
+        for (auto& c : o->components_) {
+            if (c->wants_frame) m.frame_list.push_back(c.get());
+            if (c->wants_gui) m.gui_list.push_back(c.get());
+        }
+    m.lists_dirty = false;
+}
+
+void Scene::update(float dt) {
+    make_current();
+    clock_.advance(dt);
+    MainThread::drain(clock_.time);
+    Impl& m = *impl_;
+
+    if (!m.start_queue.empty()) {
+        m.starting.swap(m.start_queue);
+        for (std::size_t i = 0; i < m.starting.size(); ++i) {
+            Component* c = m.starting[i];
+            if (!c) continue;
+            c->start_queued_ = false;
+            // One that went inactive before its start waits for its next activation.
+            if (!c->object_->active_in_hierarchy_ || c->started_) continue;
+            c->started_ = true;
+            c->ticking_ = true;
+            guarded(*c, "on_start", [c] { c->on_start(); });
+        }
+        m.starting.clear();
+    }
+
+    if (m.lists_dirty) refresh_lists();
+
+    // A component added during this loop is not started yet and is not in the list until the next frame.
+    const std::size_t n = m.frame_list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = m.frame_list[i];
+        if (c && c->ticking_) {
+            try {
+                c->on_frame();
+            } catch (...) {
+                report_fault(*c, type_name(*c) + ".on_frame", std::current_exception());
+            }
+        }
+    }
+
+    if (m.live_routines > 0) {
+        m.in_routine_pass = true;
+        const std::size_t count = m.routines.size();  // routines started from now on wait for the next frame
+        for (std::size_t i = 0; i < count; ++i) {
+            RoutineEntry& e = m.routines[i];
+            if (e.dead || e.last_frame == clock_.frame || !due_now(e.handle.promise(), clock_)) continue;
+            m.step(i, clock_.frame);
+        }
+        m.in_routine_pass = false;
+        m.compact_routines();
+    }
+
+    if (!m.invokes.empty()) {
+        m.in_invoke_pass = true;
+        const std::size_t count = m.invokes.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (m.invokes[i].dead || m.invokes[i].due > clock_.time + time_slack) continue;
+            m.invokes[i].dead = true;
+            std::function<void()> call = std::move(m.invokes[i].call);
+            Component* owner = m.invokes[i].owner;
+            try {
+                call();
+            } catch (...) {
+                report_fault(*owner, "invoke " + m.invokes[i].name + " of " + type_name(*owner),
+                             std::current_exception());
+            }
+        }
+        m.in_invoke_pass = false;
+        m.compact_invokes();
+    }
+}
+
+void Scene::gui_pass() {
+    Impl& m = *impl_;
+    if (m.lists_dirty) refresh_lists();
+    const std::size_t n = m.gui_list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = m.gui_list[i];
+        if (c && c->ticking_) guarded(*c, "on_gui", [c] { c->on_gui(); });
+    }
+}
+
+void Scene::start_routine(Component& owner, std::string_view name, Routine routine) {
+    if (!routine) return;
+    if (!owner.object_ || !owner.object_->active_in_hierarchy_) {
+        Log::warning("Routine '" + std::string(name) + "' not started: '" +
+                     (owner.object_ ? owner.object_->name() : std::string("?")) + "' is inactive");
+        return;
+    }
+    Impl& m = *impl_;
+    m.routines.push_back({&owner, std::string(name), routine.release(), clock_.frame});
+    ++m.live_routines;
+    m.step(m.routines.size() - 1, clock_.frame);
+    m.compact_routines();
+}
+
+void Scene::stop_routines(const Component& owner, std::string_view name) {
+    for (auto& e : impl_->routines)
+        if (e.owner == &owner && !e.dead && e.name == name) impl_->kill(e);
+    impl_->compact_routines();
+}
+
+void Scene::stop_routines(const Component& owner) {
+    for (auto& e : impl_->routines)
+        if (e.owner == &owner && !e.dead) impl_->kill(e);
+    impl_->compact_routines();
+}
+
+bool Scene::routine_running(const Component& owner, std::string_view name) const {
+    for (auto& e : impl_->routines)
+        if (e.owner == &owner && !e.dead && e.name == name) return true;
+    return false;
+}
+
+std::size_t Scene::routine_count() const { return impl_->live_routines; }
+
+void Scene::invoke(Component& owner, std::string_view name, float delay, std::function<void()> call) {
+    if (!call) return;
+    impl_->invokes.push_back({&owner, std::string(name), clock_.time + static_cast<double>(delay), std::move(call)});
+}
+
+void Scene::cancel_invoke(const Component& owner, std::string_view name) {
+    for (auto& e : impl_->invokes)
+        if (e.owner == &owner && e.name == name) e.dead = true;
+    impl_->compact_invokes();
+}
+
+bool Scene::is_invoking(const Component& owner, std::string_view name) const {
+    for (auto& e : impl_->invokes)
+        if (e.owner == &owner && !e.dead && e.name == name) return true;
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#include "engine/render/camera.hpp"
+
+#include "engine/app/screen.hpp"
+#include "engine/core/component_cache.hpp"
+
+namespace engine {
+
+Camera* Camera::main() {
+    Scene* scene = Scene::current();
+    if (!scene) return nullptr;
+    static ComponentCache<Camera> cache;
+    for (Camera* c : cache.get(*scene))
+        if (c->active_in_hierarchy()) return c;
+    return nullptr;
+}
+
+float Camera::world_width() const {
+    float h = static_cast<float>(Screen::height());
+    return h > 0 ? world_height() * static_cast<float>(Screen::width()) / h : 0.0f;
+}
+
+float Camera::pixels_per_world_unit() const {
+    return ortho_size > 0 ? static_cast<float>(Screen::height()) / world_height() : 1.0f;
+}
+
+Vec3 Camera::screen_to_world(Vec3 screen) const {
+    Vec3 p = transform().position();
+    float ppu = pixels_per_world_unit();
+    return {p.x + (screen.x - Screen::width() * 0.5f) / ppu, p.y + (Screen::height() * 0.5f - screen.y) / ppu,
+            p.z + screen.z};
+}
+
+Vec3 Camera::world_to_screen(Vec3 world) const {
+    Vec3 p = transform().position();
+    float ppu = pixels_per_world_unit();
+    return {Screen::width() * 0.5f + (world.x - p.x) * ppu, Screen::height() * 0.5f - (world.y - p.y) * ppu,
+            world.z - p.z};
+}
+
+Ray Camera::screen_to_ray(Vec2 screen) const { return Ray{screen_to_world({screen.x, screen.y, 0}), {0, 0, 1}}; }
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#include "engine/render/draw_list.hpp"
+
+#include <cmath>
+
+#include "engine/app/screen.hpp"
+#include "engine/core/component_cache.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/sprite_renderer.hpp"
+
+namespace engine {
+
+void DrawList::build_from_scene() {
+    sprites.clear();
+    sort_keys_.clear();
+    Scene* scene = Scene::current();
+    Camera* cam = Camera::main();
+    if (!scene || !cam) return;
+    clear = cam->background;
+    static ComponentCache<SpriteRenderer> cache;
+    const float ppu = cam->pixels_per_world_unit();
+    const float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
+    for (SpriteRenderer* r : cache.get(*scene)) {
+        Sprite* sp = r->sprite_;
+        if (!r->enabled || !sp || r->color_.a <= 0 || !r->active_in_hierarchy()) continue;
+        const Transform& t = r->transform();
+        Vec3 s = t.lossy_scale();
+        Vec2 size = sp->world_size();
+        float w = size.x * std::abs(s.x), h = size.y * std::abs(s.y);
+        // A mirrored sprite mirrors around its pivot.
+        bool mirrored = s.x < 0;
+        float px = mirrored ? 1 - sp->pivot.x : sp->pivot.x;
+        float py = s.y < 0 ? 1 - sp->pivot.y : sp->pivot.y;
+        Vec3 pos = t.position();
+        Vec3 top_left = cam->world_to_screen({pos.x - px * w, pos.y + (1 - py) * h, pos.z});
+        Rect dest{top_left.x, top_left.y, w * ppu, h * ppu};
+        if (dest.w <= 0 || dest.h <= 0 || dest.x >= sw || dest.y >= sh || dest.x + dest.w <= 0 ||
+            dest.y + dest.h <= 0)
+            continue;
+        sprites.push_back({sp, dest, r->color_, r->flip_x != mirrored});
+        sort_keys_.push_back(r->sort_order);
+    }
+    // Insertion sort: stable, allocation free, and near linear for the mostly ordered lists scenes give.
+    for (std::size_t i = 1; i < sprites.size(); ++i) {
+        int key = sort_keys_[i];
+        DrawSprite item = sprites[i];
+        std::size_t j = i;
+        while (j > 0 && sort_keys_[j - 1] > key) {
+            sort_keys_[j] = sort_keys_[j - 1];
+            sprites[j] = sprites[j - 1];
+            --j;
+        }
+        sort_keys_[j] = key;
+        sprites[j] = item;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+// Starts the music 0.55 s after the scene and fades it in over about a second, once per run.
+#pragma once
+#include "engine/audio/audio_source.hpp"
+#include "engine/core/component.hpp"
+#include "engine/core/routine.hpp"
+
+class C_AudioMusic : public engine::Component {
+  public:
+    static constexpr float m_startDelay = 0.55f;
+
+    static inline engine::AudioSource* au_music = nullptr;
+
+    C_AudioMusic() { wants_frame = false; }
+    ~C_AudioMusic() override;
+    void on_create() override;
+
+    void StartMusic();
+    engine::Routine SM();
+
+  private:
+    engine::AudioSource* m_source = nullptr;  // this object's source, for clearing au_music when it goes
+};

@@ -1,0 +1,22 @@
+#include "game/shell/C_BorderAuto.hpp"
+
+#include <stdexcept>
+
+#include "engine/app/screen.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/render/camera.hpp"
+
+void C_BorderAuto::on_create() {
+    float screen_x = 0;
+    if (me_position == ScreenAnchor::MiddleRight)
+        screen_x = static_cast<float>(engine::Screen::width());
+    else if (me_position != ScreenAnchor::MiddleLeft)
+        return;
+
+    const engine::Camera* cam = engine::Camera::main();
+    if (!cam)
+        throw std::runtime_error("C_BorderAuto on '" + object().path() + "': the scene has no main camera");
+    const float x = cam->screen_to_world({screen_x, 0, 0}).x;
+    const engine::Vec3 p = transform().position();
+    transform().set_position({x, p.y, p.z});
+}

@@ -1,0 +1,60 @@
+#include "game/shell/C_Locas.hpp"
+
+#include <charconv>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/scene.hpp"
+
+namespace {
+
+// The whole name must be a decimal integer.
+bool parse_index(const std::string& _name, int32_t& _out) {
+    if (_name.empty()) return false;
+    const char* end = _name.data() + _name.size();
+    auto [ptr, ec] = std::from_chars(_name.data(), end, _out);
+    return ec == std::errc{} && ptr == end;
+}
+
+}  // namespace
+
+void C_Locas::f_Init() {
+    auto* scene = engine::Scene::current();
+    if (!scene) throw std::runtime_error("C_Locas: no current scene");
+    const std::vector<engine::SceneObject*> found = scene->find_with_tag("l");
+    const auto n = static_cast<int32_t>(found.size());
+    mm_locas.assign(found.size(), nullptr);
+    for (engine::SceneObject* obj : found) {
+        auto* loca = obj->get_component<C_Loca>();
+        if (!loca) throw std::runtime_error("level '" + obj->path() + "' has no C_Loca");
+        int32_t k = 0;
+        if (!parse_index(obj->name(), k))
+            throw std::runtime_error("level '" + obj->path() + "' is not named with a level number");
+        if (k < 0 || k >= n)
+            throw std::runtime_error("level '" + obj->path() + "' is numbered outside 0.." +
+                                     std::to_string(n - 1));
+        if (mm_locas[static_cast<size_t>(k)])
+            throw std::runtime_error("level '" + obj->path() + "' has the same number as another level");
+        mm_locas[static_cast<size_t>(k)] = loca;
+        loca->f_Hide();
+    }
+}
+
+C_Loca* C_Locas::f_GetLocaActive() {
+    if (m_locaSel < 0 || static_cast<size_t>(m_locaSel) >= mm_locas.size())
+        throw std::runtime_error("level " + std::to_string(m_locaSel) + " is selected but the scene has " +
+                                 std::to_string(mm_locas.size()) + " levels");
+    return mm_locas[static_cast<size_t>(m_locaSel)];
+}
+
+void C_Locas::f_Show() {
+    f_GetLocaActive()->f_Show();
+}
+void C_Locas::f_Hide() {
+    f_GetLocaActive()->f_Hide();
+}
+
+void C_Locas::f_SetLocaActive(int32_t _indexLocaSel) {
+    f_Hide();
+    m_locaSel = _indexLocaSel;
+}

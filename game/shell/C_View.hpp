@@ -1,0 +1,30 @@
+// The scene controller: starts the game, turns button taps into actions and shows the menu or the game
+// when the fader reaches full cover.
+#pragma once
+#include "engine/core/component.hpp"
+#include "engine/core/scene_object.hpp"
+#include "game/shell/C_Enums.hpp"
+
+class C_Game;
+class C_Finish;
+
+class C_View : public engine::Component {
+  public:
+    engine::SceneObject* mh_objMenu = nullptr;  // active exactly while the menu is shown
+    C_Game* mc_game = nullptr;
+    C_Finish* mc_finish = nullptr;
+
+    ~C_View() override;
+
+    // Runs after every component of the scene was created, so the fader has recorded itself.
+    void on_start() override;
+    // The Back key outside the menu acts as the menu button.
+    void on_frame() override;
+
+    void f_InitAll();
+    void OnButtonClick(C_Enums::Button _button);
+    void OnNextScena(C_Enums::Scena _scenaNext);
+
+  private:
+    bool m_subscribed = false;
+};

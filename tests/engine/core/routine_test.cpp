@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "engine/core/scene.hpp"
+#include "tests/engine/engine_test_support.hpp"
+
+namespace engine {
+namespace {
+
+struct Runner : Component {
+    std::vector<std::string> steps;
+    Routine ticks(std::string tag, int n) {
+        for (int i = 0; i < n; ++i) {
+            steps.push_back(tag + std::to_string(i) + "@" + std::to_string(scene().clock().frame));
+            co_await next_frame();
+        }
+    }
+    Routine wait(float s) {
+        steps.push_back("begin@" + std::to_string(scene().clock().frame));
+        co_await seconds(s);
+        steps.push_back("end@" + std::to_string(scene().clock().frame));
+    }
+    Routine self_stop() {
+        steps.push_back("a");
+        co_await next_frame();
+        stop_routine("self");
+        steps.push_back("after stop");  // runs until the next suspension
+        co_await next_frame();
+        steps.push_back("never");
+    }
+    Routine failing() {
+        co_await next_frame();
+        throw std::runtime_error("step failed");
+    }
+    Routine starter() {
+        co_await next_frame();
+        start_routine("child", ticks("c", 3));
+        co_await next_frame();
+    }
+};
+
+class RoutineTest : public ::testing::Test {
+protected:
+    testing::LogCapture log;
+    Scene scene;
+    SceneObject* obj = scene.create_object("Obj");
+    Runner* r = obj->add_component<Runner>();
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) scene.update(1.0f / 60.0f);
+    }
+};
+
+TEST_F(RoutineTest, FirstStepRunsInsideStartThenOncePerFrame) {
+    r->start_routine("t", r->ticks("t", 3));
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"t0@0"}));
+    frames(3);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"t0@0", "t1@1", "t2@2"}));
+    EXPECT_FALSE(r->routine_running("t"));
+    EXPECT_EQ(scene.routine_count(), 0u);
+}
+
+TEST_F(RoutineTest, SecondsCountGameTime) {
+    frames(1);
+    r->start_routine("w", r->wait(0.5f));  // from frame 1, t = 0: due in the first frame with t >= 0.5
+    frames(31);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"begin@1", "end@31"}));
+}
+
+TEST_F(RoutineTest, StopByNameEndsEveryInstance) {
+    r->start_routine("t", r->ticks("a", 5));
+    r->start_routine("t", r->ticks("b", 5));
+    r->start_routine("u", r->ticks("u", 5));
+    frames(1);
+    r->stop_routine("t");
+    EXPECT_FALSE(r->routine_running("t"));
+    EXPECT_TRUE(r->routine_running("u"));
+    r->steps.clear();
+    frames(1);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"u2@2"}));
+}
+
+TEST_F(RoutineTest, RoutineStoppingItselfEndsAtItsNextSuspension) {
+    r->start_routine("self", r->self_stop());
+    frames(3);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"a", "after stop"}));
+    EXPECT_EQ(scene.routine_count(), 0u);
+}
+
+TEST_F(RoutineTest, FaultInAStepIsLoggedAndEndsOnlyThatRoutine) {
+    r->start_routine("bad", r->failing());
+    r->start_routine("good", r->ticks("g", 3));
+    frames(2);
+    EXPECT_TRUE(log.contains(LogLevel::error, "on 'Obj': step failed"));
+    EXPECT_FALSE(r->routine_running("bad"));
+    EXPECT_EQ(r->steps.size(), 3u);
+}
+
+TEST_F(RoutineTest, StartedDuringTheRoutinePassWaitsForTheNextFrame) {
+    r->start_routine("s", r->starter());
+    frames(1);  // the starter's step starts the child: its first step runs at once, not again this frame
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"c0@1"}));
+    frames(1);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"c0@1", "c1@2"}));
+}
+
+TEST_F(RoutineTest, DeactivationStopsRoutines) {
+    r->start_routine("t", r->ticks("t", 5));
+    obj->set_active(false);
+    EXPECT_EQ(scene.routine_count(), 0u);
+    obj->set_active(true);
+    frames(2);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"t0@0"}));
+}
+
+TEST_F(RoutineTest, DelayedCallsRunWhenDueAndCanBeCancelled) {
+    std::vector<uint64_t> ran;
+    r->invoke("a", 0.05f, [&] { ran.push_back(scene.clock().frame); });
+    r->invoke("b", 0.05f, [&] { ran.push_back(100); });
+    r->cancel_invoke("b");
+    EXPECT_TRUE(r->is_invoking("a"));
+    frames(5);
+    // t = 0.05 at the start of frame 4
+    EXPECT_EQ(ran, (std::vector<uint64_t>{4}));
+    EXPECT_FALSE(r->is_invoking("a"));
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,154 @@
+#include "engine/core/scene.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "engine/core/clock.hpp"
+#include "engine/core/main_thread.hpp"
+#include "tests/engine/engine_test_support.hpp"
+
+namespace engine {
+namespace {
+
+std::vector<std::string> g_calls;
+
+struct Probe : Component {
+    std::string id;
+    bool throw_in_frame = false;
+    explicit Probe(std::string i) : id(std::move(i)) {}
+    void on_create() override { g_calls.push_back(id + ".create"); }
+    void on_start() override { g_calls.push_back(id + ".start"); }
+    void on_frame() override {
+        g_calls.push_back(id + ".frame");
+        if (throw_in_frame) throw std::runtime_error("boom");
+    }
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_calls.clear(); }
+    testing::LogCapture log;
+    Scene scene;
+};
+
+TEST_F(SceneTest, BatchCreatesAllThenStartsNextFrame) {
+    scene.begin_batch();
+    auto* a = scene.create_object("A");
+    auto* b = scene.create_object("B", a);
+    auto* hidden = scene.create_object("Hidden");
+    hidden->set_active(false);
+    a->add_component<Probe>("a");
+    b->add_component<Probe>("b");
+    hidden->add_component<Probe>("h");
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_FALSE(a->active_in_hierarchy());
+    scene.end_batch();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.create", "b.create"}));
+    g_calls.clear();
+    scene.update(1 / 60.f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.start", "b.start", "a.frame", "b.frame"}));
+
+    // The hidden one is created on activation, started the frame after.
+    g_calls.clear();
+    hidden->set_active(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"h.create"}));
+    g_calls.clear();
+    scene.update(1 / 60.f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"h.start", "a.frame", "b.frame", "h.frame"}));
+}
+
+TEST_F(SceneTest, InactiveParentStopsFramesOfTheSubtree) {
+    auto* a = scene.create_object("A");
+    auto* b = scene.create_object("B", a);
+    b->add_component<Probe>("b");
+    scene.update(0.1f);
+    g_calls.clear();
+    a->set_active(false);
+    EXPECT_FALSE(b->active_in_hierarchy());
+    EXPECT_TRUE(b->active_self());
+    scene.update(0.1f);
+    EXPECT_TRUE(g_calls.empty());
+    a->set_active(true);
+    scene.update(0.1f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"b.frame"}));
+}
+
+TEST_F(SceneTest, FaultInAPhaseIsLoggedAndTheFrameGoesOn) {
+    auto* a = scene.create_object("Mobs");
+    auto* p = a->add_component<Probe>("a");
+    p->throw_in_frame = true;
+    scene.create_object("B")->add_component<Probe>("b");
+    scene.update(0.1f);
+    EXPECT_EQ(g_calls.back(), "b.frame");
+    EXPECT_TRUE(log.contains(LogLevel::error, "Exception in engine::(anonymous namespace)::Probe.on_frame on 'Mobs': boom"))
+        << (log.lines.empty() ? "" : log.lines.back().second);
+}
+
+TEST_F(SceneTest, FindByNameTagAndPath) {
+    auto* game = scene.create_object("Game");
+    auto* levels = scene.create_object("Levels", game);
+    auto* l0 = scene.create_object("0", levels);
+    auto* l1 = scene.create_object("1", levels);
+    auto* l2 = scene.create_object("2", levels);
+    for (auto* l : {l0, l1, l2}) l->set_tag("l");
+    l1->set_active(false);
+    EXPECT_EQ(scene.find_with_tag("l"), (std::vector<SceneObject*>{l0, l2}));
+    EXPECT_EQ(scene.find("1"), nullptr);
+    EXPECT_EQ(scene.find_path("Game/Levels/1"), l1);  // whatever its state
+    EXPECT_EQ(scene.find("Game/Levels/2"), l2);
+    EXPECT_EQ(scene.find("Game/Levels/1"), nullptr);
+    EXPECT_EQ(scene.find_path("Game/Nope"), nullptr);
+    EXPECT_EQ(l2->path(), "Game/Levels/2");
+    EXPECT_EQ(game->find_child("Levels/0"), l0);
+}
+
+TEST_F(SceneTest, TransformWorldPositionThroughParents) {
+    auto* a = scene.create_object("A");
+    auto* b = scene.create_object("B", a);
+    a->transform().set_local_position({1, 2, 0});
+    a->transform().set_local_scale({2, 3, 1});
+    b->transform().set_local_position({1, 1, 5});
+    b->transform().set_local_scale({0.5f, 1, 1});
+    EXPECT_EQ(b->transform().position(), (Vec3{3, 5, 5}));
+    EXPECT_EQ(b->transform().lossy_scale(), (Vec3{1, 3, 1}));
+    b->transform().set_position({5, 8, 0});
+    EXPECT_EQ(b->transform().local_position(), (Vec3{2, 2, 0}));
+    b->transform().translate({1, 0, 0});
+    EXPECT_EQ(b->transform().position(), (Vec3{6, 8, 0}));
+}
+
+TEST_F(SceneTest, ActiveAndScaleChangesAreTraced) {
+    testing::TraceCapture trace;
+    auto* a = scene.create_object("A");
+    auto* b = scene.create_object("B", a);
+    scene.update(0.5f);
+    scene.update(0.5f);
+    b->set_active(false);
+    b->set_active(false);  // no change, no line
+    b->transform().set_local_scale({2, 2, 1});
+    auto active = trace.of_kind("active");
+    ASSERT_EQ(active.size(), 1u);
+    EXPECT_EQ(active[0].dump(), R"({"frame":2,"t":0.5,"kind":"active","object":"A/B","active":false})");
+    auto scale = trace.of_kind("scale");
+    ASSERT_EQ(scale.size(), 1u);
+    EXPECT_EQ(scale[0]["scale"].dump(), "[2.0,2.0,1.0]");
+}
+
+TEST_F(SceneTest, ClockAndPostedWork) {
+    std::vector<double> seen;
+    MainThread::post([&] { seen.push_back(scene.clock().time); });
+    MainThread::post_at(0.25, [&] { seen.push_back(scene.clock().time); });
+    scene.update(0.125f);
+    EXPECT_EQ(Time::frame(), 1u);
+    EXPECT_EQ(Time::time_d(), 0.0);
+    EXPECT_EQ(Time::delta(), 0.125f);
+    scene.update(0.125f);
+    scene.update(0.125f);
+    EXPECT_EQ(Time::time_d(), 0.25);
+    EXPECT_EQ(seen, (std::vector<double>{0.0, 0.25}));
+    EXPECT_FALSE(MainThread::pending());
+}
+
+}  // namespace
+}  // namespace engine

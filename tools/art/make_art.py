@@ -1,0 +1,778 @@
+#!/usr/bin/python3
+"""Draws every sprite and synthesises every sound of the game into assets/.
+
+Deterministic: the same inputs (this file, Pillow, numpy, the DejaVu fonts) give byte-identical files, so the
+outputs are committed and the tool only runs when the artwork changes:
+
+    /usr/bin/python3 tools/art/make_art.py            # writes into assets/
+    /usr/bin/python3 tools/art/make_art.py --out DIR  # somewhere else
+
+Needs python3-pil, python3-numpy, vorbis-tools and fonts-dejavu-core (Debian). Sprites are drawn at 100 pixels per world
+unit; images are supersampled and scaled down for smooth edges.
+"""
+import argparse
+import math
+import os
+import random
+import subprocess
+import tempfile
+import struct
+import wave
+
+import numpy as np
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
+
+SS = 4  # supersampling factor
+FONT_DIR = "/usr/share/fonts/truetype/dejavu"
+RATE = 22050
+
+OUT = "assets"
+
+
+def font(size, bold=True):
+    name = "DejaVuSans-Bold.ttf" if bold else "DejaVuSans.ttf"
+    return ImageFont.truetype(os.path.join(FONT_DIR, name), size)
+
+
+def save(img, path):
+    full = os.path.join(OUT, path + ".png")
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    img.save(full, optimize=True)
+
+
+def canvas(w, h, fill=(0, 0, 0, 0)):
+    img = Image.new("RGBA", (w * SS, h * SS), fill)
+    return img, ImageDraw.Draw(img)
+
+
+def finish(img, w, h):
+    return img.resize((w, h), Image.LANCZOS)
+
+
+def rgb(hex_):
+    hex_ = hex_.lstrip("#")
+    return tuple(int(hex_[i : i + 2], 16) for i in (0, 2, 4))
+
+
+def shade(c, f):
+    """Darker (f < 1) or lighter (f > 1) version of an RGB colour."""
+    if f <= 1:
+        return tuple(int(v * f) for v in c[:3])
+    return tuple(int(v + (255 - v) * (f - 1)) for v in c[:3])
+
+
+def S(*v):
+    return [x * SS for x in v]
+
+
+def ell(d, cx, cy, rx, ry, fill, outline=None, width=0):
+    d.ellipse(S(cx - rx, cy - ry, cx + rx, cy + ry), fill=fill, outline=outline, width=width * SS)
+
+
+def rrect(d, x0, y0, x1, y1, r, fill, outline=None, width=0):
+    d.rounded_rectangle(S(x0, y0, x1, y1), radius=r * SS, fill=fill, outline=outline, width=width * SS)
+
+
+def poly(d, pts, fill, outline=None, width=0):
+    d.polygon([(x * SS, y * SS) for x, y in pts], fill=fill, outline=outline)
+    if outline and width:
+        d.line([(x * SS, y * SS) for x, y in pts + [pts[0]]], fill=outline, width=width * SS, joint="curve")
+
+
+def vgradient(w, h, top, bottom):
+    """An RGBA image going from colour `top` to `bottom`."""
+    t = np.linspace(0, 1, h)[:, None, None]
+    a = np.array(top + (255,), dtype=float)
+    b = np.array(bottom + (255,), dtype=float)
+    arr = (a * (1 - t) + b * t).repeat(w, axis=1)
+    return Image.fromarray(arr.astype(np.uint8), "RGBA")
+
+
+def text_centered(d, cx, cy, s, size, fill, stroke=0, stroke_fill=None, bold=True):
+    f = font(size * SS, bold)
+    d.text((cx * SS, cy * SS), s, font=f, fill=fill, anchor="mm", stroke_width=stroke * SS, stroke_fill=stroke_fill)
+
+
+class Rng:
+    """Seeded numbers for scattering decoration; random.Random.random() gives the same sequence on every
+    Python 3, which keeps the output byte-identical."""
+
+    def __init__(self, seed):
+        self.r = random.Random(seed)
+
+    def next(self):
+        return self.r.random()
+
+    def uniform(self, a, b):
+        return a + (b - a) * self.r.random()
+
+
+# ---------------------------------------------------------------- mobs
+
+MOB = 100  # sprite size in pixels (one world unit)
+
+# Eight kinds; each has a body colour and a drawing of its own.
+KINDS = [
+    ("slime", "#5cc85a"),
+    ("chick", "#f5c936"),
+    ("robot", "#7f9fc4"),
+    ("ghost", "#d9d2f2"),
+    ("cat", "#f08c3a"),
+    ("shroom", "#e0453e"),
+    ("bat", "#8e5ec8"),
+    ("penguin", "#3b4a63"),
+]
+OUTLINE = (34, 30, 46, 255)
+
+
+def eyes(d, cx, cy, gap, r, look=0.0, pupil=(30, 26, 40, 255)):
+    for sx in (-1, 1):
+        ex = cx + sx * gap
+        ell(d, ex, cy, r, r * 1.15, (255, 255, 255, 255), OUTLINE, 2)
+        ell(d, ex + look * r * 0.35, cy + r * 0.15, r * 0.55, r * 0.6, pupil)
+        ell(d, ex + look * r * 0.35 - r * 0.2, cy - r * 0.2, r * 0.18, r * 0.18, (255, 255, 255, 255))
+
+
+def side_eye(d, cx, cy, r):
+    ell(d, cx, cy, r, r * 1.15, (255, 255, 255, 255), OUTLINE, 2)
+    ell(d, cx - r * 0.35, cy + r * 0.1, r * 0.55, r * 0.6, (30, 26, 40, 255))
+    ell(d, cx - r * 0.5, cy - r * 0.25, r * 0.18, r * 0.18, (255, 255, 255, 255))
+
+
+def feet_front(d, phase, color, y=88, gap=16, w=11, h=7):
+    lift_l = max(0.0, math.sin(phase)) * 7
+    lift_r = max(0.0, -math.sin(phase)) * 7
+    for sx, lift in ((-1, lift_l), (1, lift_r)):
+        ell(d, 50 + sx * gap, y - lift, w, h, color, OUTLINE, 2)
+
+
+def feet_side(d, phase, color, y=88, w=11, h=7):
+    swing = math.sin(phase) * 11
+    for k, sgn in ((0, 1), (1, -1)):
+        lift = max(0.0, math.cos(phase) * sgn) * 5
+        c = color if k == 0 else shade(color, 0.8) + (255,)
+        ell(d, 50 + sgn * swing, y - lift, w, h, c, OUTLINE, 2)
+
+
+def bob(phase):
+    return abs(math.sin(phase)) * -3
+
+
+def draw_mob(kind, view, phase):
+    """One frame of a mob: view 'v' (front, walking up or down) or 'h' (side, facing left)."""
+    name, hexc = KINDS[kind]
+    c = rgb(hexc) + (255,)
+    dark = shade(c, 0.7) + (255,)
+    light = shade(c, 1.35) + (255,)
+    img, d = canvas(MOB, MOB)
+    b = bob(phase)
+    side = view == "h"
+    # soft shadow
+    ell(d, 50, 92, 30, 6, (0, 0, 0, 60))
+
+    if name == "slime":
+        squash = math.sin(phase * 2) * 3
+        if side:
+            top = 26 + b + squash
+            pts = [(16 + 70 * (a / 20), 88 - (88 - top) * math.sin(a / 20 * math.pi) ** 0.6 * (1 - 0.25 * a / 20)) for a in range(21)]
+            poly(d, pts, c, OUTLINE, 3)
+            ell(d, 40, 40 + b + squash, 8, 5, light)
+            side_eye(d, 36, 56 + b, 8)
+        else:
+            top = 22 + b + squash
+            pts = [(14 + 36 - 36 * math.cos(a / 20 * math.pi), top + (62 - top + 22) * (1 - math.sin(a / 20 * math.pi)) * 0.9) for a in range(21)]
+            pts = [(14, 88)] + pts + [(86, 88)]
+            poly(d, pts, c, OUTLINE, 3)
+            ell(d, 36, 38 + b + squash, 9, 5, light)
+            eyes(d, 50, 58 + b, 13, 8)
+            d.arc(S(42, 64 + b, 58, 76 + b), 20, 160, fill=OUTLINE, width=2 * SS)
+    elif name == "chick":
+        leg = (240, 140, 40, 255)
+        if side:
+            feet_side(d, phase, leg)
+            ell(d, 52, 56 + b, 30, 30, c, OUTLINE, 3)
+            ell(d, 62, 60 + b, 14, 10, dark, OUTLINE, 2)  # wing
+            poly(d, [(24, 52 + b), (10, 57 + b), (24, 62 + b)], leg, OUTLINE, 2)
+            side_eye(d, 36, 48 + b, 7)
+            poly(d, [(50, 26 + b), (56, 16 + b), (60, 27 + b)], c, OUTLINE, 2)
+        else:
+            feet_front(d, phase, leg)
+            ell(d, 50, 56 + b, 31, 31, c, OUTLINE, 3)
+            ell(d, 22, 60 + b, 8, 13, dark, OUTLINE, 2)
+            ell(d, 78, 60 + b, 8, 13, dark, OUTLINE, 2)
+            eyes(d, 50, 48 + b, 11, 7)
+            poly(d, [(43, 60 + b), (57, 60 + b), (50, 70 + b)], leg, OUTLINE, 2)
+            poly(d, [(45, 26 + b), (50, 15 + b), (55, 26 + b)], c, OUTLINE, 2)
+    elif name == "robot":
+        metal = (90, 100, 120, 255)
+        if side:
+            feet_side(d, phase, metal, w=12, h=6)
+            rrect(d, 26, 26 + b, 76, 82 + b, 8, c, OUTLINE, 3)
+            rrect(d, 20, 38 + b, 44, 58 + b, 5, (40, 50, 70, 255), OUTLINE, 2)
+            ell(d, 30, 48 + b, 5, 5, (120, 240, 255, 255))
+            rrect(d, 52, 50 + b, 70, 74 + b, 4, dark, OUTLINE, 2)  # arm
+        else:
+            feet_front(d, phase, metal, gap=18, w=12, h=6)
+            rrect(d, 20, 26 + b, 80, 82 + b, 8, c, OUTLINE, 3)
+            rrect(d, 28, 34 + b, 72, 56 + b, 5, (40, 50, 70, 255), OUTLINE, 2)
+            ell(d, 40, 45 + b, 5, 5, (120, 240, 255, 255))
+            ell(d, 60, 45 + b, 5, 5, (120, 240, 255, 255))
+            for i in range(3):
+                d.rectangle(S(38 + i * 9, 64 + b, 43 + i * 9, 72 + b), fill=dark)
+        blink = (255, 90, 90, 255) if math.sin(phase) > 0 else (255, 200, 90, 255)
+        d.line(S(50, 26 + b, 50, 14 + b), fill=OUTLINE, width=3 * SS)
+        ell(d, 50, 12 + b, 5, 5, blink, OUTLINE, 2)
+    elif name == "ghost":
+        wave_ = phase
+        pts = []
+        top = 20 + b
+        if side:
+            pts = [(22, 84)]
+            for i in range(5):
+                x = 22 + i * 15
+                pts += [(x + 7, 76 + 5 * math.sin(wave_ + i)), (x + 15, 86 + 3 * math.sin(wave_ + i + 1))]
+            pts += [(84, 50), (78, 30 + b), (60, top), (40, top + 2), (26, 34 + b), (20, 54)]
+            poly(d, pts, (*c[:3], 235), OUTLINE, 3)
+            side_eye(d, 34, 46 + b, 7)
+            ell(d, 32, 64 + b, 4, 5, OUTLINE)
+        else:
+            pts = [(18, 86)]
+            for i in range(4):
+                x = 18 + i * 16
+                pts += [(x + 8, 76 + 5 * math.sin(wave_ + i)), (x + 16, 86 + 3 * math.sin(wave_ + i + 1))]
+            pts += [(82, 50), (74, 28 + b), (50, top), (26, 28 + b), (18, 50)]
+            poly(d, pts, (*c[:3], 235), OUTLINE, 3)
+            eyes(d, 50, 46 + b, 12, 7, pupil=(60, 40, 110, 255))
+            ell(d, 50, 64 + b, 5, 6, OUTLINE)
+            ell(d, 28, 56 + b, 5, 3, (255, 150, 190, 200))
+            ell(d, 72, 56 + b, 5, 3, (255, 150, 190, 200))
+    elif name == "cat":
+        if side:
+            feet_side(d, phase, dark)
+            sw = math.sin(phase) * 8
+            d.line(S(78, 66 + b, 92, 44 + b + sw), fill=OUTLINE, width=9 * SS)
+            d.line(S(78, 66 + b, 92, 44 + b + sw), fill=c, width=5 * SS)
+            ell(d, 58, 66 + b, 24, 18, c, OUTLINE, 3)
+            ell(d, 38, 46 + b, 20, 19, c, OUTLINE, 3)
+            poly(d, [(24, 36 + b), (26, 16 + b), (38, 28 + b)], c, OUTLINE, 2)
+            poly(d, [(40, 28 + b), (50, 16 + b), (54, 34 + b)], c, OUTLINE, 2)
+            side_eye(d, 30, 44 + b, 6)
+            ell(d, 19, 52 + b, 3, 3, (230, 100, 120, 255))
+        else:
+            feet_front(d, phase, dark)
+            ell(d, 50, 68 + b, 26, 18, c, OUTLINE, 3)
+            ell(d, 50, 44 + b, 27, 23, c, OUTLINE, 3)
+            poly(d, [(26, 34 + b), (28, 12 + b), (44, 24 + b)], c, OUTLINE, 2)
+            poly(d, [(74, 34 + b), (72, 12 + b), (56, 24 + b)], c, OUTLINE, 2)
+            poly(d, [(31, 28 + b), (32, 18 + b), (40, 25 + b)], (255, 180, 190, 255))
+            poly(d, [(69, 28 + b), (68, 18 + b), (60, 25 + b)], (255, 180, 190, 255))
+            eyes(d, 50, 42 + b, 11, 7, pupil=(40, 120, 40, 255))
+            ell(d, 50, 54 + b, 3, 2, (230, 100, 120, 255))
+            for sx in (-1, 1):
+                d.line(S(50 + sx * 8, 56 + b, 50 + sx * 24, 53 + b), fill=OUTLINE, width=1 * SS)
+                d.line(S(50 + sx * 8, 58 + b, 50 + sx * 24, 60 + b), fill=OUTLINE, width=1 * SS)
+            d.line(S(36, 64 + b, 44, 62 + b), fill=dark, width=3 * SS)
+            d.line(S(64, 64 + b, 56, 62 + b), fill=dark, width=3 * SS)
+    elif name == "shroom":
+        stem = (245, 232, 205, 255)
+        if side:
+            feet_side(d, phase, (150, 110, 80, 255))
+            rrect(d, 32, 46 + b, 68, 86 + b, 10, stem, OUTLINE, 3)
+            d.chord(S(14, 14 + b, 86, 74 + b), 180, 360, fill=c, outline=OUTLINE, width=3 * SS)
+            d.line(S(14, 44 + b, 86, 44 + b), fill=OUTLINE, width=3 * SS)
+            for x, y, r in ((30, 30, 6), (52, 22, 5), (70, 34, 6)):
+                ell(d, x, y + b, r, r * 0.8, (255, 250, 240, 255))
+            side_eye(d, 40, 60 + b, 6)
+        else:
+            feet_front(d, phase, (150, 110, 80, 255))
+            rrect(d, 30, 46 + b, 70, 86 + b, 10, stem, OUTLINE, 3)
+            d.chord(S(10, 12 + b, 90, 76 + b), 180, 360, fill=c, outline=OUTLINE, width=3 * SS)
+            d.line(S(10, 44 + b, 90, 44 + b), fill=OUTLINE, width=3 * SS)
+            for x, y, r in ((28, 32, 6), (50, 20, 7), (72, 32, 6)):
+                ell(d, x, y + b, r, r * 0.8, (255, 250, 240, 255))
+            eyes(d, 50, 60 + b, 9, 6)
+            d.arc(S(44, 68 + b, 56, 78 + b), 20, 160, fill=OUTLINE, width=2 * SS)
+    elif name == "bat":
+        flap = math.sin(phase * 2) * 12
+        wing = shade(c, 0.75) + (255,)
+        if side:
+            feet_side(d, phase, dark, w=7, h=5)
+            poly(d, [(56, 50 + b), (90, 30 + b - flap), (84, 52 + b), (92, 62 + b), (60, 66 + b)], wing, OUTLINE, 2)
+            ell(d, 48, 56 + b, 24, 24, c, OUTLINE, 3)
+            poly(d, [(36, 38 + b), (34, 18 + b), (48, 34 + b)], c, OUTLINE, 2)
+            side_eye(d, 36, 52 + b, 7)
+            poly(d, [(30, 66 + b), (33, 72 + b), (36, 66 + b)], (255, 255, 255, 255))
+        else:
+            feet_front(d, phase, dark, w=7, h=5, gap=12)
+            for sx in (-1, 1):
+                poly(
+                    d,
+                    [(50 + sx * 14, 46 + b), (50 + sx * 46, 30 + b - flap), (50 + sx * 40, 52 + b), (50 + sx * 48, 64 + b - flap * 0.5), (50 + sx * 16, 66 + b)],
+                    wing,
+                    OUTLINE,
+                    2,
+                )
+            ell(d, 50, 56 + b, 24, 24, c, OUTLINE, 3)
+            poly(d, [(32, 40 + b), (30, 20 + b), (44, 34 + b)], c, OUTLINE, 2)
+            poly(d, [(68, 40 + b), (70, 20 + b), (56, 34 + b)], c, OUTLINE, 2)
+            eyes(d, 50, 52 + b, 9, 6, pupil=(180, 20, 40, 255))
+            poly(d, [(42, 66 + b), (45, 72 + b), (48, 66 + b)], (255, 255, 255, 255))
+            poly(d, [(52, 66 + b), (55, 72 + b), (58, 66 + b)], (255, 255, 255, 255))
+    elif name == "penguin":
+        belly = (245, 245, 250, 255)
+        beak = (250, 160, 40, 255)
+        if side:
+            feet_side(d, phase, beak, w=10, h=5)
+            ell(d, 52, 54 + b, 26, 34, c, OUTLINE, 3)
+            ell(d, 42, 60 + b, 14, 24, belly)
+            ell(d, 62, 60 + b, 8, 18, dark, OUTLINE, 2)
+            side_eye(d, 38, 38 + b, 6)
+            poly(d, [(28, 44 + b), (14, 48 + b), (28, 52 + b)], beak, OUTLINE, 2)
+        else:
+            feet_front(d, phase, beak, w=10, h=5)
+            ell(d, 50, 54 + b, 28, 34, c, OUTLINE, 3)
+            ell(d, 50, 62 + b, 18, 24, belly)
+            ell(d, 22, 58 + b, 7, 16, dark, OUTLINE, 2)
+            ell(d, 78, 58 + b, 7, 16, dark, OUTLINE, 2)
+            eyes(d, 50, 38 + b, 10, 6)
+            poly(d, [(44, 46 + b), (56, 46 + b), (50, 54 + b)], beak, OUTLINE, 2)
+    return finish(img, MOB, MOB)
+
+
+def draw_highlight(kind):
+    """The glow drawn over a gate while it pulses: a soft disc in the kind's colour with a bright ring."""
+    c = rgb(KINDS[kind][1])
+    w = 150
+    img, d = canvas(w, w)
+    light = shade(c, 1.5)
+    for i in range(12):
+        r = 72 - i * 4
+        a = int(40 + i * 14)
+        ell(d, 75, 75, r, r, light + (min(a, 210),))
+    ell(d, 75, 75, 66, 66, None, (255, 255, 255, 255), 6)
+    ell(d, 75, 75, 58, 58, None, c + (255,), 4)
+    out = finish(img, w, w)
+    return out.filter(ImageFilter.GaussianBlur(1.2))
+
+
+def make_mobs():
+    for k in range(len(KINDS)):
+        for i in range(4):
+            phase = i * math.pi / 2
+            save(draw_mob(k, "v", phase), f"Mobs/{k}/v_{i}")
+            save(draw_mob(k, "h", phase), f"Mobs/{k}/h_{i}")
+        save(draw_highlight(k), f"Mobs/{k}/v_s")
+
+
+# ---------------------------------------------------------------- gates
+
+def make_gate():
+    """A stone portal with a dark opening; the mob icon is drawn over its centre."""
+    w, h = 150, 150
+    img, d = canvas(w, h)
+    ell(d, 75, 136, 62, 11, (0, 0, 0, 70))
+    stone = (160, 150, 140, 255)
+    rrect(d, 10, 10, 140, 138, 34, shade(stone, 0.8) + (255,), OUTLINE, 4)
+    rrect(d, 16, 16, 134, 132, 30, stone, None)
+    rrect(d, 26, 26, 124, 122, 24, (40, 36, 60, 255), OUTLINE, 3)
+    rrect(d, 30, 30, 120, 118, 22, (62, 56, 92, 255))
+    # mortar marks on the frame
+    for a in range(0, 360, 30):
+        ra = math.radians(a)
+        x0, y0 = 75 + math.cos(ra) * 52, 74 + math.sin(ra) * 52
+        x1, y1 = 75 + math.cos(ra) * 60, 74 + math.sin(ra) * 60
+        d.line(S(x0, y0, x1, y1), fill=shade(stone, 0.65) + (255,), width=2 * SS)
+    ell(d, 75, 74, 40, 40, (84, 76, 124, 255))
+    save(finish(img, w, h), "Gates/gate")
+
+
+# ---------------------------------------------------------------- backdrops
+
+BACK_W, BACK_H = 1000, 1400  # covers 9:16 (720x1280) and 3:4 (960x1280) at 100 px per unit
+
+LEVELS = [
+    # name, sky top, ground, accent, decoration
+    ("Meadow", "#7ec8e3", "#79c25a", "#5aa640", "flowers"),
+    ("Dunes", "#f6c177", "#e8b866", "#c99545", "stones"),
+    ("Glacier", "#b9d9f0", "#e4f1fa", "#a9cbe6", "snow"),
+    ("Forest", "#5f8f6a", "#4d7d45", "#3a6434", "trees"),
+    ("Volcano", "#57354a", "#6d4a3e", "#4a2f2a", "embers"),
+    ("Night", "#1d2546", "#34406e", "#27315a", "stars"),
+]
+
+
+def make_back(k):
+    name, sky, ground, accent, deco = LEVELS[k]
+    g = rgb(ground)
+    img = vgradient(BACK_W, BACK_H, shade(g, 1.12), shade(g, 0.88))
+    d = ImageDraw.Draw(img)
+    rng = Rng(1000 + k)
+    a = rgb(accent)
+    # soft tiles of the ground
+    for _ in range(140):
+        x, y = rng.uniform(0, BACK_W), rng.uniform(0, BACK_H)
+        r = rng.uniform(18, 60)
+        d.ellipse((x - r, y - r * 0.6, x + r, y + r * 0.6), fill=shade(g, rng.uniform(0.93, 1.05)) + (255,))
+    top = rgb(sky)
+    # a band at the top where mobs walk in, and one at the bottom
+    band = vgradient(BACK_W, 170, top, shade(top, 0.85))
+    img.paste(band, (0, 0))
+    d.rectangle((0, 166, BACK_W, 176), fill=shade(a, 0.8) + (255,))
+    for _ in range(90):
+        x, y = rng.uniform(0, BACK_W), rng.uniform(180, BACK_H)
+        if deco == "flowers":
+            col = [(255, 240, 90), (255, 130, 170), (250, 250, 250)][int(rng.uniform(0, 3))]
+            for j in range(5):
+                an = j * 2 * math.pi / 5
+                d.ellipse((x + math.cos(an) * 6 - 4, y + math.sin(an) * 6 - 4, x + math.cos(an) * 6 + 4, y + math.sin(an) * 6 + 4), fill=col + (255,))
+            d.ellipse((x - 3, y - 3, x + 3, y + 3), fill=(250, 190, 40, 255))
+        elif deco == "stones":
+            r = rng.uniform(5, 16)
+            d.ellipse((x - r, y - r * 0.6, x + r, y + r * 0.6), fill=shade(a, rng.uniform(0.8, 1.1)) + (255,))
+        elif deco == "snow":
+            r = rng.uniform(8, 26)
+            d.ellipse((x - r, y - r * 0.5, x + r, y + r * 0.5), fill=shade(a, rng.uniform(0.95, 1.1)) + (255,))
+        elif deco == "trees":
+            if rng.next() < 0.5:
+                r = rng.uniform(14, 30)
+                d.ellipse((x - r, y - r, x + r, y + r), fill=shade(a, rng.uniform(0.8, 1.15)) + (255,))
+            else:
+                d.polygon([(x, y - 20), (x - 8, y + 6), (x + 8, y + 6)], fill=shade(a, 0.85) + (255,))
+        elif deco == "embers":
+            r = rng.uniform(3, 8)
+            d.ellipse((x - r, y - r, x + r, y + r), fill=(255, int(rng.uniform(90, 170)), 40, 200))
+        elif deco == "stars":
+            r = rng.uniform(1.5, 4)
+            d.ellipse((x - r, y - r, x + r, y + r), fill=(230, 235, 255, int(rng.uniform(120, 255))))
+    # vignette: darker at the edges so the play area stands out
+    vig = Image.new("L", (BACK_W, BACK_H), 0)
+    vd = ImageDraw.Draw(vig)
+    for i in range(30):
+        inset = i * 8
+        vd.rectangle((inset, inset, BACK_W - inset, BACK_H - inset), outline=int(90 - i * 3))
+    vig = vig.filter(ImageFilter.GaussianBlur(20))
+    dark = Image.new("RGBA", (BACK_W, BACK_H), (0, 0, 0, 255))
+    img = Image.composite(dark, img, vig)
+    save(img.convert("RGB"), f"Levels/{k}/back")
+
+
+# ---------------------------------------------------------------- UI
+
+def make_cover():
+    save(Image.new("RGB", (BACK_W, BACK_H), (12, 12, 20)), "UI/cover")
+
+
+def make_menu_back():
+    img = vgradient(BACK_W, BACK_H, (56, 44, 108), (22, 26, 54))
+    d = ImageDraw.Draw(img)
+    rng = Rng(7)
+    for _ in range(160):
+        x, y, r = rng.uniform(0, BACK_W), rng.uniform(0, BACK_H), rng.uniform(1, 3.5)
+        d.ellipse((x - r, y - r, x + r, y + r), fill=(255, 255, 255, int(rng.uniform(60, 200))))
+    # silhouettes of gates along the bottom
+    for i in range(7):
+        x = 60 + i * 150
+        d.rounded_rectangle((x - 50, 1220, x + 50, 1330), radius=30, fill=(30, 30, 64, 255))
+        d.rounded_rectangle((x - 34, 1236, x + 34, 1330), radius=22, fill=(18, 18, 40, 255))
+    save(img.convert("RGB"), "UI/menu_back")
+
+
+def make_title():
+    w, h = 640, 240
+    img, d = canvas(w, h)
+    text_centered(d, 322, 92, "MOB GATES", 88, (0, 0, 0, 90), stroke=10, stroke_fill=(0, 0, 0, 90))
+    text_centered(d, 320, 86, "MOB GATES", 88, (255, 214, 80, 255), stroke=8, stroke_fill=(70, 30, 90, 255))
+    text_centered(d, 320, 180, "send every creature home", 30, (235, 230, 255, 255), stroke=3, stroke_fill=(40, 20, 70, 255))
+    save(finish(img, w, h), "UI/title")
+
+
+def button(w, h, base, label, sub=None, icon=None, size=None):
+    img, d = canvas(w, h)
+    b = rgb(base)
+    rrect(d, 4, 8, w - 4, h - 2, 26, shade(b, 0.55) + (255,))
+    rrect(d, 4, 4, w - 4, h - 8, 26, b + (255,), OUTLINE, 4)
+    rrect(d, 12, 10, w - 12, (h - 8) * 0.45, 18, shade(b, 1.25) + (255,))
+    rrect(d, 4, 4, w - 4, h - 8, 26, None, OUTLINE, 4)
+    tx = w / 2
+    if icon is not None:
+        icon(d, 44, (h - 8) / 2)
+        tx = w / 2 + 24
+    fs = size or int(h * 0.36)
+    if sub:
+        text_centered(d, tx, (h - 8) * 0.38, label, fs, (255, 255, 255, 255), 4, OUTLINE)
+        text_centered(d, tx, (h - 8) * 0.74, sub, int(fs * 0.55), (255, 250, 220, 255), 3, OUTLINE)
+    else:
+        text_centered(d, tx, (h - 8) / 2, label, fs, (255, 255, 255, 255), 4, OUTLINE)
+    return finish(img, w, h)
+
+
+def icon_play(d, cx, cy):
+    poly(d, [(cx - 12, cy - 16), (cx + 16, cy), (cx - 12, cy + 16)], (255, 255, 255, 255), OUTLINE, 3)
+
+
+def icon_star(d, cx, cy):
+    pts = []
+    for i in range(10):
+        r = 20 if i % 2 == 0 else 9
+        a = -math.pi / 2 + i * math.pi / 5
+        pts.append((cx + math.cos(a) * r, cy + math.sin(a) * r))
+    poly(d, pts, (255, 220, 70, 255), OUTLINE, 3)
+
+
+def icon_globe(d, cx, cy):
+    ell(d, cx, cy, 18, 18, (120, 200, 255, 255), OUTLINE, 3)
+    ell(d, cx, cy, 8, 18, None, OUTLINE, 2)
+    d.line(S(cx - 18, cy, cx + 18, cy), fill=OUTLINE, width=2 * SS)
+
+
+def icon_cross(d, cx, cy):
+    for s in (-1, 1):
+        d.line(S(cx - 13, cy - 13 * s, cx + 13, cy + 13 * s), fill=OUTLINE, width=10 * SS)
+        d.line(S(cx - 13, cy - 13 * s, cx + 13, cy + 13 * s), fill=(255, 255, 255, 255), width=5 * SS)
+
+
+def icon_home(d, cx, cy):
+    poly(d, [(cx - 18, cy - 2), (cx, cy - 18), (cx + 18, cy - 2), (cx + 12, cy - 2), (cx + 12, cy + 16), (cx - 12, cy + 16), (cx - 12, cy - 2)], (255, 255, 255, 255), OUTLINE, 3)
+
+
+def icon_replay(d, cx, cy):
+    d.arc(S(cx - 16, cy - 16, cx + 16, cy + 16), 40, 330, fill=OUTLINE, width=9 * SS)
+    d.arc(S(cx - 16, cy - 16, cx + 16, cy + 16), 40, 330, fill=(255, 255, 255, 255), width=4 * SS)
+    poly(d, [(cx + 8, cy - 22), (cx + 22, cy - 10), (cx + 6, cy - 6)], (255, 255, 255, 255), OUTLINE, 2)
+
+
+LEVEL_COLOURS = ["#4caf50", "#e0a030", "#49a6d8", "#3f8f5a", "#d0553a", "#6a5acd"]
+
+
+def make_buttons():
+    for k, (name, *_rest) in enumerate(LEVELS):
+        save(button(300, 128, LEVEL_COLOURS[k], f"LEVEL {k + 1}", name.upper(), icon_play, size=40), f"UI/btn_level_{k}")
+    save(button(220, 96, "#c0392b", "QUIT", icon=icon_cross, size=32), "UI/btn_quit")
+    save(button(220, 96, "#d4a017", "RATE", icon=icon_star, size=32), "UI/btn_rate")
+    save(button(220, 96, "#2e86c1", "SITE", icon=icon_globe, size=32), "UI/btn_site")
+    save(button(240, 100, "#2e86c1", "MENU", icon=icon_home, size=34), "UI/btn_menu")
+    save(button(240, 100, "#27ae60", "REPLAY", icon=icon_replay, size=34), "UI/btn_replay")
+
+
+# The finish panel: 560x660; the digits are placed by the scene at these rows (pixels from the panel's centre,
+# y up): round result at y = +40, best at y = -150; digits 64 px apart, centred on x = 0.
+PANEL_W, PANEL_H = 560, 660
+
+
+def make_finish_back():
+    img, d = canvas(PANEL_W, PANEL_H)
+    rrect(d, 8, 16, PANEL_W - 8, PANEL_H - 4, 40, (0, 0, 0, 90))
+    rrect(d, 8, 8, PANEL_W - 8, PANEL_H - 12, 40, (250, 244, 228, 255), OUTLINE, 6)
+    rrect(d, 11, 11, PANEL_W - 11, 160, 37, (255, 190, 60, 255))
+    d.rectangle(S(11, 120, PANEL_W - 11, 160), fill=(250, 244, 228, 255))
+    d.line(S(11, 120, PANEL_W - 11, 120), fill=OUTLINE, width=6 * SS)
+    rrect(d, 8, 8, PANEL_W - 8, PANEL_H - 12, 40, None, OUTLINE, 6)
+    text_centered(d, PANEL_W / 2, 66, "ROUND OVER", 50, (255, 255, 255, 255), 5, OUTLINE)
+    cx, cy = PANEL_W / 2, (PANEL_H - 12) / 2
+    # result row (y = +40 above centre) and best row (y = -150 below centre)
+    text_centered(d, cx, cy - 40 - 80, "SCORE", 30, (120, 90, 60, 255))
+    rrect(d, cx - 130, cy - 40 - 56, cx + 130, cy - 40 + 56, 22, (234, 224, 200, 255), (190, 170, 140, 255), 3)
+    text_centered(d, cx, cy + 150 - 80, "BEST", 30, (120, 90, 60, 255))
+    rrect(d, cx - 130, cy + 150 - 56, cx + 130, cy + 150 + 56, 22, (234, 224, 200, 255), (190, 170, 140, 255), 3)
+    icon_star(d, cx - 170, cy + 150)
+    icon_star(d, cx + 170, cy + 150)
+    save(finish(img, PANEL_W, PANEL_H), "UI/finish_back")
+
+
+def make_digits():
+    w, h = 64, 92
+    for n in range(10):
+        img, d = canvas(w, h)
+        text_centered(d, w / 2 + 2, h / 2 + 4, str(n), 80, (0, 0, 0, 80), 6, (0, 0, 0, 80))
+        text_centered(d, w / 2, h / 2, str(n), 80, (255, 120, 60, 255), 6, OUTLINE)
+        save(finish(img, w, h), f"UI/num_{n}")
+
+
+def make_finger():
+    """A pointing hand whose fingertip sits at the image centre (the default pivot), so it points at the mob."""
+    w, h = 160, 160
+    img, d = canvas(w, h)
+    skin = (255, 214, 170, 255)
+    sk_d = (220, 170, 130, 255)
+    # index finger pointing up-left to the centre
+    ox, oy = 80, 80
+    rrect(d, ox - 9, oy - 4, ox + 13, oy + 58, 11, skin, OUTLINE, 3)
+    # fist
+    rrect(d, ox - 4, oy + 36, ox + 62, oy + 80, 18, skin, OUTLINE, 3)
+    for i in range(3):
+        d.arc(S(ox + 12 + i * 16, oy + 36, ox + 30 + i * 16, oy + 56), 180, 360, fill=sk_d, width=2 * SS)
+    rrect(d, ox - 14, oy + 54, ox + 14, oy + 74, 10, skin, OUTLINE, 3)  # thumb
+    ell(d, ox + 2, oy + 4, 6, 5, (255, 235, 220, 255))
+    # tap rings at the tip
+    for r in (14, 24):
+        ell(d, ox, oy, r, r, None, (255, 255, 255, 200), 3)
+    save(finish(img, w, h), "UI/finger")
+
+
+# ---------------------------------------------------------------- audio
+
+def write_wav(samples, path):
+    full = os.path.join(OUT, path + ".wav")
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    s = np.clip(samples, -1, 1)
+    data = (s * 32000).astype("<i2").tobytes()
+    with wave.open(full, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(data)
+
+
+def t_of(dur):
+    return np.arange(int(dur * RATE)) / RATE
+
+
+def env(t, attack, decay):
+    a = np.clip(t / max(attack, 1e-4), 0, 1)
+    return a * np.exp(-t / decay)
+
+
+def tone(freq, dur, kind="sine", attack=0.005, decay=0.15, vibrato=0.0):
+    t = t_of(dur)
+    f = freq * (1 + vibrato * np.sin(2 * np.pi * 6 * t))
+    ph = 2 * np.pi * np.cumsum(f) / RATE
+    if kind == "sine":
+        w = np.sin(ph)
+    elif kind == "tri":
+        w = 2 / np.pi * np.arcsin(np.sin(ph))
+    elif kind == "square":
+        w = np.tanh(4 * np.sin(ph)) * 0.6
+    elif kind == "bell":
+        w = np.sin(ph) + 0.4 * np.sin(2.76 * ph) * np.exp(-t * 8) + 0.2 * np.sin(5.4 * ph) * np.exp(-t * 14)
+    else:
+        raise ValueError(kind)
+    return w * env(t, attack, decay)
+
+
+def sweep(f0, f1, dur, decay, kind="sine"):
+    t = t_of(dur)
+    f = f0 * (f1 / f0) ** (t / dur)
+    ph = 2 * np.pi * np.cumsum(f) / RATE
+    w = np.sin(ph) if kind == "sine" else np.tanh(3 * np.sin(ph)) * 0.7
+    return w * env(t, 0.003, decay)
+
+
+def mix(parts, dur):
+    out = np.zeros(int(dur * RATE))
+    for start, sig, gain in parts:
+        i = int(start * RATE)
+        n = min(len(sig), len(out) - i)
+        out[i : i + n] += sig[:n] * gain
+    return out
+
+
+def fade_out(sig, ms=12):
+    n = int(ms / 1000 * RATE)
+    sig = sig.copy()
+    sig[-n:] *= np.linspace(1, 0, n)
+    return sig
+
+
+def note(n):
+    """Frequency of a MIDI note number."""
+    return 440.0 * 2 ** ((n - 69) / 12)
+
+
+def make_clips():
+    write_wav(fade_out(mix([(0, tone(1320, 0.09, "tri", decay=0.03), 0.7), (0, tone(660, 0.09, decay=0.04), 0.4)], 0.09)), "Audio/0_but")
+    notes = [72, 76, 79, 84]
+    write_wav(fade_out(mix([(i * 0.07, tone(note(n), 0.3, "tri", decay=0.12), 0.5) for i, n in enumerate(notes)], 0.5)), "Audio/1_goGame")
+    write_wav(fade_out(mix([(0, sweep(500, 1100, 0.12, 0.05), 0.7)], 0.12)), "Audio/2_sel")
+    write_wav(fade_out(mix([(0, sweep(300, 140, 0.3, 0.12, "square"), 0.5), (0.05, sweep(280, 120, 0.25, 0.1, "square"), 0.3)], 0.32)), "Audio/3_miss")
+    write_wav(fade_out(mix([(0, tone(note(84), 0.5, "bell", decay=0.18), 0.4), (0.08, tone(note(91), 0.5, "bell", decay=0.18), 0.3)], 0.6)), "Audio/4_mobFin")
+    fan = [(0, 67), (0.12, 72), (0.24, 76), (0.36, 79), (0.52, 84)]
+    write_wav(
+        fade_out(mix([(s, tone(note(n), 0.6, "square", decay=0.2), 0.3) for s, n in fan] + [(0.52, tone(note(76), 0.6, "tri", decay=0.3), 0.3)], 1.1)),
+        "Audio/5_finShow",
+    )
+    # one little signature per mob kind: a rising pair in a key of its own, each with its own timbre
+    timbres = ["sine", "tri", "square", "bell", "tri", "sine", "square", "bell"]
+    roots = [72, 74, 76, 77, 79, 81, 83, 84]
+    for k in range(8):
+        r = roots[k]
+        parts = [(0, tone(note(r), 0.25, timbres[k], decay=0.08), 0.45), (0.09, tone(note(r + 7), 0.3, timbres[k], decay=0.1), 0.45)]
+        parts.append((0.18, tone(note(r + 12), 0.3, "bell", decay=0.1), 0.2))
+        write_wav(fade_out(mix(parts, 0.5)), f"Audio/a_{k}")
+
+
+def make_music():
+    """A calm 16-bar loop at 112 bpm: bass, chord pads, an arpeggio, a lead and soft percussion. Sounds that
+    run past the end wrap round to the start, so the loop is seamless."""
+    bpm = 112
+    beat = 60 / bpm
+    bars = 16
+    total = bars * 4 * beat
+    n = int(round(total * RATE))
+    out = np.zeros(n)
+
+    def add(start, sig, gain):
+        i = int(round(start * RATE)) % n
+        end = i + len(sig)
+        if end <= n:
+            out[i:end] += sig * gain
+        else:
+            k = n - i
+            out[i:] += sig[:k] * gain
+            out[: end - n] += sig[k:] * gain
+
+    # I - vi - IV - V in C, twice per 8 bars
+    chords = [[60, 64, 67], [57, 60, 64], [53, 57, 60], [55, 59, 62]]
+    lead = [76, 79, 77, 76, 74, 72, 74, 76, 72, 76, 74, 72, 71, 72, 74, 79]
+    rng = Rng(42)
+    for bar in range(bars):
+        ch = chords[bar % 4]
+        t0 = bar * 4 * beat
+        add(t0, tone(note(ch[0] - 24), 4 * beat, "tri", attack=0.01, decay=1.2), 0.35)
+        add(t0 + 2 * beat, tone(note(ch[0] - 12), 2 * beat, "tri", attack=0.01, decay=0.6), 0.18)
+        for nn in ch:
+            add(t0, tone(note(nn), 4 * beat, "sine", attack=0.25, decay=1.6, vibrato=0.002), 0.07)
+        for i in range(8):
+            nn = ch[i % 3] + (12 if i >= 4 else 0)
+            add(t0 + i * beat / 2, tone(note(nn + 12), beat / 2, "tri", decay=0.09), 0.08)
+        if bar >= 4:
+            for j in range(2):
+                nn = lead[(bar * 2 + j) % len(lead)]
+                add(t0 + j * 2 * beat, tone(note(nn), 2 * beat, "bell", attack=0.01, decay=0.45), 0.12)
+        for i in range(8):
+            hat = np.array([rng.uniform(-1, 1) for _ in range(int(0.03 * RATE))]) * env(t_of(0.03), 0.001, 0.008)
+            add(t0 + i * beat / 2, hat, 0.05 if i % 2 else 0.08)
+        for i in (0, 2):
+            add(t0 + i * beat, sweep(120, 45, 0.18, 0.07), 0.3)
+    out = np.tanh(out * 1.2) * 0.85
+    # Vorbis keeps the loop small; the fixed serial number keeps the file identical between runs.
+    with tempfile.TemporaryDirectory() as tmp:
+        global OUT
+        keep, OUT = OUT, tmp
+        write_wav(out, "music")
+        OUT = keep
+        subprocess.run(["oggenc", "-Q", "-q", "3", "--serial", "1", "-o", os.path.join(OUT, "Audio/music.ogg"), os.path.join(tmp, "music.wav")], check=True)
+
+
+def main():
+    global OUT
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets"))
+    args = ap.parse_args()
+    OUT = os.path.normpath(args.out)
+    make_mobs()
+    make_gate()
+    for k in range(len(LEVELS)):
+        make_back(k)
+    make_cover()
+    make_menu_back()
+    make_title()
+    make_buttons()
+    make_finish_back()
+    make_digits()
+    make_finger()
+    make_clips()
+    make_music()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,288 @@
+#!/usr/bin/env python3
+"""Writes the game's one scene, assets/scenes/main.json, deterministically (standard library only).
+
+    python3 tools/scene/gen_main.py            # rewrite assets/scenes/main.json
+    python3 tools/scene/gen_main.py --stdout   # print it instead
+    python3 tools/scene/gen_main.py --check    # exit 1 when the committed file is not what this writes
+
+World space: the camera shows 12.8 units of height (ortho size 6.4) with the origin at the screen centre; the
+design canvas is 720x1280 px at 100 px per unit, so x runs from -3.6 to 3.6 on that canvas and wider or
+narrower on other aspects. Everything the player taps carries a BoxCollider the size of its sprite.
+
+Root objects, in scene order:
+    Main Camera   Camera
+    Menu          the level menu (C_View shows it at start): back, title, goLev_0..goLev_5, goQuit, goGoogle, goQiro
+    Game          C_Game; Levels (tag "l", named "0".."5", C_Loca each), Mobs (C_Mobs, the mobs tagged "m"),
+                  Finish (C_Finish: panel with digits, goMenu, goRePlay), Finger (C_Finger)
+    Fader         C_Fader over a full-screen cover, drawn on top, active at load (it hides itself)
+    au_sound      AudioSource + C_Audio, the sound-effect source
+    Music         looping AudioSource + C_AudioMusic
+    System        C_View, C_Touch
+
+The levels' content comes from tools/scene/levels.py when it is there:
+    levels.build_levels() -> the "Levels" object (dict), placed at "Game/Levels"; its children are the levels
+    levels.build_mobs()   -> a list of mob objects (dicts), placed under "Game/Mobs"
+References inside them use paths from the root ("Game/Levels/3/gate_0"). Without levels.py the scene gets six
+empty levels, so the menu and the fades work but a round has nothing to lay out.
+"""
+
+import argparse
+import copy
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+OUT = os.path.join(ROOT, "assets", "scenes", "main.json")
+
+PPU = 100.0  # pixels per world unit of every sprite
+LEVELS = 6
+
+# Drawing order, low first.
+SORT_LEVEL_BACK = 0
+SORT_MENU_BACK = 0
+SORT_MENU = 10
+SORT_FINISH = 40
+SORT_FINGER = 60
+SORT_COVER = 1000
+
+
+# --- small builders -------------------------------------------------------------------------------------
+
+def obj(name, tag=None, active=True, position=None, scale=None, components=None, children=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    if position is not None:
+        o["position"] = [round(v, 4) for v in position]
+    if scale is not None:
+        o["scale"] = scale
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def ref(path, component=None):
+    r = {"ref": path}
+    if component:
+        r["component"] = component
+    return r
+
+
+def sprite(path, sort_order, color=None, enabled=True):
+    c = {"type": "SpriteRenderer", "sprite": path, "sort_order": sort_order}
+    if color is not None:
+        c["color"] = color
+    if not enabled:
+        c["enabled"] = False
+    return c
+
+
+def box(w_px, h_px):
+    return {"type": "BoxCollider", "size": [w_px / PPU, h_px / PPU, 1]}
+
+
+def button(name, sprite_path, size_px, position, sort_order=SORT_MENU):
+    """An in-game button: named after its Button value, tag "b"."""
+    return obj(name, tag="b", position=position, components=[
+        sprite(sprite_path, sort_order),
+        box(*size_px),
+        {"type": "C_Button", "me_button": name},
+    ])
+
+
+def ease_out_back(overshoot=1.1):
+    """0 -> a little over 1 -> 1 within a second: the grow-in of panels and the finger."""
+    return [[0, 0, 0, 4], [0.6, overshoot, 0, 0], [1, 1, 0, 0]]
+
+
+# --- the parts of the scene -----------------------------------------------------------------------------
+
+def camera():
+    return obj("Main Camera", position=[0, 0, -10],
+               components=[{"type": "Camera", "ortho_size": 6.4, "background": [0.08, 0.09, 0.12, 1]}])
+
+
+def menu():
+    children = [
+        obj("back", components=[sprite("UI/menu_back", SORT_MENU_BACK)]),
+        obj("title", position=[0, 4.3, 0], components=[sprite("UI/title", SORT_MENU)]),
+    ]
+    # Two columns of three level buttons, 300x128 px each.
+    for k in range(LEVELS):
+        col, row = k % 2, k // 2
+        children.append(button("goLev_%d" % k, "UI/btn_level_%d" % k, (300, 128),
+                               [-1.65 + 3.3 * col, 1.9 - 1.6 * row, 0]))
+    # Quit and site hug the left and right edges on any aspect; rate stays in the middle.
+    children.append(obj("edge_left", position=[-3.6, -4.4, 0],
+                        components=[{"type": "C_BorderAuto", "me_position": "MiddleLeft"}],
+                        children=[button("goQuit", "UI/btn_quit", (220, 96), [1.3, 0, 0])]))
+    children.append(button("goGoogle", "UI/btn_rate", (220, 96), [0, -4.4, 0]))
+    children.append(obj("edge_right", position=[3.6, -4.4, 0],
+                        components=[{"type": "C_BorderAuto", "me_position": "MiddleRight"}],
+                        children=[button("goQiro", "UI/btn_site", (220, 96), [-1.3, 0, 0])]))
+    return obj("Menu", children=children)
+
+
+def fallback_levels():
+    levels = []
+    for k in range(LEVELS):
+        levels.append(obj(str(k), tag="l", components=[
+            {"type": "C_Loca", "mmh_pointStart": [], "mmh_pointEnd": []},
+        ], children=[obj("back", components=[sprite("Levels/%d/back" % k, SORT_LEVEL_BACK)])]))
+    return obj("Levels", children=levels)
+
+
+def load_levels_module():
+    sys.path.insert(0, HERE)
+    try:
+        import levels  # noqa: F401  (written alongside the gameplay)
+    except ImportError:
+        return None
+    finally:
+        sys.path.pop(0)
+    return levels
+
+
+def digits(prefix, y):
+    """Three digit renderers, element 0 the units (rightmost)."""
+    return [obj("%s_%d" % (prefix, i), position=[0.7 - 0.7 * i, y, 0],
+                components=[sprite(None, SORT_FINISH + 2)]) for i in range(3)]
+
+
+def finish():
+    cur = digits("cur", 1.0)
+    best = digits("best", -0.55)
+    back = obj("bg", scale=[0, 0, 1], components=[sprite("UI/finish_back", SORT_FINISH)], children=cur + best + [
+        button("goMenu", "UI/btn_menu", (240, 100), [-1.35, -2.3, 0], SORT_FINISH + 2),
+        button("goRePlay", "UI/btn_replay", (240, 100), [1.35, -2.3, 0], SORT_FINISH + 2),
+    ])
+    panel = obj("Panel", active=False, children=[back])
+    base = "Game/Finish/Panel/bg/"
+    return obj("Finish", components=[{
+        "type": "C_Finish",
+        "mac_show": ease_out_back(),
+        "mh_objFinish": ref("Game/Finish/Panel"),
+        "mh_transFinish_bg": ref("Game/Finish/Panel/bg"),
+        "mm_spRenBest": [ref(base + "best_%d" % i, "SpriteRenderer") for i in range(3)],
+        "mm_spRenCur": [ref(base + "cur_%d" % i, "SpriteRenderer") for i in range(3)],
+        "mm_numbers": ["UI/num_%d" % d for d in range(10)],
+    }], children=[panel])
+
+
+def finger():
+    hand = obj("finger", active=False, scale=[0, 0, 1], position=[0, 0, -1],
+               components=[sprite("UI/finger", SORT_FINGER, color=[1, 1, 1, 0])])
+    return obj("Finger", components=[{
+        "type": "C_Finger",
+        "mac_show": ease_out_back(1.15),
+        "mac_moving": [[0, 1], [1, 1]],
+        "mac_hide": [[0, 1, 0, 0], [1, 0, -1, -1]],
+        "mh_finderObj": ref("Game/Finger/finger"),
+        "mh_finderTrans": ref("Game/Finger/finger"),
+        "mh_finderSpren": ref("Game/Finger/finger", "SpriteRenderer"),
+    }], children=[hand])
+
+
+def game(levels_mod):
+    if levels_mod is not None:
+        levels = copy.deepcopy(levels_mod.build_levels())
+        mobs = copy.deepcopy(list(levels_mod.build_mobs()))
+    else:
+        levels, mobs = fallback_levels(), []
+    levels["name"] = "Levels"
+    pool = obj("Mobs", components=[{
+        "type": "C_Mobs",
+        "mc_finish": ref("Game/Finish", "C_Finish"),
+        "mc_finder": ref("Game/Finger", "C_Finger"),
+    }], children=mobs)
+    return obj("Game", components=[{"type": "C_Game", "mc_mobs": ref("Game/Mobs", "C_Mobs")}],
+               children=[levels, pool, finish(), finger()])
+
+
+def fader():
+    # Black, transparent until the first fade; the cover is larger than any phone's view.
+    return obj("Fader", components=[
+        sprite("UI/cover", SORT_COVER, color=[0, 0, 0, 0]),
+        {"type": "C_Fader", "m_spRen": ref("Fader", "SpriteRenderer")},
+    ])
+
+
+def audio():
+    return [
+        obj("au_sound", components=[{"type": "AudioSource"}, {"type": "C_Audio"}]),
+        obj("Music", components=[
+            {"type": "AudioSource", "clip": "Audio/music", "loop": True, "volume": 0},
+            {"type": "C_AudioMusic"},
+        ]),
+    ]
+
+
+def system():
+    return obj("System", components=[
+        {"type": "C_View",
+         "mh_objMenu": ref("Menu"),
+         "mc_game": ref("Game", "C_Game"),
+         "mc_finish": ref("Game/Finish", "C_Finish")},
+        {"type": "C_Touch"},
+    ])
+
+
+def build_scene():
+    return [camera(), menu(), game(load_levels_module()), fader()] + audio() + [system()]
+
+
+def _dump(v, indent):
+    """JSON with objects one key a line and flat arrays of scalars on one line, so diffs stay readable."""
+    pad, inner = " " * indent, " " * (indent + 1)
+    if isinstance(v, dict):
+        if not v:
+            return "{}"
+        items = ["%s%s: %s" % (inner, json.dumps(k), _dump(x, indent + 1)) for k, x in v.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(v, list):
+        if all(not isinstance(x, (dict, list)) for x in v) or all(
+                isinstance(x, list) and all(not isinstance(y, (dict, list)) for y in x) for x in v):
+            return json.dumps(v, ensure_ascii=False)
+        items = [inner + _dump(x, indent + 1) for x in v]
+        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+    return json.dumps(v, ensure_ascii=False)
+
+
+def render(scene):
+    return _dump(scene, 0) + "\n"
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--stdout", action="store_true", help="print the scene instead of writing it")
+    ap.add_argument("--check", action="store_true", help="fail when the committed scene differs")
+    ap.add_argument("--out", default=OUT, help="file to write (default assets/scenes/main.json)")
+    args = ap.parse_args()
+    text = render(build_scene())
+    if args.stdout:
+        sys.stdout.write(text)
+        return 0
+    if args.check:
+        try:
+            with open(args.out, encoding="utf-8") as f:
+                same = f.read() == text
+        except OSError:
+            same = False
+        if not same:
+            print("%s is not up to date: run tools/scene/gen_main.py" % args.out, file=sys.stderr)
+            return 1
+        return 0
+    os.makedirs(os.path.dirname(args.out), exist_ok=True)
+    with open(args.out, "w", encoding="utf-8") as f:
+        f.write(text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
