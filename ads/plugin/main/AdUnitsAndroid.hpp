@@ -5,7 +5,7 @@
 namespace QiroPlugin::Main {
 
 class AdUnitsAndroid : public Support::AdUnitData {
-public:
+  public:
     std::string GetStoreIdentifier() override;
     std::string GetUrlRate() override;
     std::string GetUrlSite(std::string _urlYourSite) override;
@@ -17,7 +17,7 @@ public:
     static inline bool m_isfacebookBanner = false;
     static inline bool m_isfacebookInterstitial = false;
 
-private:
+  private:
     std::string m_storeIdentifier;
 };
 

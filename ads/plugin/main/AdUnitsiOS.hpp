@@ -5,7 +5,7 @@
 namespace QiroPlugin::Main {
 
 class AdUnitsiOS : public Support::AdUnitData {
-public:
+  public:
     std::string GetStoreIdentifier() override { return m_storeIdentifier; }
     std::string GetUrlRate() override;
     std::string GetUrlSite(std::string _urlYourSite) override;
@@ -17,7 +17,7 @@ public:
         b.field("m_storeIdentifier", &AdUnitsiOS::m_storeIdentifier);
     }
 
-private:
+  private:
     std::string m_storeIdentifier;
 };
 

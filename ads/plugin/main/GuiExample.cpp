@@ -16,9 +16,9 @@ struct Button {
 };
 
 constexpr Button kLayout[GuiExample::kButtons] = {
-    {"Rate", 0, 1},     {"Site", 0, 2},      {"MoreGames", 0, 3},  {"b_Show", 1, 1},   {"b_Hide", 1, 2},
-    {"i_Show", 2, 1},   {"r_Show", 3, 1},    {"r_ig_Show", 3, 2},  {"toast", 4, 1},    {"popups_1", 4, 2},
-    {"popups_2", 4, 3}, {"popups _3", 4, 4}, {"TryQuit", 5, 4},    {"Quit", 5, 5},
+    {"Rate", 0, 1},     {"Site", 0, 2},      {"MoreGames", 0, 3}, {"b_Show", 1, 1}, {"b_Hide", 1, 2},
+    {"i_Show", 2, 1},   {"r_Show", 3, 1},    {"r_ig_Show", 3, 2}, {"toast", 4, 1},  {"popups_1", 4, 2},
+    {"popups_2", 4, 3}, {"popups _3", 4, 4}, {"TryQuit", 5, 4},   {"Quit", 5, 5},
 };
 
 }  // namespace
@@ -57,21 +57,50 @@ void GuiExample::Press(int index) {
     auto popups = OnPopupsShow::bind<&GuiExample::OnPopupsShow>(this);
     auto rewarded = Support::OnRewardedNotifier::bind<&GuiExample::OnRewarded>(this);
     switch (index) {
-        case 0: q->RateApp(); break;
-        case 1: q->OpenSite(); break;
-        case 2: q->MoreGames(); break;
-        case 3: q->BannerShow(); break;
-        case 4: q->BannerHide(); break;
-        case 5: q->InterstitialShow(); break;
-        case 6: q->RewardShow(rewarded, "keyTest", "valueTest"); break;
-        case 7: q->RewardShowIgnore(rewarded, "keyTest", "valueTest"); break;
-        case 8: q->ToastShow(0, "test toats"); break;
-        case 9: q->PopupsShow(popups, "Test popup", "title", "mess", "ok"); break;
-        case 10: q->PopupsShow(popups, "Test popup", "title", "mess", "ok", "cancel"); break;
-        case 11: q->PopupsShow(popups, "Test popup", "title", "mess", "ok", "cancel", "laiter"); break;
-        case 12: q->AppTryQuit(); break;
-        case 13: q->AppQuit(); break;
-        default: break;
+        case 0:
+            q->RateApp();
+            break;
+        case 1:
+            q->OpenSite();
+            break;
+        case 2:
+            q->MoreGames();
+            break;
+        case 3:
+            q->BannerShow();
+            break;
+        case 4:
+            q->BannerHide();
+            break;
+        case 5:
+            q->InterstitialShow();
+            break;
+        case 6:
+            q->RewardShow(rewarded, "keyTest", "valueTest");
+            break;
+        case 7:
+            q->RewardShowIgnore(rewarded, "keyTest", "valueTest");
+            break;
+        case 8:
+            q->ToastShow(0, "test toats");
+            break;
+        case 9:
+            q->PopupsShow(popups, "Test popup", "title", "mess", "ok");
+            break;
+        case 10:
+            q->PopupsShow(popups, "Test popup", "title", "mess", "ok", "cancel");
+            break;
+        case 11:
+            q->PopupsShow(popups, "Test popup", "title", "mess", "ok", "cancel", "laiter");
+            break;
+        case 12:
+            q->AppTryQuit();
+            break;
+        case 13:
+            q->AppQuit();
+            break;
+        default:
+            break;
     }
 }
 
@@ -89,8 +118,8 @@ void GuiExample::OnPopupsShow(std::string _callBackPopupsParams, int32_t _butCli
 }
 
 void GuiExample::OnRewarded(bool _isRewarded, std::string _key, std::string _value) {
-    engine::Log::info((_isRewarded ? "REWARDED FINISH -> key=" : "NOT SHOW REWARDED -> key=") + _key + " value=" +
-                      _value);
+    engine::Log::info((_isRewarded ? "REWARDED FINISH -> key=" : "NOT SHOW REWARDED -> key=") + _key +
+                      " value=" + _value);
 }
 
 }  // namespace QiroPlugin::Main

@@ -11,7 +11,7 @@
 namespace QiroPlugin::Main {
 
 class GuiExample : public engine::Component {
-public:
+  public:
     GuiExample() {
         wants_frame = false;
         wants_gui = true;
@@ -29,7 +29,7 @@ public:
     engine::Rect ButtonRect(int index, const char** label = nullptr) const;
     static constexpr int kButtons = 14;
 
-private:
+  private:
     void Press(int index);
 
     int32_t m_width = 0;

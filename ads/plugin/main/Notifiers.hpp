@@ -1,7 +1,7 @@
 // The three ad-format notifiers that SetNotifier puts on the "_QNotifier" object. Banner and interstitial
 // only log; the reward notifier also hands the rewarded-video result to the pending callback, once.
 #pragma once
-#include "ads/plugin/platforms/Delegates.hpp"
+#include "ads/facade/Callbacks.hpp"
 #include "ads/plugin/support/Notifier.hpp"
 
 namespace QiroPlugin::Main {
@@ -9,7 +9,7 @@ namespace QiroPlugin::Main {
 using Support::Enums;
 
 class NotifierBanner : public Support::Notifier {
-public:
+  public:
     NotifierBanner() { me_adUnitType = Enums::EAdUnitType::_BANNER; }
     void OnLoaded(Enums::EAdNetworkType, Enums::EAdUnitPrice) override;
     void OnFailedToLoad(Enums::EAdNetworkType, Enums::EAdUnitPrice, std::string) override;
@@ -19,7 +19,7 @@ public:
 };
 
 class NotifierInterstitial : public Support::Notifier {
-public:
+  public:
     NotifierInterstitial() { me_adUnitType = Enums::EAdUnitType::_INTERSTITIAL; }
     void OnLoaded(Enums::EAdNetworkType, Enums::EAdUnitPrice) override;
     void OnFailedToLoad(Enums::EAdNetworkType, Enums::EAdUnitPrice, std::string) override;
@@ -29,14 +29,16 @@ public:
 };
 
 class NotifierReward : public Support::Notifier {
-public:
+  public:
     NotifierReward();
     ~NotifierReward() override;
 
     // The first reward notifier made that still exists, or nullptr.
     static NotifierReward* getInstance() { return mc_this; }
     // Replaces any callback still pending.
-    void SetOnRewarded(Support::OnRewardedNotifier _onRewardedNotifier) { mDel_onRewardedNotifier = _onRewardedNotifier; }
+    void SetOnRewarded(Support::OnRewardedNotifier _onRewardedNotifier) {
+        mDel_onRewardedNotifier = _onRewardedNotifier;
+    }
 
     void OnLoaded(Enums::EAdNetworkType, Enums::EAdUnitPrice) override;
     void OnFailedToLoad(Enums::EAdNetworkType, Enums::EAdUnitPrice, std::string) override;
@@ -46,7 +48,7 @@ public:
     void OnRewarded(Enums::EAdNetworkType, Enums::EAdUnitPrice, bool _isRewardedComplite, std::string _key,
                     std::string _value) override;
 
-private:
+  private:
     static inline NotifierReward* mc_this = nullptr;
     Support::OnRewardedNotifier mDel_onRewardedNotifier;
 };

@@ -9,7 +9,7 @@
 namespace QiroPlugin::Main {
 
 class QPluginStart : public Support::QManager {
-public:
+  public:
     QPluginStart() { wants_frame = false; }
     void on_start() override;
     void OnAppTryQuit(int32_t _answer);

@@ -10,7 +10,7 @@ namespace QiroPlugin::Platforms {
 using BannerGravity = Support::QManager::BannerGravity;
 
 class IPlatformClientExtra {
-public:
+  public:
     virtual ~IPlatformClientExtra() = default;
     virtual void OnGetInstance() = 0;
     virtual void ScenarioInit() = 0;

@@ -11,10 +11,16 @@
 
 namespace QiroPlugin::Platforms {
 
-void NoNativeClient::OnGetInstance() { QPlatform::getInstance()->OnGetInstance(); }
-void NoNativeClient::OnPopupsShow(int32_t _butClick) { QPlatform::getInstance()->OnPopupsShow(_butClick); }
+void NoNativeClient::OnGetInstance() {
+    QPlatform::getInstance()->OnGetInstance();
+}
+void NoNativeClient::OnPopupsShow(int32_t _butClick) {
+    QPlatform::getInstance()->OnPopupsShow(_butClick);
+}
 // Without a native dialog there is nobody to hand the answer to; it is only logged.
-void NoNativeClient::OnAppTryQuit(int32_t _answer) { engine::Log::error(">> >> >> " + std::to_string(_answer)); }
+void NoNativeClient::OnAppTryQuit(int32_t _answer) {
+    engine::Log::error(">> >> >> " + std::to_string(_answer));
+}
 
 namespace Dummy {
 
@@ -28,7 +34,9 @@ Support::AdUnitData* ClientDummy::GetAdUnitData(engine::SceneObject* _objQiroAds
 
 namespace iOS {
 
-ClientiOS::ClientiOS(std::string, std::string, std::string, bool, bool) { mc_qiroSdk = this; }
+ClientiOS::ClientiOS(std::string, std::string, std::string, bool, bool) {
+    mc_qiroSdk = this;
+}
 
 // The native entry points must not reach a client that is gone.
 ClientiOS::~ClientiOS() {

@@ -7,7 +7,7 @@
 namespace QiroPlugin::Platforms {
 
 class NoNativeClient : public IPlatformClient {
-public:
+  public:
     void OnGetInstance() override;
     void ScenarioInit() override {}
     void SetNetworksParams(bool, bool, bool, bool, bool, bool) override {}

@@ -22,9 +22,9 @@ void QPlatform::reset() {
     mi_platformClient.reset();
 }
 
-bool QPlatform::InitPlatform(Platforms::OnGetInstance _onGetInstance, OnAppTryQuit _onAppTryQuit,
-                             std::string _qiroAdsAccountId, std::string _qiroAdsToken, std::string _packageName,
-                             bool _isCOPPA, bool _isTest) {
+bool QPlatform::InitPlatform(Platforms::OnGetInstance _onGetInstance, Platforms::OnAppTryQuit _onAppTryQuit,
+                             std::string _qiroAdsAccountId, std::string _qiroAdsToken,
+                             std::string _packageName, bool _isCOPPA, bool _isTest) {
     // The callbacks follow the latest caller even when the client exists already.
     mDel_onGetInstance = _onGetInstance;
     mDel_onAppTryQuit = _onAppTryQuit;
@@ -58,14 +58,14 @@ void QPlatform::SetAdUnitData(std::string _admobAppId, std::string _facebookAppI
         return;
     }
     Support::AdUnitData& d = *m_adUnitData;
-    mi_platformClient->AddNetworkAdmobData(std::move(_admobAppId), d.GetAdmobBannerLow(), d.GetAdmobBannerMedium(),
-                                           d.GetAdmobBannerHigh(), d.GetAdmobInterstitialLow(),
-                                           d.GetAdmobInterstitialMedium(), d.GetAdmobInterstitialHigh(),
-                                           d.GetAdmobRewardLow());
+    mi_platformClient->AddNetworkAdmobData(std::move(_admobAppId), d.GetAdmobBannerLow(),
+                                           d.GetAdmobBannerMedium(), d.GetAdmobBannerHigh(),
+                                           d.GetAdmobInterstitialLow(), d.GetAdmobInterstitialMedium(),
+                                           d.GetAdmobInterstitialHigh(), d.GetAdmobRewardLow());
     mi_platformClient->AddNetworkFacebookData(
-        std::move(_facebookAppId), d.GetFacebookBannerLow(), d.GetFacebookBannerMedium(), d.GetFacebookBannerHigh(),
-        d.GetFacebookInterstitialLow(), d.GetFacebookInterstitialMedium(), d.GetFacebookInterstitialHigh(),
-        d.GetFacebookRewardLow());
+        std::move(_facebookAppId), d.GetFacebookBannerLow(), d.GetFacebookBannerMedium(),
+        d.GetFacebookBannerHigh(), d.GetFacebookInterstitialLow(), d.GetFacebookInterstitialMedium(),
+        d.GetFacebookInterstitialHigh(), d.GetFacebookRewardLow());
     mi_platformClient->AddNetworkNuvexAdsData(d.GetNuvexGameId());
 }
 
@@ -81,20 +81,22 @@ std::string QPlatform::GetColorConversion(engine::Color _color) {
     return "#" + toHEX(_color.r) + toHEX(_color.g) + toHEX(_color.b);
 }
 
-void QPlatform::CreateBannerXml(bool _startAwake, int32_t _gravity, bool _isBackground, engine::Color _color) {
+void QPlatform::CreateBannerXml(bool _startAwake, int32_t _gravity, bool _isBackground,
+                                engine::Color _color) {
     CreateBannerXml(_startAwake, _gravity, _isBackground, GetColorConversion(_color));
 }
 
 void QPlatform::CreateBannerXml(bool _startAwake, int32_t _gravity, bool _isBackground, std::string _color) {
-    if (mi_platformClient) mi_platformClient->CreateBannerXml(_startAwake, _gravity, _isBackground, std::move(_color));
+    if (mi_platformClient)
+        mi_platformClient->CreateBannerXml(_startAwake, _gravity, _isBackground, std::move(_color));
 }
 
 void QPlatform::BannerSetBackgroundColor(engine::Color _color) {
     if (mi_platformClient) mi_platformClient->BannerSetBackgroundColor(GetColorConversion(_color));
 }
 
-void QPlatform::RewardShow(bool _isShowIgnore, Support::OnRewardedNotifier _onRewardedNotifier, std::string _key,
-                           std::string _value) {
+void QPlatform::RewardShow(bool _isShowIgnore, Support::OnRewardedNotifier _onRewardedNotifier,
+                           std::string _key, std::string _value) {
     if (!mi_platformClient) return;
     // Without a reward notifier the result can never come back; the request still goes out.
     if (auto* reward = Main::NotifierReward::getInstance()) reward->SetOnRewarded(_onRewardedNotifier);
@@ -118,15 +120,16 @@ void QPlatform::PopupsShow(Platforms::OnPopupsShow _onPopupsShow, std::string _c
 void QPlatform::PopupsShow(Platforms::OnPopupsShow _onPopupsShow, std::string _callBackPopupsParams,
                            std::string _title, std::string _mess, std::string _butYes, std::string _butNo) {
     if (TakePopupSlot(_onPopupsShow, _callBackPopupsParams))
-        mi_platformClient->PopupsShow(std::move(_title), std::move(_mess), std::move(_butYes), std::move(_butNo));
+        mi_platformClient->PopupsShow(std::move(_title), std::move(_mess), std::move(_butYes),
+                                      std::move(_butNo));
 }
 
 void QPlatform::PopupsShow(Platforms::OnPopupsShow _onPopupsShow, std::string _callBackPopupsParams,
                            std::string _title, std::string _mess, std::string _butYes, std::string _butNo,
                            std::string _butLaiter) {
     if (TakePopupSlot(_onPopupsShow, _callBackPopupsParams))
-        mi_platformClient->PopupsShow(std::move(_title), std::move(_mess), std::move(_butYes), std::move(_butNo),
-                                      std::move(_butLaiter));
+        mi_platformClient->PopupsShow(std::move(_title), std::move(_mess), std::move(_butYes),
+                                      std::move(_butNo), std::move(_butLaiter));
 }
 
 void QPlatform::OnPopupsShow(int32_t _butClick) {
@@ -164,8 +167,8 @@ void QPlatform::ScenarioInit() {
 void QPlatform::SetNetworksParams(bool _isAdmob, bool _isFacebook, bool _isNuvexAds, bool _isCrossPromotion,
                                   bool _isExchange, bool _isQiroAdvertising) {
     if (mi_platformClient)
-        mi_platformClient->SetNetworksParams(_isAdmob, _isFacebook, _isNuvexAds, _isCrossPromotion, _isExchange,
-                                             _isQiroAdvertising);
+        mi_platformClient->SetNetworksParams(_isAdmob, _isFacebook, _isNuvexAds, _isCrossPromotion,
+                                             _isExchange, _isQiroAdvertising);
 }
 void QPlatform::Start() {
     if (mi_platformClient) mi_platformClient->Start();
@@ -185,7 +188,9 @@ void QPlatform::BannerSetGravity(BannerGravity _gravity) {
 void QPlatform::BannerSetBackground(bool _isShow) {
     if (mi_platformClient) mi_platformClient->BannerSetBackground(_isShow);
 }
-float QPlatform::BannerGetHeight() { return mi_platformClient ? mi_platformClient->BannerGetHeight() : 0.0f; }
+float QPlatform::BannerGetHeight() {
+    return mi_platformClient ? mi_platformClient->BannerGetHeight() : 0.0f;
+}
 void QPlatform::InterstitialSetPeriodShow(int32_t _periodShow) {
     if (mi_platformClient) mi_platformClient->InterstitialSetPeriodShow(_periodShow);
 }

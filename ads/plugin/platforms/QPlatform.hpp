@@ -11,26 +11,29 @@
 namespace QiroPlugin::Platforms {
 
 class QPlatform : public IQPlatform, public IPlatformClientExtra {
-public:
+  public:
     static QPlatform* getInstance();
 
     // IQPlatform
-    bool InitPlatform(OnGetInstance _onGetInstance, OnAppTryQuit _onAppTryQuit, std::string _qiroAdsAccountId,
-                      std::string _qiroAdsToken, std::string _packageName, bool _isCOPPA, bool _isTest) override;
+    bool InitPlatform(Platforms::OnGetInstance _onGetInstance, Platforms::OnAppTryQuit _onAppTryQuit,
+                      std::string _qiroAdsAccountId, std::string _qiroAdsToken, std::string _packageName,
+                      bool _isCOPPA, bool _isTest) override;
     void SetNotifier(engine::Transform* _objTransformParent, bool _isBanner, bool _isInterstitial,
                      bool _isReward) override;
     void SetAdUnitData(std::string _admobAppId, std::string _facebookAppId,
                        engine::SceneObject* _objQiroAdsManager) override;
-    void CreateBannerXml(bool _startAwake, int32_t _gravity, bool _isBackground, engine::Color _color) override;
+    void CreateBannerXml(bool _startAwake, int32_t _gravity, bool _isBackground,
+                         engine::Color _color) override;
     void BannerSetBackgroundColor(engine::Color _color) override;
     void RewardShow(bool _isShowIgnore, Support::OnRewardedNotifier _onRewardedNotifier, std::string _key,
                     std::string _value) override;
-    void PopupsShow(OnPopupsShow _onPopupsShow, std::string _callBackPopupsParams, std::string _title,
-                    std::string _mess, std::string _butYes) override;
-    void PopupsShow(OnPopupsShow _onPopupsShow, std::string _callBackPopupsParams, std::string _title,
-                    std::string _mess, std::string _butYes, std::string _butNo) override;
-    void PopupsShow(OnPopupsShow _onPopupsShow, std::string _callBackPopupsParams, std::string _title,
-                    std::string _mess, std::string _butYes, std::string _butNo, std::string _butLaiter) override;
+    void PopupsShow(Platforms::OnPopupsShow _onPopupsShow, std::string _callBackPopupsParams,
+                    std::string _title, std::string _mess, std::string _butYes) override;
+    void PopupsShow(Platforms::OnPopupsShow _onPopupsShow, std::string _callBackPopupsParams,
+                    std::string _title, std::string _mess, std::string _butYes, std::string _butNo) override;
+    void PopupsShow(Platforms::OnPopupsShow _onPopupsShow, std::string _callBackPopupsParams,
+                    std::string _title, std::string _mess, std::string _butYes, std::string _butNo,
+                    std::string _butLaiter) override;
     void RateApp() override;
     void OpenSite(std::string _urlYourSite) override;
     void MoreGames(std::string _DeveloperName) override;
@@ -63,21 +66,23 @@ public:
     static IPlatformClient* PlatformClient() { return mi_platformClient.get(); }
     static bool PopupPending() { return static_cast<bool>(mDel_onPopupsShow); }
     // Puts in a client of the caller's choice, for tests and for builds that bring their own platform.
-    static void SetPlatformClient(std::unique_ptr<IPlatformClient> _client) { mi_platformClient = std::move(_client); }
+    static void SetPlatformClient(std::unique_ptr<IPlatformClient> _client) {
+        mi_platformClient = std::move(_client);
+    }
     // Forgets the client, the callbacks and the ad unit data (between runs in tests).
     static void reset();
 
-private:
+  private:
     QPlatform() = default;
     static std::string GetColorConversion(engine::Color _color);
     static std::string toHEX(float _value);
     // Stores the pop-up callback unless one is pending; false when the request is to be dropped.
-    static bool TakePopupSlot(OnPopupsShow& _onPopupsShow, std::string& _callBackPopupsParams);
+    static bool TakePopupSlot(Platforms::OnPopupsShow& _onPopupsShow, std::string& _callBackPopupsParams);
 
-    static inline OnGetInstance mDel_onGetInstance;
-    static inline OnPopupsShow mDel_onPopupsShow;
+    static inline Platforms::OnGetInstance mDel_onGetInstance;
+    static inline Platforms::OnPopupsShow mDel_onPopupsShow;
     static inline std::string m_callBackPopupsParams;
-    static inline OnAppTryQuit mDel_onAppTryQuit;
+    static inline Platforms::OnAppTryQuit mDel_onAppTryQuit;
     static inline Support::AdUnitData* m_adUnitData = nullptr;
     static inline std::unique_ptr<IPlatformClient> mi_platformClient;
 };

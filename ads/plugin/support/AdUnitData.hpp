@@ -9,7 +9,7 @@
 namespace QiroPlugin::Support {
 
 class AdUnitData : public engine::Component, public IAdUnitData {
-public:
+  public:
     AdUnitData() { wants_frame = false; }
 
     std::string GetAdmobBannerLow() override { return m_admobBannerLow; }
@@ -67,10 +67,10 @@ public:
         b.field("m_nuvexGameId", &AdUnitData::m_nuvexGameId);
     }
 
-protected:
+  protected:
     virtual void SetStoreIdentifier(std::string _storeIdentifier) { (void)_storeIdentifier; }
 
-private:
+  private:
     std::string m_admobBannerLow;
     std::string m_admobBannerMedium;
     std::string m_admobBannerHigh;

@@ -7,7 +7,7 @@
 namespace QiroPlugin::Support {
 
 class Enums {
-public:
+  public:
     enum class EAdUnitType : int32_t { _BANNER = 0, _INTERSTITIAL = 1, _REWARD = 2, _ERROR = -99 };
 
     enum class EAdNetworkType : int32_t {

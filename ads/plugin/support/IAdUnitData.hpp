@@ -5,7 +5,7 @@
 namespace QiroPlugin::Support {
 
 class IAdUnitData {
-public:
+  public:
     virtual ~IAdUnitData() = default;
     virtual std::string GetAdmobBannerLow() = 0;
     virtual std::string GetAdmobBannerMedium() = 0;

@@ -13,7 +13,7 @@
 namespace QiroPlugin::Support {
 
 class Notifier : public engine::Component {
-public:
+  public:
     Notifier() { wants_frame = false; }
 
     virtual void OnLoaded(Enums::EAdNetworkType, Enums::EAdUnitPrice) {}
@@ -25,17 +25,19 @@ public:
 
     Enums::EAdUnitType AdUnitType() const { return me_adUnitType; }
 
-    void KeepClientNotifier(std::unique_ptr<Platforms::IOnNotifier> client) { mc_clientNotifier = std::move(client); }
+    void KeepClientNotifier(std::unique_ptr<Platforms::IOnNotifier> client) {
+        mc_clientNotifier = std::move(client);
+    }
     Platforms::IOnNotifier* GetClientNotifier() const { return mc_clientNotifier.get(); }
 
-protected:
+  protected:
     // One error-level line: "_" + class name + "___" + event + "___" + network + "___" + price (+ message).
     void LogEvent(std::string_view _className, std::string_view _event, Enums::EAdNetworkType _network,
                   Enums::EAdUnitPrice _price, const std::string* _messageError = nullptr) const;
 
     Enums::EAdUnitType me_adUnitType = Enums::EAdUnitType::_ERROR;
 
-private:
+  private:
     std::unique_ptr<Platforms::IOnNotifier> mc_clientNotifier;
 };
 

@@ -17,7 +17,7 @@ struct StoreIdiOS : AdUnitsiOS {
 };
 
 class AdUnitsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { scene.make_current(); }
     void TearDown() override { engine::App::reset(); }
     engine::Scene scene;
@@ -30,13 +30,14 @@ TEST_F(AdUnitsTest, AndroidAddressesUseThePackageIdentifier) {
         const char* package;
         const char* site;
         const char* developer;
-        const char* rate, *siteUrl, *more;
+        const char *rate, *siteUrl, *more;
     } cases[] = {
         {"com.qiro.mobgates", "https://qiro.games", "Qiro Games", "market://details?id=com.qiro.mobgates",
          "https://qiro.games/game/com.qiro.mobgates", "market://search?q=pub:Qiro Games"},
         {"com.qiro.mobgates", "", "", "market://details?id=com.qiro.mobgates", "/game/com.qiro.mobgates",
          "market://search?q=pub:"},
-        {"", "https://qiro.games", "x", "market://details?id=", "https://qiro.games/game/", "market://search?q=pub:x"},
+        {"", "https://qiro.games", "x", "market://details?id=", "https://qiro.games/game/",
+         "market://search?q=pub:x"},
     };
     auto* units = scene.create_object("_QiroManager")->add_component<AdUnitsAndroid>();
     for (const auto& c : cases) {

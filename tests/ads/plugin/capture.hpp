@@ -11,13 +11,15 @@
 namespace plugin_test {
 
 class LogCapture : public engine::LogSink {
-public:
+  public:
     LogCapture() {
         engine::Log::set_console(false);
         engine::Log::add_sink(this);
     }
     ~LogCapture() override { engine::Log::remove_sink(this); }
-    void write(engine::LogLevel level, std::string_view text) override { lines.emplace_back(level, std::string(text)); }
+    void write(engine::LogLevel level, std::string_view text) override {
+        lines.emplace_back(level, std::string(text));
+    }
 
     std::vector<std::string> texts() const {
         std::vector<std::string> out;
@@ -35,10 +37,12 @@ public:
 };
 
 class TraceCapture : public engine::TraceSink {
-public:
+  public:
     TraceCapture() { engine::Trace::set_sink(this); }
     ~TraceCapture() override { engine::Trace::set_sink(nullptr); }
-    void write_line(std::string_view json_line) override { events.push_back(nlohmann::json::parse(json_line)); }
+    void write_line(std::string_view json_line) override {
+        events.push_back(nlohmann::json::parse(json_line));
+    }
 
     // The `java` events, in order.
     std::vector<nlohmann::json> java() const {

@@ -38,15 +38,15 @@ struct Calls {
 };
 
 class NoNativeClientsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         scene.make_current();
         QPlatform::reset();
         // Callbacks of a caller, so that anything handed on to the facade shows up here.
         QPlatform::SetPlatformClient(std::make_unique<plugin_test::FakeClient>(&forwarded));
         QPlatform::getInstance()->InitPlatform(Platforms::OnGetInstance::bind<&Calls::Ready>(&calls),
-                                               Platforms::OnAppTryQuit::bind<&Calls::Quit>(&calls), "acc", "tok",
-                                               "pkg", false, false);
+                                               Platforms::OnAppTryQuit::bind<&Calls::Quit>(&calls), "acc",
+                                               "tok", "pkg", false, false);
     }
     void TearDown() override { QPlatform::reset(); }
 
@@ -66,13 +66,14 @@ TEST_F(NoNativeClientsTest, AnswersOfTheNoOpAndIosClients) {
     EXPECT_EQ(ClientDummy::mc_qiroSdk, nullptr);
     EXPECT_EQ(ClientiOS::mc_qiroSdk, &ios);
 
-    for (Platforms::IPlatformClient* client : {static_cast<Platforms::IPlatformClient*>(&dummy),
-                                               static_cast<Platforms::IPlatformClient*>(&ios)}) {
+    for (Platforms::IPlatformClient* client :
+         {static_cast<Platforms::IPlatformClient*>(&dummy), static_cast<Platforms::IPlatformClient*>(&ios)}) {
         log.clear();
         client->OnAppTryQuit(-1);
         client->OnAppTryQuit(7);
-        EXPECT_EQ(log.lines, (std::vector<std::pair<engine::LogLevel, std::string>>{
-                                 {engine::LogLevel::error, ">> >> >> -1"}, {engine::LogLevel::error, ">> >> >> 7"}}));
+        EXPECT_EQ(log.lines,
+                  (std::vector<std::pair<engine::LogLevel, std::string>>{
+                      {engine::LogLevel::error, ">> >> >> -1"}, {engine::LogLevel::error, ">> >> >> 7"}}));
         EXPECT_TRUE(calls.quit.empty());
 
         client->OnGetInstance();

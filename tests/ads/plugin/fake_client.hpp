@@ -29,7 +29,9 @@ struct FakeClient : QiroPlugin::Platforms::IPlatformClient {
     }
     void BannerSetBackground(bool s) override { add("BannerSetBackground " + b(s)); }
     float BannerGetHeight() override { return 0.25f; }
-    void InterstitialSetPeriodShow(int32_t p) override { add("InterstitialSetPeriodShow " + std::to_string(p)); }
+    void InterstitialSetPeriodShow(int32_t p) override {
+        add("InterstitialSetPeriodShow " + std::to_string(p));
+    }
     void InterstitialShow() override { add("InterstitialShow"); }
     void ToastShow(int32_t t, std::string m) override { add("ToastShow " + std::to_string(t) + " " + m); }
     void AppTryQuit(int32_t l) override { add("AppTryQuit " + std::to_string(l)); }
@@ -38,20 +40,25 @@ struct FakeClient : QiroPlugin::Platforms::IPlatformClient {
     QiroPlugin::Support::AdUnitData* GetAdUnitData(engine::SceneObject*) override { return adUnitData; }
     void AddNetworkAdmobData(std::string a, std::string b1, std::string b2, std::string b3, std::string i1,
                              std::string i2, std::string i3, std::string r) override {
-        add("AddNetworkAdmobData " + a + " " + b1 + " " + b2 + " " + b3 + " " + i1 + " " + i2 + " " + i3 + " " + r);
+        add("AddNetworkAdmobData " + a + " " + b1 + " " + b2 + " " + b3 + " " + i1 + " " + i2 + " " + i3 +
+            " " + r);
     }
     void AddNetworkFacebookData(std::string a, std::string b1, std::string b2, std::string b3, std::string i1,
                                 std::string i2, std::string i3, std::string r) override {
-        add("AddNetworkFacebookData " + a + " " + b1 + " " + b2 + " " + b3 + " " + i1 + " " + i2 + " " + i3 + " " +
-            r);
+        add("AddNetworkFacebookData " + a + " " + b1 + " " + b2 + " " + b3 + " " + i1 + " " + i2 + " " + i3 +
+            " " + r);
     }
     void AddNetworkNuvexAdsData(std::string g) override { add("AddNetworkNuvexAdsData " + g); }
     void CreateBannerXml(bool s, int32_t g, bool bg, std::string c) override {
         add("CreateBannerXml " + b(s) + " " + std::to_string(g) + " " + b(bg) + " " + c);
     }
     void BannerSetBackgroundColor(std::string c) override { add("BannerSetBackgroundColor " + c); }
-    void RewardShow(bool i, std::string k, std::string v) override { add("RewardShow " + b(i) + " " + k + " " + v); }
-    void PopupsShow(std::string t, std::string m, std::string y) override { add("PopupsShow " + t + " " + m + " " + y); }
+    void RewardShow(bool i, std::string k, std::string v) override {
+        add("RewardShow " + b(i) + " " + k + " " + v);
+    }
+    void PopupsShow(std::string t, std::string m, std::string y) override {
+        add("PopupsShow " + t + " " + m + " " + y);
+    }
     void PopupsShow(std::string t, std::string m, std::string y, std::string n) override {
         add("PopupsShow " + t + " " + m + " " + y + " " + n);
     }

@@ -10,7 +10,7 @@ using QiroPlugin::Main::GuiExample;
 namespace {
 
 class GuiExampleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         scene.make_current();
         panel = scene.create_object("GuiExample")->add_component<GuiExample>();
@@ -33,10 +33,12 @@ TEST_F(GuiExampleTest, FourteenButtonsOnA480By960Screen) {
     panel->ComputeLayout();
     // W = 80, H = 160, S = 80: column c at c*W, row r at r*H - S.
     const Placed expected[] = {
-        {"Rate", {0, 80, 80, 160}},        {"Site", {0, 240, 80, 160}},       {"MoreGames", {0, 400, 80, 160}},
-        {"b_Show", {80, 80, 80, 160}},     {"b_Hide", {80, 240, 80, 160}},    {"i_Show", {160, 80, 80, 160}},
-        {"r_Show", {240, 80, 80, 160}},    {"r_ig_Show", {240, 240, 80, 160}}, {"toast", {320, 80, 80, 160}},
-        {"popups_1", {320, 240, 80, 160}}, {"popups_2", {320, 400, 80, 160}}, {"popups _3", {320, 560, 80, 160}},
+        {"Rate", {0, 80, 80, 160}},        {"Site", {0, 240, 80, 160}},
+        {"MoreGames", {0, 400, 80, 160}},  {"b_Show", {80, 80, 80, 160}},
+        {"b_Hide", {80, 240, 80, 160}},    {"i_Show", {160, 80, 80, 160}},
+        {"r_Show", {240, 80, 80, 160}},    {"r_ig_Show", {240, 240, 80, 160}},
+        {"toast", {320, 80, 80, 160}},     {"popups_1", {320, 240, 80, 160}},
+        {"popups_2", {320, 400, 80, 160}}, {"popups _3", {320, 560, 80, 160}},
         {"TryQuit", {400, 560, 80, 160}},  {"Quit", {400, 720, 80, 160}},
     };
     for (int i = 0; i < GuiExample::kButtons; ++i) {

@@ -1,6 +1,7 @@
+#include "ads/plugin/main/Notifiers.hpp"
+
 #include <gtest/gtest.h>
 
-#include "ads/plugin/main/Notifiers.hpp"
 #include "engine/core/scene.hpp"
 #include "tests/ads/plugin/capture.hpp"
 
@@ -13,7 +14,7 @@ using Price = Enums::EAdUnitPrice;
 namespace {
 
 class NotifierTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { scene.make_current(); }
     template <class T>
     T* make() {

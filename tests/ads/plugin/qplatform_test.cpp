@@ -1,8 +1,9 @@
+#include "ads/plugin/platforms/QPlatform.hpp"
+
 #include <gtest/gtest.h>
 
 #include "ads/plugin/main/AdUnitsAndroid.hpp"
 #include "ads/plugin/main/Notifiers.hpp"
-#include "ads/plugin/platforms/QPlatform.hpp"
 #include "engine/app/app.hpp"
 #include "engine/core/scene.hpp"
 #include "tests/ads/plugin/capture.hpp"
@@ -22,11 +23,13 @@ struct PopupAnswer {
 struct RewardAnswer {
     int calls = 0;
     void On(bool, std::string, std::string) { ++calls; }
-    Support::OnRewardedNotifier callback() { return Support::OnRewardedNotifier::bind<&RewardAnswer::On>(this); }
+    Support::OnRewardedNotifier callback() {
+        return Support::OnRewardedNotifier::bind<&RewardAnswer::On>(this);
+    }
 };
 
 class QPlatformTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         scene.make_current();
         QPlatform::reset();
@@ -61,7 +64,10 @@ TEST_F(QPlatformTest, SetNotifierMakesOneHostWithTheChosenNotifiersInOrder) {
         {false, false, true, {"ConnectNotifier _REWARD"}},
         {true, false, false, {"ConnectNotifier _BANNER"}},
         {true, true, false, {"ConnectNotifier _BANNER", "ConnectNotifier _INTERSTITIAL"}},
-        {true, true, true, {"ConnectNotifier _BANNER", "ConnectNotifier _INTERSTITIAL", "ConnectNotifier _REWARD"}},
+        {true,
+         true,
+         true,
+         {"ConnectNotifier _BANNER", "ConnectNotifier _INTERSTITIAL", "ConnectNotifier _REWARD"}},
     };
     for (const auto& c : cases) {
         engine::Scene local;
@@ -153,9 +159,9 @@ TEST_F(QPlatformTest, AdUnitDataGoesOutInTierOrderAndFeedsTheStoreLinks) {
     EXPECT_TRUE(opened.empty());
 
     platform().SetAdUnitData("admob-app", "fb-app", host);
-    EXPECT_EQ(calls, (std::vector<std::string>{"AddNetworkAdmobData admob-app       ",
-                                               "AddNetworkFacebookData fb-app       ",
-                                               "AddNetworkNuvexAdsData "}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"AddNetworkAdmobData admob-app       ",
+                                        "AddNetworkFacebookData fb-app       ", "AddNetworkNuvexAdsData "}));
     platform().RateApp();
     platform().OpenSite("https://qiro.games");
     platform().MoreGames("Qiro Games");

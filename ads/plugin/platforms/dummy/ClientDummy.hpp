@@ -6,13 +6,14 @@
 namespace QiroPlugin::Platforms::Dummy {
 
 class ClientDummy : public NoNativeClient {
-public:
-    ClientDummy(std::string _qiroAdsAccountId, std::string _qiroAdsToken, std::string _packageName, bool _isCOPPA,
-                bool _isTesting);
+  public:
+    ClientDummy(std::string _qiroAdsAccountId, std::string _qiroAdsToken, std::string _packageName,
+                bool _isCOPPA, bool _isTesting);
 
     Support::AdUnitData* GetAdUnitData(engine::SceneObject* _objQiroAdsManager) override;
     float BannerGetHeight() override { return 0.089f; }
-    void ConnectNotifier(Support::Notifier* _notifierClient, Support::Enums::EAdUnitType _adUnitType) override {
+    void ConnectNotifier(Support::Notifier* _notifierClient,
+                         Support::Enums::EAdUnitType _adUnitType) override {
         ClientNotifier(_notifierClient, _adUnitType);
     }
 

@@ -6,7 +6,7 @@
 namespace QiroPlugin::Platforms::iOS {
 
 class ClientNotifier : public IOnNotifier {
-public:
+  public:
     ClientNotifier(Support::Notifier* _notifierClient, Support::Enums::EAdUnitType _adUnitType) {
         (void)_notifierClient;
         (void)_adUnitType;

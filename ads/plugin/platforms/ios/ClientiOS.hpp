@@ -6,18 +6,19 @@
 namespace QiroPlugin::Platforms::iOS {
 
 class ClientiOS : public NoNativeClient {
-public:
-    ClientiOS(std::string _qiroAdsAccountId, std::string _qiroAdsToken, std::string _packageName, bool _isCOPPA,
-              bool _isTesting);
+  public:
+    ClientiOS(std::string _qiroAdsAccountId, std::string _qiroAdsToken, std::string _packageName,
+              bool _isCOPPA, bool _isTesting);
     ~ClientiOS() override;
 
     Support::AdUnitData* GetAdUnitData(engine::SceneObject* _objQiroAdsManager) override;
     float BannerGetHeight() override { return 0.0f; }
-    void ConnectNotifier(Support::Notifier* _notifierClient, Support::Enums::EAdUnitType _adUnitType) override;
+    void ConnectNotifier(Support::Notifier* _notifierClient,
+                         Support::Enums::EAdUnitType _adUnitType) override;
 
     static inline ClientiOS* mc_qiroSdk = nullptr;
 
-private:
+  private:
     friend struct ClientiOSNative;  // the native entry points, reachable from tests
     static void Native_OnGetInstance();
     static void Native_OnRewarded(bool _isRewarded, std::string _key, std::string _value);

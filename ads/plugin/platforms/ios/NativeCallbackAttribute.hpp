@@ -3,6 +3,6 @@
 #include <typeinfo>
 
 class NativeCallbackAttribute {
-public:
+  public:
     explicit NativeCallbackAttribute(const std::type_info& _type) { (void)_type; }
 };
