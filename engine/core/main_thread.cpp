@@ -16,12 +16,15 @@ struct Work {
     std::function<void()> call;
 };
 
+// Until a frame loop claims it, the main thread is the one that started the program.
+const std::thread::id startup_thread = std::this_thread::get_id();
+
 struct Queue {
     std::mutex mutex;
     std::vector<Work> items;
     std::vector<Work> running;  // reused by drain, so an idle frame allocates nothing
     std::atomic<std::size_t> count{0};
-    std::atomic<std::thread::id> main_id{std::this_thread::get_id()};
+    std::atomic<std::thread::id> main_id{startup_thread};
 };
 Queue& queue() {
     static Queue q;

@@ -243,7 +243,7 @@ public:
     void push_index(std::size_t index) override { push_key(std::to_string(index)); }
     void pop() override {
         // During unwinding the innermost scope sees the full path of the node that failed.
-        if (std::uncaught_exceptions() > 0 && !failed_at_) failed_at_ = path_;
+        if (std::uncaught_exceptions() > uncaught_at_start_ && !failed_at_) failed_at_ = path_;
         path_.resize(marks_.back());
         marks_.pop_back();
     }
@@ -465,10 +465,10 @@ private:
         SceneObject* o = scene_.find_path(path);
         if (!o) return {};
         if (!is_template_) {
-            // The scene's own objects go away with this load; only those kept across loads stay valid.
-            bool kept = false;
-            for (SceneObject* p = o; p && !kept; p = p->parent()) kept = p->kept_across_loads();
-            if (!kept) return {};
+            // The scene's own objects go away with this load; only trees whose root is kept stay.
+            SceneObject* root = o;
+            while (root->parent()) root = root->parent();
+            if (!root->kept_across_loads()) return {};
         }
         return {nullptr, o};
     }
@@ -532,6 +532,7 @@ private:
     std::string path_;
     std::vector<std::size_t> marks_;
     std::optional<std::string> failed_at_;
+    int uncaught_at_start_ = std::uncaught_exceptions();
     std::vector<std::unique_ptr<Node>> roots_;
     std::vector<ObjectRef> object_refs_;
     std::vector<ComponentRef> component_refs_;

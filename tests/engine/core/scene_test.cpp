@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
 
 #include "engine/core/clock.hpp"
 #include "engine/core/main_thread.hpp"
@@ -173,6 +174,25 @@ TEST_F(SceneTest, ClockAndPostedWork) {
     EXPECT_EQ(Time::time_d(), 0.25);
     EXPECT_EQ(seen, (std::vector<double>{0.0, 0.25}));
     EXPECT_FALSE(MainThread::pending());
+}
+
+TEST_F(SceneTest, WorkPostedFromOtherThreadsRunsOnTheFrameThread) {
+    MainThread::claim_current_thread();
+    constexpr int threads = 4, per_thread = 250;
+    int ran = 0;  // touched only on this thread
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&] {
+            for (int i = 0; i < per_thread; ++i)
+                MainThread::post([&] {
+                    EXPECT_TRUE(MainThread::is_main_thread());
+                    ++ran;
+                });
+        });
+    while (ran < threads * per_thread / 2) scene.update(0.01f);  // drains while posts still come in
+    for (auto& th : pool) th.join();
+    scene.update(0.01f);
+    EXPECT_EQ(ran, threads * per_thread);
 }
 
 }  // namespace

@@ -173,12 +173,16 @@ TEST_F(LoaderTest, SceneLoadReplacesUnkeptObjectsAndMayReferToKeptOnes) {
     EXPECT_EQ(scene_.find_path("Service"), kept);
     EXPECT_EQ(comp<T_All>("New")->mc_other, kept->get_component<T_Other>());
 
-    // An object the load removes cannot be referred to.
-    auto second =
-        write("s2.json", R"({"name": "Newer", "components": [{"type": "T_All", "mh_obj": {"ref": "New"}}]})");
-    auto r2 = scene_io::load_scene(scene_, second);
-    ASSERT_FALSE(r2);
-    EXPECT_NE(r2.error->message.find("dangling reference \"New\""), std::string::npos);
+    // An object the load removes cannot be referred to, even one marked kept below a root that is not.
+    scene_.create_object("Marked", scene_.find_path("New"))->keep_across_loads();
+    for (std::string target : {"New", "New/Marked"}) {
+        auto second =
+            write("s2.json", R"({"name": "Newer", "components": [{"type": "T_All", "mh_obj": {"ref": ")" +
+                                 target + R"("}}]})");
+        auto r2 = scene_io::load_scene(scene_, second);
+        ASSERT_FALSE(r2) << target;
+        EXPECT_NE(r2.error->message.find("dangling reference"), std::string::npos) << r2.error->message;
+    }
 }
 
 TEST_F(LoaderTest, TemplateClonesReferToTheirOwnObjectsAndToTheScene) {
