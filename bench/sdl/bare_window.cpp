@@ -1,8 +1,10 @@
 // The yardstick for the game's window: bare SDL2 with the same window, hints, renderer, textures and frame
-// pacing, drawing the sprites that the game drew in one frame of a round (its MOBGATES_BENCH_DUMP file),
-// every frame, and nothing else. bench/sdl/compare.sh runs both and compares their figures.
+// pacing, drawing the sprites that the game drew in its first frame, then those of one frame of a round (its
+// MOBGATES_BENCH_DUMP files) every frame, and nothing else. bench/sdl/compare.sh runs both and compares their
+// figures.
 //
-//   bare_sdl_window SPRITES_FILE [WxH]      with MOBGATES_BENCH_EXIT_AFTER_FRAMES etc. as for the game
+//   bare_sdl_window SPRITES_FILE [WxH]   draws SPRITES_FILE.first once, then SPRITES_FILE every frame;
+//                                        MOBGATES_BENCH_EXIT_AFTER_FRAMES etc. as for the game
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -28,7 +30,9 @@ struct Item {
     bool opaque = false;
 };
 
-Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+Uint8 byte(float v) {
+    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 }  // namespace
 
@@ -51,36 +55,41 @@ int main(int argc, char** argv) {
     if (!renderer) return 1;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 
-    // The same textures, each file once.
-    std::vector<Item> items;
+    // The same textures, each file once: the first frame's before the first present, the round's after it.
     std::vector<std::pair<std::string, std::pair<SDL_Texture*, bool>>> loaded;
-    std::ifstream in(argv[1]);
-    std::string line;
-    while (std::getline(in, line)) {
-        auto tab = line.find('\t');
-        if (tab == std::string::npos) continue;
-        Item it;
-        it.file = line.substr(0, tab);
-        std::istringstream rest(line.substr(tab + 1));
-        int flip = 0;
-        rest >> it.dest.x >> it.dest.y >> it.dest.w >> it.dest.h >> it.r >> it.g >> it.b >> it.a >> flip;
-        it.flip = flip != 0;
-        for (auto& [f, t] : loaded)
-            if (f == it.file) it.texture = t.first, it.opaque = t.second;
-        if (!it.texture) {
-            // As any careful SDL program would: the window's pixel format, no blending for opaque images.
-            SDL_Surface* raw = IMG_Load(it.file.c_str());
-            if (!raw) continue;
-            it.opaque = raw->format->Amask == 0;
-            SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-            SDL_FreeSurface(raw);
-            if (!s) continue;
-            it.texture = SDL_CreateTextureFromSurface(renderer, s);
-            SDL_FreeSurface(s);
-            loaded.emplace_back(it.file, std::make_pair(it.texture, it.opaque));
+    auto load = [&](const std::string& file) {
+        std::vector<Item> items;
+        std::ifstream in(file);
+        std::string line;
+        while (std::getline(in, line)) {
+            auto tab = line.find('\t');
+            if (tab == std::string::npos) continue;
+            Item it;
+            it.file = line.substr(0, tab);
+            std::istringstream rest(line.substr(tab + 1));
+            int flip = 0;
+            rest >> it.dest.x >> it.dest.y >> it.dest.w >> it.dest.h >> it.r >> it.g >> it.b >> it.a >> flip;
+            it.flip = flip != 0;
+            for (auto& [f, t] : loaded)
+                if (f == it.file) it.texture = t.first, it.opaque = t.second;
+            if (!it.texture) {
+                // As any careful SDL program would: the window's pixel format, no blending for opaque images.
+                SDL_Surface* raw = IMG_Load(it.file.c_str());
+                if (!raw) continue;
+                it.opaque = raw->format->Amask == 0;
+                SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+                SDL_FreeSurface(raw);
+                if (!s) continue;
+                it.texture = SDL_CreateTextureFromSurface(renderer, s);
+                SDL_FreeSurface(s);
+                loaded.emplace_back(it.file, std::make_pair(it.texture, it.opaque));
+            }
+            items.push_back(it);
         }
-        items.push_back(it);
-    }
+        return items;
+    };
+    std::vector<Item> items = load(std::string(argv[1]) + ".first");
+    bool first = true;
 
     using clock = std::chrono::steady_clock;
     SDL_DisplayMode mode{};
@@ -98,7 +107,8 @@ int main(int argc, char** argv) {
         for (const Item& it : items) {
             SDL_SetTextureColorMod(it.texture, byte(it.r), byte(it.g), byte(it.b));
             SDL_SetTextureAlphaMod(it.texture, byte(it.a));
-            SDL_SetTextureBlendMode(it.texture, it.opaque && it.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetTextureBlendMode(it.texture,
+                                    it.opaque && it.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             if (it.flip)
                 SDL_RenderCopyExF(renderer, it.texture, nullptr, &it.dest, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
             else
@@ -106,6 +116,10 @@ int main(int argc, char** argv) {
         }
         SDL_RenderPresent(renderer);
         if (probe.presented()) break;
+        if (first) {
+            items = load(argv[1]);
+            first = false;
+        }
         if (!probe.on() && !running) break;
         auto now = clock::now();
         if (now < next_deadline) {

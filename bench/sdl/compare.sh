@@ -31,12 +31,12 @@ cleanup() {
 trap cleanup EXIT
 
 # A display number nobody uses.
-for n in $(seq 90 140); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-Xvfb "$display" -screen 0 1080x1400x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and tells which (parallel runs never race for one).
+Xvfb -displayfd 3 -screen 0 1080x1400x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
+for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.05; done
+[ -s "$tmp/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+display=":$(head -1 "$tmp/display")"
 export DISPLAY="$display"
 # The pure software path (see DESIGN.md, "Measured on these machines"); dummy audio so the game mixes sound as it
 # would on a phone, on every machine alike.

@@ -31,12 +31,12 @@ fail() {
   exit 1
 }
 
-for n in $(seq 150 250); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-Xvfb "$display" -screen 0 900x1400x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and tells which (parallel runs never race for one).
+Xvfb -displayfd 3 -screen 0 900x1400x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 200); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
+for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.05; done
+[ -s "$tmp/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+display=":$(head -1 "$tmp/display")"
 export DISPLAY="$display"
 export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy
 
@@ -81,9 +81,10 @@ if ($cmd eq 'pos') {  # pos SCENE PATH -> world x y
     push @ids, $1 if $picked && $e->{kind} eq 'active' && $e->{active} && $e->{object} =~ m{^Game/Mobs/(\d+)$};
   }
   print "@ids\n";
-} elsif ($cmd eq 'icon') {  # icon TRACE ID -> object path of the last renderer given that mob's gate icon
+} elsif ($cmd eq 'icon') {  # icon TRACE ID -> the renderer in level 0 last given that mob's icon (a gate's)
   my $obj = '';
-  for my $e (trace()) { $obj = $e->{object} if $e->{kind} eq 'sprite' && $e->{object} =~ m{^Game/Levels/} && ($e->{sprite} // '') eq "Mobs/$args[0]/v_0" }
+  for my $e (trace()) { $obj = $e->{object} if $e->{kind} eq 'sprite' && $e->{object} =~ m{^Game/Levels/0/}
+      && ($e->{sprite} // '') eq "Mobs/$args[0]/v_0" }
   print "$obj\n";
 }
 PERL

@@ -15,10 +15,12 @@
 namespace engine::sdl {
 
 class BenchProbe {
-public:
+  public:
     BenchProbe() {
-        if (const char* n = std::getenv("MOBGATES_BENCH_EXIT_AFTER_FRAMES")) exit_after_ = std::strtoull(n, nullptr, 10);
-        if (const char* w = std::getenv("MOBGATES_BENCH_WARMUP_FRAMES")) warmup_ = std::strtoull(w, nullptr, 10);
+        if (const char* n = std::getenv("MOBGATES_BENCH_EXIT_AFTER_FRAMES"))
+            exit_after_ = std::strtoull(n, nullptr, 10);
+        if (const char* w = std::getenv("MOBGATES_BENCH_WARMUP_FRAMES"))
+            warmup_ = std::strtoull(w, nullptr, 10);
         if (const char* t = std::getenv("MOBGATES_BENCH_T0_NS")) t0_ns_ = std::strtoll(t, nullptr, 10);
         if (t0_ns_ == 0) t0_ns_ = now_ns();
         if (warmup_ >= exit_after_ && exit_after_ > 0) warmup_ = 0;
@@ -46,13 +48,14 @@ public:
         double wall = counted ? (now_ns() - wall_warm_ns_) / 1e6 / counted : 0;
         rusage ru{};
         getrusage(RUSAGE_SELF, &ru);
-        std::fprintf(stderr,
-                     "bench who=%s first_present_ms=%.1f frames=%llu cpu_ms_per_frame=%.3f wall_ms_per_frame=%.3f "
-                     "maxrss_kb=%ld\n",
-                     who, first_present_ms_, static_cast<unsigned long long>(frames_), cpu, wall, ru.ru_maxrss);
+        std::fprintf(
+            stderr,
+            "bench who=%s first_present_ms=%.1f frames=%llu cpu_ms_per_frame=%.3f wall_ms_per_frame=%.3f "
+            "maxrss_kb=%ld\n",
+            who, first_present_ms_, static_cast<unsigned long long>(frames_), cpu, wall, ru.ru_maxrss);
     }
 
-private:
+  private:
     static int64_t now_ns() {
         timespec ts{};
         clock_gettime(CLOCK_REALTIME, &ts);
@@ -61,7 +64,8 @@ private:
     static double cpu_ms() {
         rusage ru{};
         getrusage(RUSAGE_SELF, &ru);
-        return (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
+        return (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
+               (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
     }
 
     uint64_t exit_after_ = 0, warmup_ = 60, frames_ = 0;

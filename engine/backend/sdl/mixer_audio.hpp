@@ -11,7 +11,7 @@
 namespace engine::sdl {
 
 class MixerAudio : public AudioBackend {
-public:
+  public:
     MixerAudio() = default;
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
@@ -29,11 +29,12 @@ public:
 
     static int mixer_volume(float v);  // 0..1 -> 0..128, clamped
 
-private:
+  private:
     static constexpr int max_channels = 64;
     struct Channel {
         AudioSource* owner = nullptr;
-        bool main = false;  // the owner's own clip, not a one-shot (one-shots keep the volume they began with)
+        bool main =
+            false;  // the owner's own clip, not a one-shot (one-shots keep the volume they began with)
     };
     int start_chunk(AudioSource& source, AudioClip& clip, int loops, float volume, bool main);
 

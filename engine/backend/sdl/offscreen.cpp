@@ -12,7 +12,8 @@
 namespace engine::sdl {
 namespace {
 
-// One software renderer kept between calls, so a run that writes several screenshots uploads each texture once.
+// One software renderer kept between calls, so a run that writes several screenshots uploads each texture
+// once.
 struct Offscreen {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -45,7 +46,8 @@ bool render_png(const DrawList& list, int width, int height, const std::filesyst
         Log::error("screenshot: bad size");
         return false;
     }
-    if (!TTF_WasInit() && TTF_Init() != 0) Log::warning(std::string("screenshot: no text: ") + TTF_GetError());
+    if (!TTF_WasInit() && TTF_Init() != 0)
+        Log::warning(std::string("screenshot: no text: ") + TTF_GetError());
     // Kept until the process ends and never torn down at exit, when SDL and the texture registry may be gone.
     static auto* off = new Offscreen;
     if (!off->ensure(width, height)) {

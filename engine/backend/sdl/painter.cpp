@@ -33,9 +33,13 @@ uint64_t next_painter_id() {
     return ++n;
 }
 
-Uint8 to_byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 to_byte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
-SDL_Color rgba(Uint8 r, Uint8 g, Uint8 b, Uint8 a = 255) { return SDL_Color{r, g, b, a}; }
+SDL_Color rgba(Uint8 r, Uint8 g, Uint8 b, Uint8 a = 255) {
+    return SDL_Color{r, g, b, a};
+}
 
 }  // namespace
 
@@ -45,8 +49,8 @@ std::string gui_font_file() {
         auto own = Resources::root() / "Fonts" / "DejaVuSans.ttf";
         if (std::filesystem::exists(own, ec)) return own.string();
     }
-    for (const char* f : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
-                          "/usr/share/fonts/dejavu/DejaVuSans.ttf"})
+    for (const char* f : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                          "/usr/share/fonts/TTF/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"})
         if (std::filesystem::exists(f, ec)) return f;
     return {};
 }
@@ -115,7 +119,8 @@ bool Painter::opaque(const Sprite& sprite) {
 }
 
 void Painter::draw(const DrawList& list) {
-    SDL_SetRenderDrawColor(renderer_, to_byte(list.clear.r), to_byte(list.clear.g), to_byte(list.clear.b), 255);
+    SDL_SetRenderDrawColor(renderer_, to_byte(list.clear.r), to_byte(list.clear.g), to_byte(list.clear.b),
+                           255);
     SDL_RenderClear(renderer_);
     for (const DrawSprite& s : list.sprites) {
         if (!s.sprite || s.color.a <= 0) continue;
@@ -124,7 +129,8 @@ void Painter::draw(const DrawList& list) {
         SDL_SetTextureColorMod(tex, to_byte(s.color.r), to_byte(s.color.g), to_byte(s.color.b));
         SDL_SetTextureAlphaMod(tex, to_byte(s.color.a));
         // Blending an opaque backdrop is most of a software frame; skip it unless the colour fades the image.
-        SDL_SetTextureBlendMode(tex, opaque(*s.sprite) && s.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(
+            tex, opaque(*s.sprite) && s.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_FRect dst{s.dest.x, s.dest.y, s.dest.w, s.dest.h};
         // The plain copy when not mirrored: software renderers take a much slower path for the Ex call.
         if (s.flip_x)

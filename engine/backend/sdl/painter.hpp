@@ -18,7 +18,7 @@
 namespace engine::sdl {
 
 class Painter {
-public:
+  public:
     explicit Painter(SDL_Renderer* renderer);
     ~Painter();
     Painter(const Painter&) = delete;
@@ -33,7 +33,7 @@ public:
     // Whether the sprite's image has no transparency (known once its texture is made).
     static bool opaque(const Sprite& sprite);
 
-private:
+  private:
     struct TextSlot {
         std::string text;
         int size = 0;
@@ -42,7 +42,8 @@ private:
     };
 
     void draw_gui(const DrawGui& item, std::size_t index);
-    void draw_text(std::size_t index, const std::string& text, int size, SDL_FRect area, bool centre, SDL_Color c);
+    void draw_text(std::size_t index, const std::string& text, int size, SDL_FRect area, bool centre,
+                   SDL_Color c);
     TTF_Font* font(int size);
 
     SDL_Renderer* renderer_;

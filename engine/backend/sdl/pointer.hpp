@@ -10,14 +10,14 @@
 namespace engine::sdl {
 
 class PointerTracker {
-public:
+  public:
     // `scale_x`, `scale_y` turn window coordinates into drawable pixels (not 1 on high-DPI screens);
     // `width`, `height` are the drawable size, for the normalised finger positions.
     void handle(const SDL_Event& e, float scale_x, float scale_y, int width, int height);
     // The state for the frame about to run; starts gathering the next one.
     InputState take();
 
-private:
+  private:
     void press(Vec2 p);
     void release(Vec2 p);
 

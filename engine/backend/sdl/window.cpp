@@ -31,35 +31,42 @@ bool invisible_driver(const char* name) {
            std::strcmp(name, "evdev") == 0;
 }
 
+// With MOBGATES_BENCH_DUMP=FILE the sprites of the first frame (FILE.first) and of the last one (FILE) are
+// written one a line (file x y w h r g b a flip), so the bare comparison program draws the same pictures.
+void dump_sprites(const DrawList& list, const char* suffix) {
+    const char* base = std::getenv("MOBGATES_BENCH_DUMP");
+    if (!base) return;
+    std::ofstream out(std::string(base) + suffix);
+    for (const DrawSprite& s : list.sprites)
+        if (s.sprite && s.color.a > 0)
+            out << s.sprite->file << '\t' << s.dest.x << ' ' << s.dest.y << ' ' << s.dest.w << ' ' << s.dest.h
+                << ' ' << s.color.r << ' ' << s.color.g << ' ' << s.color.b << ' ' << s.color.a << ' '
+                << (s.flip_x ? 1 : 0) << '\n';
+}
+
 class WindowRender : public RenderBackend {
-public:
+  public:
     WindowRender(SDL_Renderer* r, BenchProbe& probe) : painter_(r), probe_(probe) {}
     void present(const DrawList& list) override {
         painter_.draw(list);
         SDL_RenderPresent(painter_.renderer());
         if (probe_.presented()) done_ = true;
+        if (probe_.on() && !first_dumped_) {
+            first_dumped_ = true;
+            dump_sprites(list, ".first");
+        }
         last_ = &list;
     }
     bool bench_done() const { return done_; }
     const DrawList* last_list() const { return last_; }
 
-private:
+  private:
     Painter painter_;
     BenchProbe& probe_;
     bool done_ = false;
+    bool first_dumped_ = false;
     const DrawList* last_ = nullptr;
 };
-
-// With MOBGATES_BENCH_DUMP=FILE the last frame's sprites are written one a line (file x y w h r g b a flip),
-// so the bare comparison program can draw exactly the same picture.
-void dump_sprites(const DrawList& list, const char* file) {
-    std::ofstream out(file);
-    for (const DrawSprite& s : list.sprites)
-        if (s.sprite && s.color.a > 0)
-            out << s.sprite->file << '\t' << s.dest.x << ' ' << s.dest.y << ' ' << s.dest.w << ' ' << s.dest.h << ' '
-                << s.color.r << ' ' << s.color.g << ' ' << s.color.b << ' ' << s.color.a << ' ' << (s.flip_x ? 1 : 0)
-                << '\n';
-}
 
 // The requested size, scaled down (aspect kept) when the display cannot show it whole.
 void fit_to_display(int& w, int& h) {
@@ -143,7 +150,8 @@ int run_window(Runtime& runtime, const mobgates::RunOptions& options, InputSourc
         update_size();
 
         using clock = std::chrono::steady_clock;
-        const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(refresh_period(window)));
+        const auto period = std::chrono::duration_cast<clock::duration>(
+            std::chrono::duration<double>(refresh_period(window)));
         auto last = clock::now();
         auto next_deadline = last + period;
         float dt = std::chrono::duration<float>(period).count();
@@ -158,7 +166,8 @@ int run_window(Runtime& runtime, const mobgates::RunOptions& options, InputSourc
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) running = false;
-                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) update_size();
+                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    update_size();
                 pointer.handle(e, scale_x, scale_y, out_w, out_h);
             }
             if (!running) break;
@@ -189,7 +198,8 @@ int run_window(Runtime& runtime, const mobgates::RunOptions& options, InputSourc
             if (frame_limit && frames >= frame_limit) break;
             if (time_limit > 0 && runtime.scene().clock().time + dt >= time_limit) break;
 
-            // Without vsync (software rendering, some drivers) the loop would spin: hold it to the display rate.
+            // Without vsync (software rendering, some drivers) the loop would spin: hold it to the display
+            // rate.
             auto now = clock::now();
             if (now < next_deadline) {
                 std::this_thread::sleep_until(next_deadline);
@@ -203,8 +213,7 @@ int run_window(Runtime& runtime, const mobgates::RunOptions& options, InputSourc
             last = now;
         }
         if (probe.on()) {
-            if (const char* f = std::getenv("MOBGATES_BENCH_DUMP"); f && render.last_list())
-                dump_sprites(*render.last_list(), f);
+            if (render.last_list()) dump_sprites(*render.last_list(), "");
             probe.report("game");
         }
         runtime.set_render_backend(nullptr);

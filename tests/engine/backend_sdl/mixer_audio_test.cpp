@@ -25,11 +25,12 @@ void write_wav(const fs::path& file, double seconds) {
     auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
     out.write("RIFF", 4), u32(36 + bytes), out.write("WAVEfmt ", 8), u32(16), u16(1), u16(1), u32(rate),
         u32(rate * 2), u16(2), u16(16), out.write("data", 4), u32(bytes);
-    for (uint32_t i = 0; i < n; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>(3000 * std::sin(i * 0.1))));
+    for (uint32_t i = 0; i < n; ++i)
+        u16(static_cast<uint16_t>(static_cast<int16_t>(3000 * std::sin(i * 0.1))));
 }
 
 class SdlMixerAudio : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);  // a device on every machine, heard by nobody
         dir = fs::temp_directory_path() / ("mobgates_mixer_" + std::to_string(::getpid()));

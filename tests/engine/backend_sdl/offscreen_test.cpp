@@ -57,7 +57,7 @@ void expect_near(Rgba got, Rgba want, const char* what) {
 }
 
 class SdlOffscreen : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("mobgates_offscreen_" + std::to_string(::getpid()));
         fs::create_directories(dir);
@@ -141,7 +141,11 @@ TEST_F(SdlOffscreen, UnreadableSpritesAndFilesFailSoftly) {
     Sprite garbage;
     garbage.path = "garbage";
     garbage.file = (dir / "garbage.png").string();
-    { std::FILE* f = std::fopen(garbage.file.c_str(), "w"); std::fputs("not a png", f); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(garbage.file.c_str(), "w");
+        std::fputs("not a png", f);
+        std::fclose(f);
+    }
     DrawList list;
     list.clear = {0, 0, 0, 1};
     list.sprites.push_back(DrawSprite{&missing, Rect{0, 0, 4, 4}, Color{}, false});

@@ -49,7 +49,7 @@ struct Expect {
 struct Case {
     const char* name;
     std::vector<std::vector<SDL_Event>> frames;  // events before each frame
-    std::vector<Expect> expect;                   // pointer flags seen by each frame
+    std::vector<Expect> expect;                  // pointer flags seen by each frame
 };
 
 TEST(SdlPointer, FramesSeeThePressBeforeTheRelease) {
@@ -61,17 +61,20 @@ TEST(SdlPointer, FramesSeeThePressBeforeTheRelease) {
          {{mouse(SDL_MOUSEBUTTONDOWN, 10, 20), mouse(SDL_MOUSEBUTTONUP, 10, 20)}, {}, {}},
          {{true, true, false}, {false, false, true}, {false, false, false}}},
         {"right button is not the pointer",
-         {{mouse(SDL_MOUSEBUTTONDOWN, 1, 1, 0, SDL_BUTTON_RIGHT)}, {mouse(SDL_MOUSEBUTTONUP, 1, 1, 0, SDL_BUTTON_RIGHT)}},
+         {{mouse(SDL_MOUSEBUTTONDOWN, 1, 1, 0, SDL_BUTTON_RIGHT)},
+          {mouse(SDL_MOUSEBUTTONUP, 1, 1, 0, SDL_BUTTON_RIGHT)}},
          {{false, false, false}, {false, false, false}}},
         {"mouse events made up from touches are ignored",
-         {{mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_TOUCH_MOUSEID)}, {mouse(SDL_MOUSEBUTTONUP, 5, 5, SDL_TOUCH_MOUSEID)}},
+         {{mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_TOUCH_MOUSEID)},
+          {mouse(SDL_MOUSEBUTTONUP, 5, 5, SDL_TOUCH_MOUSEID)}},
          {{false, false, false}, {false, false, false}}},
         {"first finger is the pointer, a second one is not",
-         {{finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f)}, {finger(SDL_FINGERDOWN, 2, 0.1f, 0.1f)},
-          {finger(SDL_FINGERUP, 2, 0.1f, 0.1f)}, {finger(SDL_FINGERUP, 1, 0.5f, 0.5f)}},
+         {{finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f)},
+          {finger(SDL_FINGERDOWN, 2, 0.1f, 0.1f)},
+          {finger(SDL_FINGERUP, 2, 0.1f, 0.1f)},
+          {finger(SDL_FINGERUP, 1, 0.5f, 0.5f)}},
          {{true, true, false}, {false, true, false}, {false, true, false}, {false, false, true}}},
-        {"a release without a press is nothing",
-         {{mouse(SDL_MOUSEBUTTONUP, 3, 3)}}, {{false, false, false}}},
+        {"a release without a press is nothing", {{mouse(SDL_MOUSEBUTTONUP, 3, 3)}}, {{false, false, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -253,6 +254,20 @@ TEST_F(ViewTest, ASwitchToFinishOrNoneOnlyHidesThePanel) {
         EXPECT_FALSE(menu->active_self());
         EXPECT_TRUE(level(0)->active_self());
     }
+}
+
+class ViewFewLevelsTest : public ViewTest {
+  protected:
+    void SetUp() override { build({"0", "1", "2"}); }
+};
+
+TEST_F(ViewFewLevelsTest, AButtonForALevelTheSceneLacksChangesNothing) {
+    C_Locas::f_SetLocaActive(1);
+    EXPECT_THROW(C_Events::SendButtonClick(Button::goLev_5), std::runtime_error);
+    EXPECT_EQ(C_Locas::m_locaSel, 1);
+    EXPECT_FALSE(fader->active_self());
+    h.frames(30);
+    EXPECT_TRUE(menu->active_self());
 }
 
 // A level named with something other than its number stops start-up at the level registry: the menu is up
