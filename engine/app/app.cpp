@@ -64,7 +64,9 @@ void App::quit() {
     state().quit = true;
 }
 
-bool App::quit_requested() { return state().quit; }
+bool App::quit_requested() {
+    return state().quit;
+}
 
 bool App::open_url(std::string_view address) {
     std::size_t colon = address.find(':');
@@ -72,8 +74,8 @@ bool App::open_url(std::string_view address) {
     static const char* const allowed[] = {"market", "https", "http", "itms-apps"};
     bool ok = std::find(std::begin(allowed), std::end(allowed), scheme) != std::end(allowed);
     // Control characters and blanks have no place in an address; an opener could read them as more arguments.
-    bool clean = std::none_of(address.begin(), address.end(),
-                              [](unsigned char c) { return c <= ' ' || c == 0x7f; });
+    bool clean =
+        std::none_of(address.begin(), address.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
     if (!ok || !clean) {
         Log::warning("Refused to open address '" + std::string(address) + "'" +
                      (ok ? ": it contains blanks or control characters" : ": scheme not allowed"));
@@ -90,7 +92,9 @@ bool App::open_url(std::string_view address) {
     return true;
 }
 
-const std::string& App::identifier() { return state().identifier; }
+const std::string& App::identifier() {
+    return state().identifier;
+}
 
 SystemLanguage App::system_language() {
     AppState& s = state();
@@ -101,12 +105,16 @@ SystemLanguage App::system_language() {
     return s.language;
 }
 
-void App::set_identifier(std::string id) { state().identifier = std::move(id); }
+void App::set_identifier(std::string id) {
+    state().identifier = std::move(id);
+}
 void App::set_system_language(SystemLanguage l) {
     state().language = l;
     state().language_set = true;
 }
-void App::set_url_opener(std::function<bool(const std::string&)> opener) { state().opener = std::move(opener); }
+void App::set_url_opener(std::function<bool(const std::string&)> opener) {
+    state().opener = std::move(opener);
+}
 
 void App::reset() {
     AppState& s = state();

@@ -56,8 +56,12 @@ bool Gui::button(Rect r, std::string_view label) {
     return clicked;
 }
 
-void Gui::label(Rect r, std::string_view text) { add(DrawGui::Kind::label, r, text, false); }
+void Gui::label(Rect r, std::string_view text) {
+    add(DrawGui::Kind::label, r, text, false);
+}
 
-void Gui::box(Rect r, std::string_view text) { add(DrawGui::Kind::box, r, text, false); }
+void Gui::box(Rect r, std::string_view text) {
+    add(DrawGui::Kind::box, r, text, false);
+}
 
 }  // namespace engine

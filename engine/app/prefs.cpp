@@ -4,9 +4,9 @@
 
 #include <chrono>
 #include <functional>
-#include <vector>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/core/trace.hpp"
@@ -32,7 +32,7 @@ PrefsState& state() {
 }
 
 class Statement {
-public:
+  public:
     Statement(sqlite3* db, const char* sql) {
         if (db) sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
     }
@@ -45,7 +45,7 @@ public:
         sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     }
 
-private:
+  private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -106,10 +106,12 @@ sqlite3* open_memory() {
 
 // Moves the damaged file (and its journal) aside; the name says when, so nothing is overwritten.
 bool set_aside(const fs::path& file, fs::path& moved_to) {
-    auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+    auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
     std::string base = file.filename().string() + ".damaged-" + std::to_string(now.count());
     moved_to = file.parent_path() / base;
-    for (int n = 1; fs::exists(moved_to); ++n) moved_to = file.parent_path() / (base + "-" + std::to_string(n));
+    for (int n = 1; fs::exists(moved_to); ++n)
+        moved_to = file.parent_path() / (base + "-" + std::to_string(n));
     std::error_code ec;
     fs::rename(file, moved_to, ec);
     if (ec) return false;
@@ -133,8 +135,9 @@ sqlite3* db() {
 }
 
 bool write(std::string_view key, Kind kind, const std::function<void(sqlite3_stmt*)>& bind_value) {
-    Statement st(db(), "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
-                       "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
+    Statement st(db(),
+                 "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+                 "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
     if (!st) {
         Log::warning("Prefs: cannot write '" + std::string(key) + "'");
         return false;
@@ -209,7 +212,8 @@ bool Prefs::has_key(std::string_view key) {
 
 int32_t Prefs::get_int(std::string_view key, int32_t fallback) {
     int32_t v = fallback;
-    read(key, Kind::int_value, [&](sqlite3_stmt* st) { v = static_cast<int32_t>(sqlite3_column_int64(st, 1)); });
+    read(key, Kind::int_value,
+         [&](sqlite3_stmt* st) { v = static_cast<int32_t>(sqlite3_column_int64(st, 1)); });
     return v;
 }
 
@@ -220,7 +224,8 @@ void Prefs::set_int(std::string_view key, int32_t value) {
 
 float Prefs::get_float(std::string_view key, float fallback) {
     float v = fallback;
-    read(key, Kind::float_value, [&](sqlite3_stmt* st) { v = static_cast<float>(sqlite3_column_double(st, 1)); });
+    read(key, Kind::float_value,
+         [&](sqlite3_stmt* st) { v = static_cast<float>(sqlite3_column_double(st, 1)); });
     return v;
 }
 
@@ -233,7 +238,8 @@ std::string Prefs::get_string(std::string_view key, std::string_view fallback) {
     std::string v(fallback);
     read(key, Kind::string_value, [&](sqlite3_stmt* st) {
         const unsigned char* text = sqlite3_column_text(st, 1);
-        v = text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(st, 1)) : std::string();
+        v = text ? std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(st, 1))
+                 : std::string();
     });
     return v;
 }
@@ -249,7 +255,8 @@ void Prefs::delete_key(std::string_view key) {
     Statement st(db(), "DELETE FROM prefs WHERE key = ?1");
     if (!st) return;
     st.bind(1, key);
-    if (sqlite3_step(st.get()) != SQLITE_DONE) Log::warning("Prefs: cannot delete '" + std::string(key) + "'");
+    if (sqlite3_step(st.get()) != SQLITE_DONE)
+        Log::warning("Prefs: cannot delete '" + std::string(key) + "'");
 }
 
 }  // namespace engine

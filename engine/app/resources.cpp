@@ -63,7 +63,8 @@ void read_sprite_settings(Sprite& s, const fs::path& file) {
     try {
         std::ifstream in(file);
         auto j = nlohmann::json::parse(in);
-        if (j.contains("ppu") && j["ppu"].is_number() && j["ppu"].get<float>() > 0) s.pixels_per_unit = j["ppu"];
+        if (j.contains("ppu") && j["ppu"].is_number() && j["ppu"].get<float>() > 0)
+            s.pixels_per_unit = j["ppu"];
         if (j.contains("pivot")) {
             const auto& p = j["pivot"];
             if (p.is_array() && p.size() == 2) s.pivot = {p[0].get<float>(), p[1].get<float>()};
@@ -81,7 +82,9 @@ void Resources::set_root(fs::path assets_dir) {
     state().root = std::move(assets_dir);
 }
 
-const fs::path& Resources::root() { return state().root; }
+const fs::path& Resources::root() {
+    return state().root;
+}
 
 fs::path Resources::find_default_root(const char* argv0) {
     std::error_code ec;

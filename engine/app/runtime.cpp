@@ -12,7 +12,7 @@ namespace {
 Runtime* g_runtime = nullptr;
 
 class SilentAudio : public AudioBackend {
-public:
+  public:
     void play(AudioSource&, AudioClip&, bool, float) override {}
     void play_one_shot(AudioSource&, AudioClip&, float) override {}
     void set_volume(AudioSource&, float) override {}
@@ -34,18 +34,23 @@ Runtime::Runtime(RuntimeConfig cfg) : cfg_(std::move(cfg)), silent_audio_(std::m
 
 Runtime::~Runtime() {
     // The objects go while the runtime and its audio backend are still there to hear about it.
-    scene_.begin_batch();
     scene_.clear_unkept();
     while (!scene_.objects().empty()) scene_.destroy_object(scene_.objects().front());
     Prefs::close();
     if (g_runtime == this) g_runtime = nullptr;
 }
 
-Runtime* Runtime::current() { return g_runtime; }
+Runtime* Runtime::current() {
+    return g_runtime;
+}
 
-void Runtime::set_audio_backend(AudioBackend* a) { audio_ = a; }
+void Runtime::set_audio_backend(AudioBackend* a) {
+    audio_ = a;
+}
 
-AudioBackend& Runtime::audio() { return audio_ ? *audio_ : *silent_audio_; }
+AudioBackend& Runtime::audio() {
+    return audio_ ? *audio_ : *silent_audio_;
+}
 
 void Runtime::frame(float dt, const InputState& input, bool draw) {
     g_runtime = this;

@@ -2,6 +2,8 @@
 
 namespace engine {
 
-void Screen::set_sleep_timeout(int t) { sleep_timeout_ = t; }
+void Screen::set_sleep_timeout(int t) {
+    sleep_timeout_ = t;
+}
 
 }  // namespace engine

@@ -16,7 +16,9 @@ float Time::delta() {
     Scene* s = Scene::current();
     return s ? s->clock().delta : 0.0f;
 }
-float Time::time() { return static_cast<float>(time_d()); }
+float Time::time() {
+    return static_cast<float>(time_d());
+}
 double Time::time_d() {
     Scene* s = Scene::current();
     return s ? s->clock().time : 0.0;

@@ -10,7 +10,7 @@ namespace engine {
 
 template <class T>
 class ComponentCache {
-public:
+  public:
     // Every T in the scene, in scene order, active or not.
     const std::vector<T*>& get(const Scene& scene) {
         if (&scene != scene_ || scene.version() != version_) {
@@ -24,7 +24,7 @@ public:
         return list_;
     }
 
-private:
+  private:
     const Scene* scene_ = nullptr;
     uint64_t version_ = 0;
     std::vector<T*> list_;

@@ -43,9 +43,15 @@ const char* to_string(LogLevel l) {
     return "info";
 }
 
-void Log::info(std::string_view text) { write(LogLevel::info, text); }
-void Log::warning(std::string_view text) { write(LogLevel::warning, text); }
-void Log::error(std::string_view text) { write(LogLevel::error, text); }
+void Log::info(std::string_view text) {
+    write(LogLevel::info, text);
+}
+void Log::warning(std::string_view text) {
+    write(LogLevel::warning, text);
+}
+void Log::error(std::string_view text) {
+    write(LogLevel::error, text);
+}
 
 void Log::write(LogLevel level, std::string_view text) {
     std::string line = Secrets::redact(text);

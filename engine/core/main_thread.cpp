@@ -16,12 +16,15 @@ struct Work {
     std::function<void()> call;
 };
 
+// Until a frame loop claims it, the main thread is the one that started the program.
+const std::thread::id startup_thread = std::this_thread::get_id();
+
 struct Queue {
     std::mutex mutex;
     std::vector<Work> items;
     std::vector<Work> running;  // reused by drain, so an idle frame allocates nothing
     std::atomic<std::size_t> count{0};
-    std::atomic<std::thread::id> main_id{std::this_thread::get_id()};
+    std::atomic<std::thread::id> main_id{startup_thread};
 };
 Queue& queue() {
     static Queue q;
@@ -74,7 +77,9 @@ void MainThread::drain(double now) {
     if (q.running.capacity() < due.capacity()) q.running.swap(due);
 }
 
-bool MainThread::pending() { return queue().count.load(std::memory_order_acquire) != 0; }
+bool MainThread::pending() {
+    return queue().count.load(std::memory_order_acquire) != 0;
+}
 
 void MainThread::clear() {
     Queue& q = queue();
@@ -86,8 +91,12 @@ void MainThread::clear() {
     }
 }
 
-bool MainThread::is_main_thread() { return queue().main_id.load() == std::this_thread::get_id(); }
+bool MainThread::is_main_thread() {
+    return queue().main_id.load() == std::this_thread::get_id();
+}
 
-void MainThread::claim_current_thread() { queue().main_id.store(std::this_thread::get_id()); }
+void MainThread::claim_current_thread() {
+    queue().main_id.store(std::this_thread::get_id());
+}
 
 }  // namespace engine

@@ -18,7 +18,9 @@ float unit() {
 
 }  // namespace
 
-void Random::seed(uint64_t s) { generator().seed(s); }
+void Random::seed(uint64_t s) {
+    generator().seed(s);
+}
 
 int32_t Random::range(int32_t min, int32_t max) {
     if (max <= min) return min;
@@ -33,6 +35,8 @@ float Random::range(float min, float max) {
     return v > min ? min : (v < max ? max : v);
 }
 
-float Random::value() { return unit(); }
+float Random::value() {
+    return unit();
+}
 
 }  // namespace engine

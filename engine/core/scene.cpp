@@ -65,6 +65,12 @@ struct Scene::Impl {
     std::vector<InvokeEntry> invokes;
     bool in_invoke_pass = false;
 
+    // Components added during a batch to objects placed before it; and the lists of the batches now
+    // running their on_create calls, so that a destroy can take its objects out of them.
+    std::vector<Component*> batch_attached;
+    std::vector<std::vector<SceneObject*>*> batch_lists;
+    std::vector<std::vector<Component*>*> batch_components;
+
     void compact_routines() {
         if (!routines_dirty || stepping > 0 || in_routine_pass) return;
         std::erase_if(routines, [](const RoutineEntry& e) { return e.dead; });
@@ -98,8 +104,8 @@ struct Scene::Impl {
         RoutineEntry& e = routines[i];
         e.running = false;
         if (h.done()) {
-            if (h.promise().error && !e.dead) report_fault(*e.owner, "routine " + e.name + " of " + type_name(*e.owner),
-                                                           h.promise().error);
+            if (h.promise().error && !e.dead)
+                report_fault(*e.owner, "routine " + e.name + " of " + type_name(*e.owner), h.promise().error);
             kill(e);
         }
         if (e.dead && e.handle) {
@@ -113,11 +119,15 @@ struct Scene::Impl {
             if (e.owner == c) kill(e);
         for (auto& e : invokes)
             if (e.owner == c) e.dead = true;
-        auto null_out = [c](std::vector<Component*>& v) { std::replace(v.begin(), v.end(), c, (Component*)nullptr); };
+        auto null_out = [c](std::vector<Component*>& v) {
+            std::replace(v.begin(), v.end(), c, (Component*)nullptr);
+        };
         null_out(start_queue);
         null_out(starting);
         null_out(frame_list);
         null_out(gui_list);
+        null_out(batch_attached);
+        for (auto* list : batch_components) null_out(*list);
         lists_dirty = true;
     }
 };
@@ -151,8 +161,12 @@ Scene::~Scene() {
     if (g_current == this) g_current = nullptr;
 }
 
-Scene* Scene::current() { return g_current; }
-void Scene::make_current() { g_current = this; }
+Scene* Scene::current() {
+    return g_current;
+}
+void Scene::make_current() {
+    g_current = this;
+}
 
 SceneObject* Scene::create_object(std::string name, SceneObject* parent) {
     auto o = std::make_unique<SceneObject>(*this, std::move(name));
@@ -172,39 +186,58 @@ SceneObject* Scene::create_object(std::string name, SceneObject* parent) {
     return raw;
 }
 
-void Scene::begin_batch() { ++batch_depth_; }
+void Scene::begin_batch() {
+    ++batch_depth_;
+}
 
-void Scene::end_batch() {
+void Scene::end_batch(bool create) {
     if (batch_depth_ == 0) return;
     if (--batch_depth_ > 0) return;
     bump_version();
+    Impl& m = *impl_;
     // Place the batch's objects in creation order; a parent is always created before its children.
+    std::vector<SceneObject*> placed;
     for (SceneObject* o : objects_) {
         if (o->placed_) continue;
         o->placed_ = true;
         o->active_in_hierarchy_ = o->active_self_ && (!o->parent_ || o->parent_->active_in_hierarchy_);
+        placed.push_back(o);
     }
-    // Create every component that is now active and not yet created, in scene order. An on_create may
-    // change the hierarchy or add objects: indexes, and the flags read at each step, follow.
-    for (std::size_t i = 0; i < objects_.size(); ++i) {
-        SceneObject* o = objects_[i];
-        for (std::size_t k = 0; k < o->components_.size() && o->active_in_hierarchy_; ++k) {
-            Component* c = o->components_[k].get();
-            if (c->created_) continue;
-            c->created_ = true;
-            if (!c->start_queued_ && !c->started_) {
-                c->start_queued_ = true;
-                impl_->start_queue.push_back(c);
-            }
-            guarded(*c, "on_create", [c] { c->on_create(); });
+    std::vector<Component*> attached;
+    attached.swap(m.batch_attached);
+    if (!create) return;
+    m.batch_lists.push_back(&placed);
+    m.batch_components.push_back(&attached);
+    auto create_one = [&m](Component* c) {
+        if (c->created_) return;
+        c->created_ = true;
+        if (!c->start_queued_ && !c->started_) {
+            c->start_queued_ = true;
+            m.start_queue.push_back(c);
+        }
+        guarded(*c, "on_create", [c] { c->on_create(); });
+    };
+    // Only this batch's components: a clone made from an on_create is created at once, the rest of the outer
+    // batch after it. An on_create may change the hierarchy or add objects: indexes, and the flags read at
+    // each step, follow.
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        SceneObject* o = placed[i];
+        for (std::size_t k = 0; o && k < o->components_.size() && o->active_in_hierarchy_; ++k) {
+            create_one(o->components_[k].get());
+            o = placed[i];  // nulled if it was destroyed meanwhile
         }
     }
+    for (std::size_t i = 0; i < attached.size(); ++i)
+        if (Component* c = attached[i]; c && c->object_->active_in_hierarchy_) create_one(c);
+    m.batch_lists.pop_back();
+    m.batch_components.pop_back();
 }
 
 void Scene::destroy_object(SceneObject* o) {
     if (!o) return;
     while (!o->children_.empty()) destroy_object(o->children_.back());
     for (auto& c : o->components_) impl_->forget_component(c.get());
+    for (auto* list : impl_->batch_lists) std::replace(list->begin(), list->end(), o, (SceneObject*)nullptr);
     if (o->parent_) std::erase(o->parent_->children_, o);
     o->parent_ = nullptr;
     std::erase(objects_, o);
@@ -267,6 +300,7 @@ void Scene::on_component_attached(Component& c) {
     impl_->lists_dirty = true;
     bump_version();
     SceneObject& o = *c.object_;
+    if (batch_depth_ > 0 && o.placed_) impl_->batch_attached.push_back(&c);
     if (!o.placed_ || batch_depth_ > 0 || !o.active_in_hierarchy_) return;
     c.created_ = true;
     c.start_queued_ = true;
@@ -275,7 +309,8 @@ void Scene::on_component_attached(Component& c) {
 }
 
 void Scene::on_hierarchy_changed(SceneObject& root, bool /*was_active*/) {
-    bump_version();
+    // No version bump: the component caches hold every component whatever its state, so toggling objects
+    // (which games do all the time) never makes them rescan.
     // Bring the subtree's components in line with its flags. Idempotent, so an on_create that changes the
     // hierarchy again meanwhile is handled by its own call and by the flags read here.
     if (root.active_in_hierarchy_) {
@@ -425,11 +460,14 @@ bool Scene::routine_running(const Component& owner, std::string_view name) const
     return false;
 }
 
-std::size_t Scene::routine_count() const { return impl_->live_routines; }
+std::size_t Scene::routine_count() const {
+    return impl_->live_routines;
+}
 
 void Scene::invoke(Component& owner, std::string_view name, float delay, std::function<void()> call) {
     if (!call) return;
-    impl_->invokes.push_back({&owner, std::string(name), clock_.time + static_cast<double>(delay), std::move(call)});
+    impl_->invokes.push_back(
+        {&owner, std::string(name), clock_.time + static_cast<double>(delay), std::move(call)});
 }
 
 void Scene::cancel_invoke(const Component& owner, std::string_view name) {

@@ -33,7 +33,8 @@ public:
     // out the hierarchy flags, runs on_create of every component of the batch that is active in the
     // hierarchy (in scene order), and queues their on_start for the start of the next frame.
     void begin_batch();
-    void end_batch();
+    // create=false places the objects (flags, find) but runs nothing: a scene check looks at the data only.
+    void end_batch(bool create = true);
     bool in_batch() const { return batch_depth_ > 0; }
 
     // Removes every object not kept across loads (before another scene is loaded).

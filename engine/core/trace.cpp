@@ -26,7 +26,9 @@ void redact_strings(nlohmann::ordered_json& j) {
     }
 }
 
-nlohmann::ordered_json vec(Vec3 v) { return nlohmann::ordered_json::array({v.x, v.y, v.z}); }
+nlohmann::ordered_json vec(Vec3 v) {
+    return nlohmann::ordered_json::array({v.x, v.y, v.z});
+}
 
 }  // namespace
 

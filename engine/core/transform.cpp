@@ -39,6 +39,8 @@ Vec3 Transform::lossy_scale() const {
     return p ? scale(p->lossy_scale(), local_scale_) : local_scale_;
 }
 
-void Transform::translate(Vec3 delta) { set_position(position() + delta); }
+void Transform::translate(Vec3 delta) {
+    set_position(position() + delta);
+}
 
 }  // namespace engine

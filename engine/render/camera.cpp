@@ -37,6 +37,8 @@ Vec3 Camera::world_to_screen(Vec3 world) const {
             world.z - p.z};
 }
 
-Ray Camera::screen_to_ray(Vec2 screen) const { return Ray{screen_to_world({screen.x, screen.y, 0}), {0, 0, 1}}; }
+Ray Camera::screen_to_ray(Vec2 screen) const {
+    return Ray{screen_to_world({screen.x, screen.y, 0}), {0, 0, 1}};
+}
 
 }  // namespace engine

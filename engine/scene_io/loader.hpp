@@ -1,6 +1,11 @@
 // Scene and template files: a tree of objects ("name", "tag", "active", "position", "scale", "children",
 // "components"). Loading never crashes on a bad file: the first fault gives one LoadError naming the file and
 // the JSON path of the node, and nothing of the file is left in the scene.
+//
+// A file is one object (one root) or an array of objects (several roots). References ({"ref": "A/B"}) are
+// paths from a root of the file; what is not found there is looked up in the scene (for a scene file, only
+// among the objects kept across loads, since the others go away with the load). Keys starting with "//"
+// are comments.
 #pragma once
 #include <filesystem>
 #include <optional>
@@ -30,7 +35,11 @@ struct LoadOptions {
 
 // Replaces the scene's objects (those not kept across loads) with the file's.
 LoadResult load_scene(Scene& scene, const std::filesystem::path& file, LoadOptions opt = {});
-// Adds the file's objects to the scene (a template clone).
+// Adds the file's objects to the scene (a template clone). The parsed file is cached by path and
+// modification time, so cloning it again does not read it again.
 LoadResult instantiate(Scene& scene, const std::filesystem::path& file, LoadOptions opt = {});
+
+void clear_template_cache();
+std::size_t template_cache_size();
 
 }  // namespace engine::scene_io

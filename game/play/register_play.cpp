@@ -1,5 +1,60 @@
+#include <memory>
+
 #include "app/extensions.hpp"
 #include "engine/scene_io/registry.hpp"
+#include "game/autoplay/autoplay.hpp"
+#include "game/check/check_scene.hpp"
+#include "game/play/CE_Path.hpp"
+#include "game/play/CE_PathPoint.hpp"
+#include "game/play/C_Finger.hpp"
+#include "game/play/C_Finish.hpp"
+#include "game/play/C_Mob.hpp"
+#include "game/play/C_Mobs.hpp"
+#include "game/play/C_PointEnd.hpp"
+#include "game/shell/C_Locas.hpp"
 
-void register_play_components(engine::scene_io::Registry& reg) { (void)reg; }
-void install_play_extensions(mobgates::Extensions& ext) { (void)ext; }
+void register_play_components(engine::scene_io::Registry& reg) {
+    reg.data<CE_PathPoint>("CE_PathPoint")
+        .field("m_point", &CE_PathPoint::m_point)
+        .field("m_forward", &CE_PathPoint::m_forward);
+    reg.data<CE_Path>("CE_Path").field("mm_pathPoint", &CE_Path::mm_pathPoint);
+    reg.component<C_PointEnd>("C_PointEnd")
+        .field("mh_spRen", &C_PointEnd::mh_spRen)
+        .field("mh_spRenOpacity", &C_PointEnd::mh_spRenOpacity)
+        .field("mm_path", &C_PointEnd::mm_path);
+    reg.component<C_Mob>("C_Mob")
+        .field("mh_trans", &C_Mob::mh_trans)
+        .field("mh_boxCollider", &C_Mob::mh_boxCollider)
+        .field("mh_spRenIcon", &C_Mob::mh_spRenIcon)
+        .field("mm_animeV", &C_Mob::mm_animeV)
+        .field("mm_animeH", &C_Mob::mm_animeH);
+    reg.component<C_Mobs>("C_Mobs")
+        .field("mc_finish", &C_Mobs::mc_finish)
+        .field("mc_finder", &C_Mobs::mc_finder);
+    reg.component<C_Finish>("C_Finish")
+        .field("mac_show", &C_Finish::mac_show)
+        .field("mh_objFinish", &C_Finish::mh_objFinish)
+        .field("mh_transFinish_bg", &C_Finish::mh_transFinish_bg)
+        .field("mm_spRenBest", &C_Finish::mm_spRenBest)
+        .field("mm_spRenCur", &C_Finish::mm_spRenCur)
+        .field("mm_numbers", &C_Finish::mm_numbers);
+    reg.component<C_Finger>("C_Finger")
+        .field("mac_show", &C_Finger::mac_show)
+        .field("mac_moving", &C_Finger::mac_moving)
+        .field("mac_hide", &C_Finger::mac_hide)
+        .field("mh_finderObj", &C_Finger::mh_finderObj)
+        .field("mh_finderTrans", &C_Finger::mh_finderTrans)
+        .field("mh_finderSpren", &C_Finger::mh_finderSpren);
+}
+
+void install_play_extensions(mobgates::Extensions& ext) {
+    ext.make_autoplay = [](const mobgates::RunOptions& opt) -> std::unique_ptr<engine::InputSource> {
+        std::optional<int32_t> level;
+        if (opt.level) level = static_cast<int32_t>(*opt.level);
+        return std::make_unique<C_Autoplay>(opt.autoplay_delay, level);
+    };
+    ext.autoplay_summary = [](uint64_t frames, double wall_ms) {
+        return autoplay_summary_line(C_Locas::m_locaSel, frames, wall_ms);
+    };
+    ext.check_scene = [](engine::Scene& scene) { return check_play_scene(scene); };
+}

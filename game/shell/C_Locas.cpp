@@ -55,6 +55,11 @@ void C_Locas::f_Hide() {
 }
 
 void C_Locas::f_SetLocaActive(int32_t _indexLocaSel) {
+    // Refused before anything changes: a selection past the last level would only fail at the switch, with
+    // the menu already gone and no way back.
+    if (_indexLocaSel < 0 || static_cast<size_t>(_indexLocaSel) >= mm_locas.size())
+        throw std::runtime_error("there is no level " + std::to_string(_indexLocaSel) +
+                                 " to select; the scene has " + std::to_string(mm_locas.size()));
     f_Hide();
     m_locaSel = _indexLocaSel;
 }

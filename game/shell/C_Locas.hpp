@@ -17,7 +17,8 @@ class C_Locas : public engine::Component {
     static void f_Show();
     static void f_Hide();
     static C_Loca* f_GetLocaActive();
-    // Hides the selected level, then selects `_indexLocaSel` without showing it.
+    // Hides the selected level, then selects `_indexLocaSel` without showing it; throws, changing nothing,
+    // when there is no such level.
     static void f_SetLocaActive(int32_t _indexLocaSel);
 
     C_Locas() { wants_frame = false; }

@@ -19,7 +19,9 @@ struct LogCapture : LogSink {
         Log::remove_sink(this);
         Log::set_console(true);
     }
-    void write(LogLevel level, std::string_view text) override { lines.emplace_back(level, std::string(text)); }
+    void write(LogLevel level, std::string_view text) override {
+        lines.emplace_back(level, std::string(text));
+    }
     bool contains(LogLevel level, std::string_view part) const {
         for (auto& [l, t] : lines)
             if (l == level && t.find(part) != std::string::npos) return true;

@@ -340,19 +340,24 @@ def draw_mob(kind, view, phase):
 
 
 def draw_highlight(kind):
-    """The glow drawn over a gate while it pulses: a soft disc in the kind's colour with a bright ring."""
+    """The glow drawn over a gate while it pulses: a halo in the kind's colour reaching past the gate's frame,
+    so that it reads even at the low alpha of the pulse."""
     c = rgb(KINDS[kind][1])
-    w = 150
+    w = 190
     img, d = canvas(w, w)
-    light = shade(c, 1.5)
-    for i in range(12):
-        r = 72 - i * 4
-        a = int(40 + i * 14)
-        ell(d, 75, 75, r, r, light + (min(a, 210),))
-    ell(d, 75, 75, 66, 66, None, (255, 255, 255, 255), 6)
-    ell(d, 75, 75, 58, 58, None, c + (255,), 4)
-    out = finish(img, w, w)
-    return out.filter(ImageFilter.GaussianBlur(1.2))
+    light = shade(c, 1.25)
+    # A ring: strongest around the frame, thin over the middle so the icon still shows through.
+    yy, xx = np.mgrid[0:w, 0:w]
+    r = np.hypot(xx - w / 2 + 0.5, yy - w / 2 + 0.5)
+    alpha = np.clip(np.exp(-((r - 80) / 12) ** 2) * 255 + np.where(r < 80, 50, 0), 0, 255)
+    glow = np.zeros((w, w, 4), dtype=np.uint8)
+    glow[..., :3] = light
+    glow[..., 3] = alpha.astype(np.uint8)
+    img = Image.fromarray(glow, "RGBA").resize((w * SS, w * SS), Image.BILINEAR)
+    d = ImageDraw.Draw(img)
+    ell(d, 95, 95, 84, 84, None, (255, 255, 255, 255), 6)
+    ell(d, 95, 95, 76, 76, None, shade(c, 0.9) + (255,), 5)
+    return finish(img, w, w).filter(ImageFilter.GaussianBlur(1.5))
 
 
 def make_mobs():
@@ -401,58 +406,153 @@ LEVELS = [
 ]
 
 
+def scatter(rng, n, x0=0, x1=BACK_W, y0=180, y1=BACK_H):
+    return [(rng.uniform(x0, x1), rng.uniform(y0, y1)) for _ in range(n)]
+
+
+def edge_points(rng, n, y0=200, y1=BACK_H - 40):
+    """Points near the left and right edges of the 9:16 view and beyond (the wider 3:4 view shows more)."""
+    pts = []
+    for i in range(n):
+        side = -1 if i % 2 == 0 else 1
+        off = rng.uniform(0, 200)  # from the 9:16 edge (x = 140 / 860) outwards
+        x = 140 + 60 - off if side < 0 else 860 - 60 + off
+        pts.append((x, rng.uniform(y0, y1)))
+    return pts
+
+
+def blob(d, x, y, r, fill, squash=0.6):
+    d.ellipse((x - r, y - r * squash, x + r, y + r * squash), fill=fill)
+
+
+def deco_meadow(d, rng, a):
+    for x, y in scatter(rng, 260):
+        c = shade(a, rng.uniform(0.75, 0.95)) + (255,)
+        for j in (-1, 0, 1):
+            d.line((x + j * 3, y, x + j * 5, y - 9 - abs(j) * -2), fill=c, width=2)
+    for x, y in scatter(rng, 110):
+        col = [(255, 240, 90), (255, 130, 170), (250, 250, 250), (170, 150, 255)][int(rng.uniform(0, 4))]
+        for j in range(5):
+            an = j * 2 * math.pi / 5
+            px, py = x + math.cos(an) * 6, y + math.sin(an) * 6
+            d.ellipse((px - 4, py - 4, px + 4, py + 4), fill=col + (255,))
+        d.ellipse((x - 3, y - 3, x + 3, y + 3), fill=(250, 190, 40, 255))
+    for x, y in edge_points(rng, 14):
+        for j in range(4):
+            blob(d, x + rng.uniform(-26, 26), y + rng.uniform(-14, 14), rng.uniform(26, 40), shade(a, rng.uniform(0.7, 0.9)) + (255,), 0.8)
+        blob(d, x - 8, y - 10, 12, shade(a, 1.2) + (255,), 0.7)
+
+
+def deco_dunes(d, rng, a):
+    for i in range(40):
+        y = 200 + i * 31
+        pts = [(x, y + 8 * math.sin(x / 90 + i * 0.7)) for x in range(0, BACK_W + 20, 20)]
+        d.line(pts, fill=shade(a, 1.1) + (140,), width=3)
+    for x, y in scatter(rng, 60):
+        blob(d, x, y, rng.uniform(5, 14), shade(a, rng.uniform(0.65, 0.85)) + (255,))
+    for x, y in edge_points(rng, 10):
+        g = (90, 150, 80, 255)
+        d.rounded_rectangle((x - 10, y - 50, x + 10, y + 20), radius=10, fill=g, outline=(50, 90, 50, 255), width=3)
+        d.rounded_rectangle((x - 34, y - 28, x - 18, y + 2), radius=8, fill=g, outline=(50, 90, 50, 255), width=3)
+        d.rounded_rectangle((x + 18, y - 38, x + 34, y - 6), radius=8, fill=g, outline=(50, 90, 50, 255), width=3)
+        d.line((x - 18, y - 4, x - 10, y - 4), fill=g, width=8)
+        d.line((x + 10, y - 12, x + 18, y - 12), fill=g, width=8)
+
+
+def deco_glacier(d, rng, a):
+    for x, y in scatter(rng, 26):
+        pts = [(x, y)]
+        for _ in range(4):
+            x, y = x + rng.uniform(-40, 40), y + rng.uniform(10, 40)
+            pts.append((x, y))
+        d.line(pts, fill=(150, 190, 225, 255), width=2)
+    for x, y in scatter(rng, 90):
+        blob(d, x, y, rng.uniform(8, 24), (255, 255, 255, 160), 0.45)
+    for x, y in edge_points(rng, 12):
+        h = rng.uniform(40, 80)
+        d.polygon([(x - 30, y + 20), (x - 6, y - h), (x + 30, y + 20)], fill=(210, 232, 248, 255), outline=(130, 170, 210, 255))
+        d.polygon([(x - 6, y - h), (x + 4, y - h * 0.4), (x + 30, y + 20), (x + 10, y + 20)], fill=(170, 205, 235, 255))
+
+
+def deco_forest(d, rng, a):
+    for x, y in scatter(rng, 200):
+        blob(d, x, y, rng.uniform(4, 10), shade(a, rng.uniform(0.8, 1.1)) + (255,), 0.5)
+    for x, y in scatter(rng, 30):
+        d.ellipse((x - 5, y - 3, x + 5, y + 3), fill=(200, 70, 60, 255))
+        d.ellipse((x - 2, y - 2, x, y), fill=(255, 230, 230, 255))
+    for x, y in edge_points(rng, 16):
+        r = rng.uniform(44, 66)
+        d.ellipse((x - r + 10, y - r + 14, x + r + 10, y + r + 14), fill=(0, 0, 0, 60))
+        d.ellipse((x - r, y - r, x + r, y + r), fill=shade(a, 0.75) + (255,), outline=shade(a, 0.5) + (255,), width=3)
+        d.ellipse((x - r * 0.6, y - r * 0.7, x + r * 0.3, y + r * 0.1), fill=shade(a, 1.0) + (255,))
+
+
+def deco_volcano(d, rng, a):
+    for x, y in scatter(rng, 14):
+        pts = [(x, y)]
+        for _ in range(5):
+            x, y = x + rng.uniform(-50, 50), y + rng.uniform(15, 45)
+            pts.append((x, y))
+        d.line(pts, fill=(120, 40, 20, 255), width=9)
+        d.line(pts, fill=(255, 120, 30, 255), width=4)
+    for x, y in scatter(rng, 70):
+        blob(d, x, y, rng.uniform(6, 18), shade(a, rng.uniform(0.6, 0.9)) + (255,))
+    for x, y in scatter(rng, 60):
+        r = rng.uniform(2, 5)
+        d.ellipse((x - r, y - r, x + r, y + r), fill=(255, int(rng.uniform(120, 200)), 60, 220))
+    for x, y in edge_points(rng, 10):
+        r = rng.uniform(30, 48)
+        d.polygon([(x - r, y + r * 0.5), (x - r * 0.5, y - r * 0.6), (x + r * 0.3, y - r * 0.7), (x + r, y + r * 0.4)], fill=(60, 40, 40, 255), outline=(30, 20, 20, 255))
+
+
+def deco_night(d, rng, a):
+    for x, y in scatter(rng, 220):
+        blob(d, x, y, rng.uniform(3, 9), shade(a, rng.uniform(0.8, 1.2)) + (255,), 0.5)
+    for x, y in scatter(rng, 50):
+        r = rng.uniform(3, 6)
+        d.ellipse((x - r * 2, y - r * 2, x + r * 2, y + r * 2), fill=(200, 255, 150, 40))
+        d.ellipse((x - 2, y - 2, x + 2, y + 2), fill=(230, 255, 170, 255))
+    for x, y in edge_points(rng, 12):
+        for j in range(3):
+            mx, my = x + j * 16 - 16, y + rng.uniform(-10, 10)
+            d.ellipse((mx - 20, my - 26, mx + 20, my + 14), fill=(120, 240, 230, 40))
+            d.rectangle((mx - 3, my - 4, mx + 3, my + 10), fill=(220, 220, 240, 255))
+            d.chord((mx - 12, my - 14, mx + 12, my + 6), 180, 360, fill=(90, 220, 210, 255))
+
+
+DECORATIONS = {"flowers": deco_meadow, "stones": deco_dunes, "snow": deco_glacier, "trees": deco_forest,
+               "embers": deco_volcano, "stars": deco_night}
+
+
 def make_back(k):
     name, sky, ground, accent, deco = LEVELS[k]
     g = rgb(ground)
-    img = vgradient(BACK_W, BACK_H, shade(g, 1.12), shade(g, 0.88))
-    d = ImageDraw.Draw(img)
+    img = vgradient(BACK_W, BACK_H, shade(g, 1.1), shade(g, 0.9))
+    d = ImageDraw.Draw(img, "RGBA")
     rng = Rng(1000 + k)
     a = rgb(accent)
-    # soft tiles of the ground
-    for _ in range(140):
-        x, y = rng.uniform(0, BACK_W), rng.uniform(0, BACK_H)
-        r = rng.uniform(18, 60)
-        d.ellipse((x - r, y - r * 0.6, x + r, y + r * 0.6), fill=shade(g, rng.uniform(0.93, 1.05)) + (255,))
+    for x, y in scatter(rng, 160, y0=0):
+        r = rng.uniform(30, 80)
+        blob(d, x, y, r, shade(g, rng.uniform(0.94, 1.05)) + (255,))
+    DECORATIONS[deco](d, rng, a)
+    # The strip at the top where the creatures come in.
     top = rgb(sky)
-    # a band at the top where mobs walk in, and one at the bottom
-    band = vgradient(BACK_W, 170, top, shade(top, 0.85))
-    img.paste(band, (0, 0))
-    d.rectangle((0, 166, BACK_W, 176), fill=shade(a, 0.8) + (255,))
-    for _ in range(90):
-        x, y = rng.uniform(0, BACK_W), rng.uniform(180, BACK_H)
-        if deco == "flowers":
-            col = [(255, 240, 90), (255, 130, 170), (250, 250, 250)][int(rng.uniform(0, 3))]
-            for j in range(5):
-                an = j * 2 * math.pi / 5
-                d.ellipse((x + math.cos(an) * 6 - 4, y + math.sin(an) * 6 - 4, x + math.cos(an) * 6 + 4, y + math.sin(an) * 6 + 4), fill=col + (255,))
-            d.ellipse((x - 3, y - 3, x + 3, y + 3), fill=(250, 190, 40, 255))
-        elif deco == "stones":
-            r = rng.uniform(5, 16)
-            d.ellipse((x - r, y - r * 0.6, x + r, y + r * 0.6), fill=shade(a, rng.uniform(0.8, 1.1)) + (255,))
-        elif deco == "snow":
-            r = rng.uniform(8, 26)
-            d.ellipse((x - r, y - r * 0.5, x + r, y + r * 0.5), fill=shade(a, rng.uniform(0.95, 1.1)) + (255,))
-        elif deco == "trees":
-            if rng.next() < 0.5:
-                r = rng.uniform(14, 30)
-                d.ellipse((x - r, y - r, x + r, y + r), fill=shade(a, rng.uniform(0.8, 1.15)) + (255,))
-            else:
-                d.polygon([(x, y - 20), (x - 8, y + 6), (x + 8, y + 6)], fill=shade(a, 0.85) + (255,))
-        elif deco == "embers":
-            r = rng.uniform(3, 8)
-            d.ellipse((x - r, y - r, x + r, y + r), fill=(255, int(rng.uniform(90, 170)), 40, 200))
-        elif deco == "stars":
-            r = rng.uniform(1.5, 4)
-            d.ellipse((x - r, y - r, x + r, y + r), fill=(230, 235, 255, int(rng.uniform(120, 255))))
-    # vignette: darker at the edges so the play area stands out
+    img.paste(vgradient(BACK_W, 172, shade(top, 1.1), shade(top, 0.8)), (0, 0))
+    d = ImageDraw.Draw(img, "RGBA")
+    if deco == "stars":
+        for x, y in scatter(rng, 70, y0=0, y1=160):
+            r = rng.uniform(1, 3)
+            d.ellipse((x - r, y - r, x + r, y + r), fill=(255, 255, 255, int(rng.uniform(120, 255))))
+    for x in range(0, BACK_W, 40):
+        d.polygon([(x, 172), (x + 20, 186), (x + 40, 172)], fill=shade(top, 0.8) + (255,))
+    d.line((0, 172, BACK_W, 172), fill=shade(top, 0.6) + (255,), width=4)
     vig = Image.new("L", (BACK_W, BACK_H), 0)
     vd = ImageDraw.Draw(vig)
     for i in range(30):
         inset = i * 8
-        vd.rectangle((inset, inset, BACK_W - inset, BACK_H - inset), outline=int(90 - i * 3))
+        vd.rectangle((inset, inset, BACK_W - inset, BACK_H - inset), outline=int(70 - i * 2.3))
     vig = vig.filter(ImageFilter.GaussianBlur(20))
-    dark = Image.new("RGBA", (BACK_W, BACK_H), (0, 0, 0, 255))
-    img = Image.composite(dark, img, vig)
+    img = Image.composite(Image.new("RGBA", (BACK_W, BACK_H), (0, 0, 0, 255)), img, vig)
     save(img.convert("RGB"), f"Levels/{k}/back")
 
 
@@ -554,28 +654,32 @@ def make_buttons():
     save(button(240, 100, "#27ae60", "REPLAY", icon=icon_replay, size=34), "UI/btn_replay")
 
 
-# The finish panel: 560x660; the digits are placed by the scene at these rows (pixels from the panel's centre,
-# y up): round result at y = +40, best at y = -150; digits 64 px apart, centred on x = 0.
+# The finish panel, 560x660. The scene puts the round's digits on the row y = +1.0, the best result's on
+# y = -0.55 (world units from the panel's centre, y up), 0.7 apart, and the menu and replay buttons on y = -2.3.
 PANEL_W, PANEL_H = 560, 660
+ROW_CUR, ROW_BEST = 1.0, -0.55
 
 
 def make_finish_back():
     img, d = canvas(PANEL_W, PANEL_H)
+    paper = (250, 244, 228, 255)
     rrect(d, 8, 16, PANEL_W - 8, PANEL_H - 4, 40, (0, 0, 0, 90))
-    rrect(d, 8, 8, PANEL_W - 8, PANEL_H - 12, 40, (250, 244, 228, 255), OUTLINE, 6)
+    rrect(d, 8, 8, PANEL_W - 8, PANEL_H - 12, 40, paper)
     rrect(d, 11, 11, PANEL_W - 11, 160, 37, (255, 190, 60, 255))
-    d.rectangle(S(11, 120, PANEL_W - 11, 160), fill=(250, 244, 228, 255))
-    d.line(S(11, 120, PANEL_W - 11, 120), fill=OUTLINE, width=6 * SS)
+    d.rectangle(S(11, 116, PANEL_W - 11, 160), fill=paper)
+    d.line(S(11, 116, PANEL_W - 11, 116), fill=OUTLINE, width=6 * SS)
     rrect(d, 8, 8, PANEL_W - 8, PANEL_H - 12, 40, None, OUTLINE, 6)
-    text_centered(d, PANEL_W / 2, 66, "ROUND OVER", 50, (255, 255, 255, 255), 5, OUTLINE)
-    cx, cy = PANEL_W / 2, (PANEL_H - 12) / 2
-    # result row (y = +40 above centre) and best row (y = -150 below centre)
-    text_centered(d, cx, cy - 40 - 80, "SCORE", 30, (120, 90, 60, 255))
-    rrect(d, cx - 130, cy - 40 - 56, cx + 130, cy - 40 + 56, 22, (234, 224, 200, 255), (190, 170, 140, 255), 3)
-    text_centered(d, cx, cy + 150 - 80, "BEST", 30, (120, 90, 60, 255))
-    rrect(d, cx - 130, cy + 150 - 56, cx + 130, cy + 150 + 56, 22, (234, 224, 200, 255), (190, 170, 140, 255), 3)
-    icon_star(d, cx - 170, cy + 150)
-    icon_star(d, cx + 170, cy + 150)
+    text_centered(d, PANEL_W / 2, 64, "ROUND OVER", 50, (255, 255, 255, 255), 5, OUTLINE)
+    cx, cy = PANEL_W / 2, PANEL_H / 2
+    slot = (234, 224, 200, 255)
+    edge = (190, 170, 140, 255)
+    label = (120, 90, 60, 255)
+    for row, name in ((ROW_CUR, "SCORE"), (ROW_BEST, "BEST")):
+        y = cy - row * 100
+        text_centered(d, cx, y - 70, name, 28, label)
+        rrect(d, cx - 125, y - 52, cx + 125, y + 52, 22, slot, edge, 3)
+    icon_star(d, cx - 165, cy - ROW_BEST * 100)
+    icon_star(d, cx + 165, cy - ROW_BEST * 100)
     save(finish(img, PANEL_W, PANEL_H), "UI/finish_back")
 
 

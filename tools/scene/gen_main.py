@@ -11,7 +11,7 @@ narrower on other aspects. Everything the player taps carries a BoxCollider the 
 
 Root objects, in scene order:
     Main Camera   Camera
-    Menu          the level menu (C_View shows it at start): back, title, goLev_0..goLev_5, goQuit, goGoogle, goQiro
+    Menu          the level menu, inactive in the file (C_View shows it at start): back, title, goLev_0..goLev_5, goQuit, goGoogle, goQiro
     Game          C_Game; Levels (tag "l", named "0".."5", C_Loca each), Mobs (C_Mobs, the mobs tagged "m"),
                   Finish (C_Finish: panel with digits, goMenu, goRePlay), Finger (C_Finger)
     Fader         C_Fader over a full-screen cover, drawn on top, active at load (it hides itself)
@@ -126,7 +126,8 @@ def menu():
     children.append(obj("edge_right", position=[3.6, -4.4, 0],
                         components=[{"type": "C_BorderAuto", "me_position": "MiddleRight"}],
                         children=[button("goQiro", "UI/btn_site", (220, 96), [-1.3, 0, 0])]))
-    return obj("Menu", children=children)
+    # Inactive in the file: the controller shows it at start, and the trace records that it did.
+    return obj("Menu", active=False, children=children)
 
 
 def fallback_levels():
@@ -139,11 +140,13 @@ def fallback_levels():
 
 
 def load_levels_module():
+    """tools/scene/levels.py when it is there; a fault inside it stops the generator rather than hiding."""
+    if not os.path.exists(os.path.join(HERE, "levels.py")):
+        return None
+    sys.dont_write_bytecode = True  # no __pycache__ in the source tree
     sys.path.insert(0, HERE)
     try:
-        import levels  # noqa: F401  (written alongside the gameplay)
-    except ImportError:
-        return None
+        import levels
     finally:
         sys.path.pop(0)
     return levels

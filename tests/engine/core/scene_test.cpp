@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
 
 #include "engine/core/clock.hpp"
 #include "engine/core/main_thread.hpp"
@@ -26,7 +27,7 @@ struct Probe : Component {
 };
 
 class SceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { g_calls.clear(); }
     testing::LogCapture log;
     Scene scene;
@@ -58,6 +59,30 @@ TEST_F(SceneTest, BatchCreatesAllThenStartsNextFrame) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"h.start", "a.frame", "b.frame", "h.frame"}));
 }
 
+// A clone made inside an on_create (a singleton's first use) is created at once, before the rest of the load.
+struct Cloner : Probe {
+    Cloner() : Probe("a") {}
+    void on_create() override {
+        Probe::on_create();
+        Scene& s = scene();
+        s.begin_batch();
+        s.create_object("Clone")->add_component<Probe>("clone");
+        s.end_batch();
+    }
+};
+
+TEST_F(SceneTest, BatchInsideAnOnCreateRunsItsOwnCreatesFirst) {
+    scene.begin_batch();
+    scene.create_object("A")->add_component<Cloner>();
+    scene.create_object("B")->add_component<Probe>("b");
+    scene.end_batch();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.create", "clone.create", "b.create"}));
+    g_calls.clear();
+    scene.update(0.1f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.start", "clone.start", "b.start", "a.frame", "b.frame",
+                                                 "clone.frame"}));
+}
+
 TEST_F(SceneTest, InactiveParentStopsFramesOfTheSubtree) {
     auto* a = scene.create_object("A");
     auto* b = scene.create_object("B", a);
@@ -81,7 +106,8 @@ TEST_F(SceneTest, FaultInAPhaseIsLoggedAndTheFrameGoesOn) {
     scene.create_object("B")->add_component<Probe>("b");
     scene.update(0.1f);
     EXPECT_EQ(g_calls.back(), "b.frame");
-    EXPECT_TRUE(log.contains(LogLevel::error, "Exception in engine::(anonymous namespace)::Probe.on_frame on 'Mobs': boom"))
+    EXPECT_TRUE(log.contains(LogLevel::error,
+                             "Exception in engine::(anonymous namespace)::Probe.on_frame on 'Mobs': boom"))
         << (log.lines.empty() ? "" : log.lines.back().second);
 }
 
@@ -148,6 +174,25 @@ TEST_F(SceneTest, ClockAndPostedWork) {
     EXPECT_EQ(Time::time_d(), 0.25);
     EXPECT_EQ(seen, (std::vector<double>{0.0, 0.25}));
     EXPECT_FALSE(MainThread::pending());
+}
+
+TEST_F(SceneTest, WorkPostedFromOtherThreadsRunsOnTheFrameThread) {
+    MainThread::claim_current_thread();
+    constexpr int threads = 4, per_thread = 250;
+    int ran = 0;  // touched only on this thread
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&] {
+            for (int i = 0; i < per_thread; ++i)
+                MainThread::post([&] {
+                    EXPECT_TRUE(MainThread::is_main_thread());
+                    ++ran;
+                });
+        });
+    while (ran < threads * per_thread / 2) scene.update(0.01f);  // drains while posts still come in
+    for (auto& th : pool) th.join();
+    scene.update(0.01f);
+    EXPECT_EQ(ran, threads * per_thread);
 }
 
 }  // namespace

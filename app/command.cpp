@@ -1,0 +1,391 @@
+#include "app/command.hpp"
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <system_error>
+
+#include "ads/register_ads.hpp"
+#include "app/extensions.hpp"
+#include "engine/app/app.hpp"
+#include "engine/app/resources.hpp"
+#include "engine/app/runtime.hpp"
+#include "engine/backend/headless/input_script.hpp"
+#include "engine/backend/headless/runner.hpp"
+#include "engine/backend/headless/trace_file.hpp"
+#include "engine/backend/sdl/offscreen.hpp"
+#include "engine/backend/sdl/window.hpp"
+#include "engine/core/trace.hpp"
+#include "engine/scene_io/loader.hpp"
+#include "engine/scene_io/registry.hpp"
+#include "game/register_game.hpp"
+
+namespace mobgates {
+
+namespace {
+
+constexpr double time_epsilon = 1e-9;
+// A headless run without --seconds, --frames or a bot to end it stops here, so it cannot run for ever.
+constexpr double default_headless_cap = 600.0;
+// Without a display, the window falls back to a bot round of this much game time.
+constexpr double fallback_round_seconds = 40.0;
+
+constexpr const char* help_footer = R"(
+A headless run lasts --seconds of game time or --frames frames, or until the app quits or the
+--autoplay bot is done; with none of these it stops after 600 s of game time. Without a display,
+the window falls back to a headless autoplay round of 40 s.
+
+Input script (--input): one event a line, '#' starts a comment. An event fires in the first
+frame whose game time at its start is at least T (seconds).
+  T down TARGET       the pointer goes down          T up TARGET     the pointer goes up
+  T move TARGET       the pointer moves              T tap TARGET    down in that frame, up in the next
+  T key back          the Back key (Escape)
+  T answer quit N     the next quit dialog answers N
+  T answer popup N    the next pop-up answers N
+  T quit              the app is asked to end
+TARGET is X,Y in screen pixels (origin top-left), @NAME (the first object active in the
+hierarchy with that name), @TAG:NAME (the same, with that tag too) or @A/B/C (an object by its
+path from the root); an object target is its world position projected to the screen.
+
+Trace (--trace): JSON Lines; every line has frame (from 1), t (game time at the start of that
+frame) and kind. Kinds: log (level, text), active (object, active), scale (object, scale),
+sound (source, clip, oneshot), volume (source, volume), prefs (key, value), url (address),
+analytics (name, params), java (op, class, method, args), sprite (object, sprite),
+ad (op, format, unit, ...), quit.
+
+Exit codes: 0 ok; 1 --check-scene findings, a screenshot that could not be written, or a fault
+during the run; 2 usage error, bad input script, or a scene that cannot be loaded.)";
+
+int usage_error(const std::string& message) {
+    std::cerr << "mobgates: " << message << "\nRun 'mobgates --help' to see the flags.\n";
+    return 2;
+}
+
+std::filesystem::path default_data_dir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "mobgates";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "mobgates";
+    return std::filesystem::current_path() / ".mobgates";
+}
+
+void register_everything() {
+    auto& reg = engine::scene_io::Registry::global();
+    engine::scene_io::register_engine_components(reg);
+    register_game_components(reg);
+    register_ads_components(reg);
+    // The hooks are appended by the install functions, so they go in once per process.
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        install_game_extensions(extensions());
+        install_ads_extensions(extensions());
+    }
+}
+
+// Renders the frame it is handed into the screenshot file.
+class ScreenshotCapture : public engine::RenderBackend {
+public:
+    ScreenshotCapture(std::filesystem::path file, int w, int h) : file_(std::move(file)), w_(w), h_(h) {}
+    void present(const engine::DrawList& list) override {
+        done = true;
+        ok = engine::sdl::render_png(list, w_, h_, file_);
+    }
+    bool done = false, ok = false;
+
+private:
+    std::filesystem::path file_;
+    int w_, h_;
+};
+
+struct HeadlessLimits {
+    std::optional<double> seconds;
+    std::optional<uint64_t> frames;
+    bool autoplay = false;
+};
+
+int run_headless(engine::Runtime& runtime, const RunOptions& o, HeadlessLimits limits,
+                 const engine::ScriptParse* script) {
+    engine::HeadlessRunner runner(runtime, static_cast<float>(o.dt));
+    std::unique_ptr<engine::InputScript> input;
+    if (script) {
+        input = std::make_unique<engine::InputScript>(script->events, runtime.scene(), o.input.string());
+        runner.add_source(input.get());
+    }
+    std::unique_ptr<engine::InputSource> bot;
+    if (limits.autoplay) {
+        if (!extensions().make_autoplay) {
+            std::cerr << "mobgates: autoplay is not available in this build\n";
+            return 2;
+        }
+        bot = extensions().make_autoplay(o);
+        if (bot) runner.add_source(bot.get());
+    }
+    if (!limits.seconds && !limits.frames && !bot) limits.seconds = default_headless_cap;
+
+    std::unique_ptr<ScreenshotCapture> shot;
+    if (!o.screenshot.empty()) shot = std::make_unique<ScreenshotCapture>(o.screenshot, o.width, o.height);
+
+    auto start = std::chrono::steady_clock::now();
+    while (true) {
+        if (limits.frames && runner.frames() >= *limits.frames) break;
+        if (limits.seconds && runner.next_time() + time_epsilon >= *limits.seconds) break;
+        if (engine::App::quit_requested()) break;
+        if (bot && bot->finished()) break;
+        for (auto& hook : extensions().per_frame) hook();
+        bool capture = shot && !shot->done && runner.next_time() + time_epsilon >= o.screenshot_at;
+        if (capture) {
+            runtime.set_render_backend(shot.get());
+            runner.step(true);
+            runtime.set_render_backend(nullptr);
+            // A frame drawn with nothing to draw still counts as drawn.
+            if (!shot->done) shot->present(runtime.draw_list());
+        } else {
+            runner.step(false);
+        }
+    }
+    double wall_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+
+    int code = 0;
+    if (shot && !shot->done) {
+        std::cerr << "mobgates: the run ended before game time " << o.screenshot_at
+                  << "; no screenshot written\n";
+        code = 1;
+    } else if (shot && !shot->ok) {
+        std::cerr << "mobgates: " << o.screenshot.string() << ": cannot write the screenshot\n";
+        code = 1;
+    }
+    if (bot && extensions().autoplay_summary)
+        std::cout << extensions().autoplay_summary(runner.frames(), wall_ms) << "\n";
+    return code;
+}
+
+int check_scene(engine::Runtime& runtime, const std::filesystem::path& file) {
+    auto result = engine::scene_io::load_scene(runtime.scene(), file, {.create = false});
+    if (!result) {
+        std::cerr << result.error->to_string() << "\n";
+        return 2;
+    }
+    std::vector<std::string> findings;
+    if (extensions().check_scene) findings = extensions().check_scene(runtime.scene());
+    for (auto& f : findings) std::cout << f << "\n";
+    if (findings.empty()) std::cout << file.string() << ": ok\n";
+    return findings.empty() ? 0 : 1;
+}
+
+struct Parsed {
+    RunOptions options;
+    std::string size = "720x1280";
+    std::filesystem::path assets;
+    std::filesystem::path check_file;
+    bool check = false;
+    bool screenshot_at_given = false;
+};
+
+// Value checks with plain messages; no description, so that --help shows only the form ("--seconds S").
+CLI::Validator number_check(bool zero_ok) {
+    return CLI::Validator(
+        [zero_ok](std::string& s) -> std::string {
+            double v = 0;
+            if (!CLI::detail::lexical_cast(s, v) || !std::isfinite(v) || v < 0 || (!zero_ok && v == 0))
+                return std::string("expected a number ") + (zero_ok ? ">= 0" : "> 0") + ", got " + s;
+            return {};
+        },
+        "");
+}
+const CLI::Validator non_negative = number_check(true);
+const CLI::Validator positive = number_check(false);
+// Unsigned conversions take "-3" as a huge number.
+const CLI::Validator whole_number(
+    [](std::string& s) -> std::string {
+        if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos)
+            return "expected a whole number >= 0, got " + s;
+        return {};
+    },
+    "");
+CLI::Validator quiet(CLI::Validator v) {
+    v.description("");
+    return v;
+}
+
+// Returns -1 to go on, else the exit code.
+int parse(int argc, char** argv, Parsed& p) {
+    RunOptions& o = p.options;
+    CLI::App app{"mobgates: a casual puzzle game. Without --headless it opens a window.", "mobgates"};
+    app.footer(help_footer);
+    app.get_formatter()->column_width(34);
+
+    app.add_flag("--headless", o.headless, "No window; fixed time step");
+    app.add_option("--seconds", o.seconds, "How long a headless run lasts, in seconds of game time")
+        ->check(non_negative);
+    app.add_option("--frames", o.frames, "How long a headless run lasts, in frames")->check(whole_number);
+    app.add_option("--dt", o.dt, "Headless frame time in seconds (default 1/60)")->check(positive);
+    app.add_option("--seed", o.seed, "Seed of the shared random generator")->check(whole_number);
+    app.add_option("--scene", o.scene, "The scene to load (default ASSETS/scenes/main.json)");
+    app.add_option("--size", p.size, "Screen size in pixels (default 720x1280)");
+    app.add_option("--input", o.input, "Input script (see below)")->check(quiet(CLI::ExistingFile));
+    app.add_option("--trace", o.trace, "Trace (see below) to FILE, or - for standard output");
+    app.add_option(
+        "--data-dir", o.data_dir,
+        "Prefs, logs, the analytics queue (default $XDG_DATA_HOME/mobgates or ~/.local/share/mobgates)");
+    app.add_option("--assets", p.assets,
+                   "The assets folder (default: beside the executable or the current folder)")
+        ->check(quiet(CLI::ExistingDirectory));
+    app.add_flag("--autoplay", o.autoplay, "A bot plays a round as a person would");
+    app.add_option("--autoplay-delay", o.autoplay_delay, "The bot's reaction time in seconds (default 0.6)")
+        ->check(non_negative);
+    app.add_option("--level", o.level, "The bot starts level K from the menu")->check(non_negative);
+    app.add_option("--ads-sim", o.ads_sim, "What the simulated ad network answers (JSON)")
+        ->check(quiet(CLI::ExistingFile));
+    app.add_option("--check-scene", p.check_file,
+                   "Load a scene (FILE, or the --scene one) without running it and report what is wrong with "
+                   "its data")
+        ->expected(0, 1);
+    app.add_option("--screenshot", o.screenshot, "Write the frame drawn at game time --at as PNG");
+    auto* at =
+        app.add_option("--at", o.screenshot_at, "Game time in seconds of the --screenshot frame (default 0)")
+            ->check(non_negative);
+
+    for (auto [flag, form] : {std::pair{"--seconds", "S"},
+                              {"--frames", "N"},
+                              {"--dt", "SECONDS"},
+                              {"--seed", "N"},
+                              {"--scene", "FILE"},
+                              {"--size", "WxH"},
+                              {"--input", "FILE"},
+                              {"--trace", "FILE|-"},
+                              {"--data-dir", "DIR"},
+                              {"--assets", "DIR"},
+                              {"--autoplay-delay", "S"},
+                              {"--level", "K"},
+                              {"--ads-sim", "FILE"},
+                              {"--check-scene", "[FILE]"},
+                              {"--screenshot", "FILE"},
+                              {"--at", "S"}})
+        app.get_option(flag)->type_name(form);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        return usage_error(e.what());
+    }
+    p.check = app.count("--check-scene") > 0;
+    p.screenshot_at_given = at->count() > 0;
+    if (p.screenshot_at_given && o.screenshot.empty()) return usage_error("--at needs --screenshot FILE");
+
+    static const std::regex size_form(R"((\d{1,5})x(\d{1,5}))");
+    std::smatch m;
+    if (!std::regex_match(p.size, m, size_form) || std::stoi(m[1]) <= 0 || std::stoi(m[2]) <= 0 ||
+        std::stoi(m[1]) > 16384 || std::stoi(m[2]) > 16384)
+        return usage_error("--size: expected WxH in pixels, like 720x1280, got \"" + p.size + "\"");
+    o.width = std::stoi(m[1]);
+    o.height = std::stoi(m[2]);
+    return -1;
+}
+
+int run(int argc, char** argv) {
+    Parsed p;
+    if (int code = parse(argc, argv, p); code >= 0) return code;
+    RunOptions& o = p.options;
+
+    o.assets_dir =
+        p.assets.empty() ? engine::Resources::find_default_root(argc > 0 ? argv[0] : "mobgates") : p.assets;
+    if (o.scene.empty()) o.scene = o.assets_dir / "scenes" / "main.json";
+    if (p.check && !p.check_file.empty())
+        o.check_scene = p.check_file;
+    else if (p.check)
+        o.check_scene = std::filesystem::path();
+    if (o.data_dir.empty()) o.data_dir = default_data_dir();
+    std::error_code ec;
+    std::filesystem::create_directories(o.data_dir, ec);
+    if (ec) return usage_error("--data-dir: cannot create " + o.data_dir.string() + ": " + ec.message());
+
+    engine::ScriptParse script;
+    if (!o.input.empty()) {
+        script = engine::load_input_script(o.input);
+        if (!script) {
+            std::cerr << script.error << "\n";
+            return 2;
+        }
+    }
+
+    std::unique_ptr<engine::FileTraceSink> trace;
+    if (!o.trace.empty()) {
+        std::string error;
+        trace = engine::FileTraceSink::open(o.trace, &error);
+        if (!trace) {
+            std::cerr << "mobgates: " << error << "\n";
+            return 2;
+        }
+        engine::Trace::set_sink(trace.get());
+    }
+    struct TraceOff {
+        ~TraceOff() { engine::Trace::set_sink(nullptr); }
+    } trace_off;
+
+    register_everything();
+    for (auto& hook : extensions().before_load) hook(o);
+
+    engine::RuntimeConfig cfg;
+    cfg.assets_dir = o.assets_dir;
+    cfg.data_dir = o.data_dir;
+    cfg.screen_width = o.width;
+    cfg.screen_height = o.height;
+    if (o.seed) {
+        cfg.seed = *o.seed;
+        cfg.seeded = true;
+    }
+    engine::Runtime runtime(cfg);
+
+    int code = 0;
+    if (o.check_scene) {
+        code = check_scene(runtime, o.check_scene->empty() ? o.scene : *o.check_scene);
+    } else {
+        auto loaded = engine::scene_io::load_scene(runtime.scene(), o.scene);
+        if (!loaded) {
+            // The hooks still run: what before_load started is wound down.
+            std::cerr << loaded.error->to_string() << "\n";
+            code = 2;
+        } else if (o.headless) {
+            code = run_headless(runtime, o, {o.seconds, o.frames, o.autoplay},
+                                o.input.empty() ? nullptr : &script);
+        } else if (engine::sdl::display_available()) {
+            std::unique_ptr<engine::InputSource> bot;
+            if (o.autoplay && extensions().make_autoplay) bot = extensions().make_autoplay(o);
+            code = engine::sdl::run_window(runtime, o, bot.get());
+        } else {
+            std::cerr << "no display: running a headless autoplay round instead\n";
+            RunOptions fallback = o;
+            fallback.headless = true;
+            fallback.autoplay = static_cast<bool>(extensions().make_autoplay);
+            code = run_headless(runtime, fallback, {fallback_round_seconds, std::nullopt, fallback.autoplay},
+                                o.input.empty() ? nullptr : &script);
+        }
+    }
+    for (auto& hook : extensions().after_run) hook();
+    if (trace) trace->flush();
+    return code;
+}
+
+}  // namespace
+
+int run_command(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "mobgates: error: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace mobgates

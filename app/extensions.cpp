@@ -1,0 +1,10 @@
+#include "app/extensions.hpp"
+
+namespace mobgates {
+
+Extensions& extensions() {
+    static Extensions ext;
+    return ext;
+}
+
+}  // namespace mobgates

@@ -1,0 +1,166 @@
+// Engine hot paths: event list sends, routine steps, an idle scene frame and building the draw list.
+// The frame benchmarks also count heap allocations per iteration (the per-frame path should make none).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/app/screen.hpp"
+#include "engine/core/event_list.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/draw_list.hpp"
+#include "engine/render/sprite_renderer.hpp"
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}  // namespace
+
+// The replacement pair is malloc/free on both sides; GCC cannot see that across its inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+// Reports allocations per iteration of the measured loop.
+struct AllocationCount {
+    benchmark::State& state;
+    uint64_t start = g_allocations.load();
+    ~AllocationCount() {
+        state.counters["allocs_per_iter"] =
+            static_cast<double>(g_allocations.load() - start) / static_cast<double>(state.iterations());
+    }
+};
+
+struct Counter {
+    int64_t sum = 0;
+    void on(int v) { sum += v; }
+};
+
+void BM_EventListSend10(benchmark::State& state) {
+    engine::EventList<int> list;
+    Counter counters[10];
+    for (auto& c : counters) list.subscribe(engine::EventList<int>::Handler::bind<&Counter::on>(&c));
+    for (auto _ : state) {
+        list.send(1);
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_handler"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 10,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    benchmark::DoNotOptimize(counters[0].sum);
+}
+BENCHMARK(BM_EventListSend10);
+
+struct Stepper : engine::Component {
+    int64_t steps = 0;
+    Stepper() { wants_frame = false; }
+    engine::Routine forever() {
+        for (;;) {
+            ++steps;
+            co_await engine::next_frame();
+        }
+    }
+};
+
+// One frame steps all 1,000 routines; the figure of interest is the time per step.
+void BM_RoutineStep1000(benchmark::State& state) {
+    engine::Scene scene;
+    auto* obj = scene.create_object("Routines");
+    auto* s = obj->add_component<Stepper>();
+    for (int i = 0; i < 1000; ++i) s->start_routine("r", s->forever());
+    for (auto _ : state) scene.update(1.0f / 60.0f);
+    state.counters["ns_per_step"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 1000,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    benchmark::DoNotOptimize(s->steps);
+}
+BENCHMARK(BM_RoutineStep1000);
+
+void BM_RoutineStartAndFinish(benchmark::State& state) {
+    engine::Scene scene;
+    auto* s = scene.create_object("Routines")->add_component<Stepper>();
+    auto once = [](Stepper* st) -> engine::Routine {
+        ++st->steps;
+        co_return;
+    };
+    for (auto _ : state) s->start_routine("r", once(s));
+    benchmark::DoNotOptimize(s->steps);
+}
+BENCHMARK(BM_RoutineStartAndFinish);
+
+struct Idle : engine::Component {
+    int64_t n = 0;
+    void on_frame() override { ++n; }
+};
+struct Passive : engine::Component {
+    Passive() { wants_frame = false; }
+};
+
+// ~120 objects in a small tree, 10 of them with a per-frame component that has nothing to do.
+void BM_IdleSceneUpdate(benchmark::State& state) {
+    engine::Log::set_console(false);
+    engine::Scene scene;
+    scene.begin_batch();
+    auto* root = scene.create_object("Game");
+    for (int i = 0; i < 12; ++i) {
+        auto* group = scene.create_object("G" + std::to_string(i), root);
+        for (int k = 0; k < 9; ++k) {
+            auto* o = scene.create_object(std::to_string(k), group);
+            o->add_component<Passive>();
+        }
+        if (i < 10) group->add_component<Idle>();
+    }
+    scene.end_batch();
+    scene.update(1.0f / 60.0f);
+    {
+        AllocationCount count{state};
+        for (auto _ : state) scene.update(1.0f / 60.0f);
+    }
+    state.counters["objects"] = static_cast<double>(scene.objects().size());
+}
+BENCHMARK(BM_IdleSceneUpdate);
+
+// 60 sprites on screen under a camera, as in a level with its mobs and gates.
+void BM_DrawListBuild60(benchmark::State& state) {
+    engine::Screen::set_size(720, 1280);
+    engine::Scene scene;
+    scene.create_object("Main Camera")->add_component<engine::Camera>();
+    engine::Sprite sprite;
+    sprite.width = sprite.height = 100;
+    for (int i = 0; i < 60; ++i) {
+        auto* o = scene.create_object("S" + std::to_string(i));
+        o->transform().set_local_position({static_cast<float>(i % 6) - 3, static_cast<float>(i / 6) - 5, 0});
+        auto* r = o->add_component<engine::SpriteRenderer>();
+        r->sprite_ = &sprite;
+        r->sort_order = i % 3;
+    }
+    engine::DrawList list;
+    list.build_from_scene();
+    {
+        AllocationCount count{state};
+        for (auto _ : state) {
+            list.reset();
+            list.build_from_scene();
+            benchmark::DoNotOptimize(list.sprites.data());
+        }
+    }
+    state.counters["sprites"] = static_cast<double>(list.sprites.size());
+}
+BENCHMARK(BM_DrawListBuild60);
+
+}  // namespace
+
+BENCHMARK_MAIN();

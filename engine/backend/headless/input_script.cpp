@@ -1,0 +1,230 @@
+#include "engine/backend/headless/input_script.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "engine/app/answers.hpp"
+#include "engine/app/app.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/main_thread.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/render/camera.hpp"
+
+namespace engine {
+
+namespace {
+
+// Frame start times are sums of float frame times; "0.5" must still fire in the frame that starts at 0.5.
+constexpr double time_epsilon = 1e-9;
+
+std::vector<std::string_view> split_words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+bool parse_double(std::string_view s, double& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool parse_int(std::string_view s, int& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+// Returns an empty string when good, else what is wrong.
+std::string parse_target(std::string_view s, ScriptTarget& t) {
+    t.text = std::string(s);
+    if (s.starts_with('@')) {
+        std::string_view rest = s.substr(1);
+        if (rest.empty()) return "empty object name in target \"" + t.text + "\"";
+        if (auto colon = rest.find(':'); colon != std::string_view::npos) {
+            t.kind = ScriptTarget::Kind::tag_name;
+            t.tag = std::string(rest.substr(0, colon));
+            t.name = std::string(rest.substr(colon + 1));
+            if (t.tag.empty() || t.name.empty()) return "bad target \"" + t.text + "\" (expected @TAG:NAME)";
+        } else if (rest.find('/') != std::string_view::npos) {
+            t.kind = ScriptTarget::Kind::path;
+            t.name = std::string(rest);
+        } else {
+            t.kind = ScriptTarget::Kind::name;
+            t.name = std::string(rest);
+        }
+        return {};
+    }
+    auto comma = s.find(',');
+    double x = 0, y = 0;
+    if (comma == std::string_view::npos || !parse_double(s.substr(0, comma), x) ||
+        !parse_double(s.substr(comma + 1), y))
+        return "bad target \"" + t.text + "\" (expected X,Y or @NAME or @TAG:NAME or @A/B/C)";
+    t.kind = ScriptTarget::Kind::pixels;
+    t.pixels = {static_cast<float>(x), static_cast<float>(y)};
+    return {};
+}
+
+std::string parse_line(const std::vector<std::string_view>& w, ScriptEvent& e) {
+    if (!parse_double(w[0], e.time) || !(e.time >= 0))
+        return "bad time \"" + std::string(w[0]) + "\" (expected seconds >= 0)";
+    if (w.size() < 2) return "missing event after the time";
+    std::string_view verb = w[1];
+    auto want = [&](std::size_t n, std::string_view form) -> std::string {
+        if (w.size() != n) return "expected \"T " + std::string(form) + "\"";
+        return {};
+    };
+    using K = ScriptEvent::Kind;
+    if (verb == "down" || verb == "up" || verb == "move" || verb == "tap") {
+        e.kind = verb == "down" ? K::down : verb == "up" ? K::up : verb == "move" ? K::move : K::tap;
+        if (auto err = want(3, std::string(verb) + " TARGET"); !err.empty()) return err;
+        return parse_target(w[2], e.target);
+    }
+    if (verb == "key") {
+        if (w.size() != 3 || w[2] != "back") return "expected \"T key back\"";
+        e.kind = K::key_back;
+        return {};
+    }
+    if (verb == "answer") {
+        if (w.size() != 4 || (w[2] != "quit" && w[2] != "popup"))
+            return "expected \"T answer quit N\" or \"T answer popup N\"";
+        e.kind = w[2] == "quit" ? K::answer_quit : K::answer_popup;
+        if (!parse_int(w[3], e.value))
+            return "bad answer \"" + std::string(w[3]) + "\" (expected an integer)";
+        return {};
+    }
+    if (verb == "quit") {
+        e.kind = K::quit;
+        return want(2, "quit");
+    }
+    return "unknown event \"" + std::string(verb) + "\" (expected down, up, move, tap, key, answer or quit)";
+}
+
+}  // namespace
+
+ScriptParse parse_input_script(std::string_view text, std::string_view file_name) {
+    ScriptParse out;
+    int line_no = 0;
+    while (!text.empty()) {
+        auto nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+        ++line_no;
+        if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        auto words = split_words(line);
+        if (words.empty()) continue;
+        ScriptEvent e;
+        e.line = line_no;
+        if (std::string err = parse_line(words, e); !err.empty()) {
+            out.events.clear();
+            out.error = std::string(file_name) + ":" + std::to_string(line_no) + ": " + err;
+            return out;
+        }
+        out.events.push_back(std::move(e));
+    }
+    std::stable_sort(out.events.begin(), out.events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
+    return out;
+}
+
+ScriptParse load_input_script(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in || std::filesystem::is_directory(file)) {
+        ScriptParse out;
+        out.error = file.string() + ": cannot open the input script";
+        return out;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return parse_input_script(ss.str(), file.string());
+}
+
+InputScript::InputScript(std::vector<ScriptEvent> events, Scene& scene, std::string file_name)
+    : events_(std::move(events)), scene_(&scene), file_name_(std::move(file_name)) {}
+
+bool InputScript::resolve(const ScriptEvent& e, Vec2& out) const {
+    const ScriptTarget& t = e.target;
+    if (t.kind == ScriptTarget::Kind::pixels) {
+        out = t.pixels;
+        return true;
+    }
+    SceneObject* o = nullptr;
+    if (t.kind == ScriptTarget::Kind::name) {
+        o = scene_->find(t.name);
+    } else if (t.kind == ScriptTarget::Kind::path) {
+        o = scene_->find_path(t.name);
+    } else if (t.kind == ScriptTarget::Kind::tag_name) {
+        for (SceneObject* c : scene_->find_with_tag(t.tag))
+            if (c->name() == t.name) {
+                o = c;
+                break;
+            }
+    }
+    std::string where = file_name_ + ":" + std::to_string(e.line) + ": ";
+    if (!o) {
+        Log::error(where + "no object for target " + t.text);
+        return false;
+    }
+    Camera* cam = Camera::main();
+    if (!cam) {
+        Log::error(where + "no main camera to place target " + t.text);
+        return false;
+    }
+    Vec3 s = cam->world_to_screen(o->transform().position());
+    out = {s.x, s.y};
+    return true;
+}
+
+void InputScript::before_frame(uint64_t, double t, InputState& state) {
+    if (up_next_frame_) {
+        up_next_frame_ = false;
+        state.pointer_up = true;
+        state.pointer_held = false;
+    }
+    using K = ScriptEvent::Kind;
+    while (next_ < events_.size() && events_[next_].time <= t + time_epsilon) {
+        const ScriptEvent& e = events_[next_++];
+        switch (e.kind) {
+            case K::down:
+            case K::up:
+            case K::move:
+            case K::tap: {
+                Vec2 p;
+                if (!resolve(e, p)) break;
+                state.pointer_position = p;
+                if (e.kind == K::down || e.kind == K::tap) {
+                    state.pointer_down = true;
+                    state.pointer_held = true;
+                }
+                if (e.kind == K::up) {
+                    state.pointer_up = true;
+                    state.pointer_held = false;
+                }
+                if (e.kind == K::tap) up_next_frame_ = true;
+                break;
+            }
+            case K::key_back:
+                state.escape_down = true;
+                break;
+            case K::answer_quit:
+                Answers::push("quit", e.value);
+                break;
+            case K::answer_popup:
+                Answers::push("popup", e.value);
+                break;
+            // Posted, so that it happens inside this frame (after its clock has advanced) as a quit made by
+            // the game would, and is traced with this frame's number and time.
+            case K::quit:
+                MainThread::post([] { App::quit(); });
+                break;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+// The headless frame loop: a fixed frame time, input from any number of sources, no window.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/app/runtime.hpp"
+#include "engine/backend/headless/input_source.hpp"
+
+namespace engine {
+
+class HeadlessRunner {
+public:
+    HeadlessRunner(Runtime& runtime, float dt) : runtime_(runtime), dt_(dt) {}
+
+    // Sources are asked in the order added; later ones see (and may override) what earlier ones set.
+    void add_source(InputSource* source) { sources_.push_back(source); }
+
+    // Runs one frame. Draws only when `draw` is set and the runtime has a render backend.
+    void step(bool draw = false);
+
+    uint64_t frames() const { return frames_; }
+    // Game time at the start of the next frame.
+    double next_time() const { return next_time_; }
+    float dt() const { return dt_; }
+
+private:
+    Runtime& runtime_;
+    float dt_;
+    std::vector<InputSource*> sources_;
+    InputState state_{};
+    uint64_t frames_ = 0;
+    double next_time_ = 0;
+};
+
+}  // namespace engine

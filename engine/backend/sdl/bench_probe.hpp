@@ -1,0 +1,76 @@
+// Start-up, CPU and memory figures of a windowed run, for bench/sdl/compare.sh; header-only so the bare SDL
+// comparison program measures with exactly the same code. Off unless MOBGATES_BENCH_EXIT_AFTER_FRAMES is set:
+//   MOBGATES_BENCH_EXIT_AFTER_FRAMES=N  end the run after N presented frames and print one "bench" line
+//   MOBGATES_BENCH_WARMUP_FRAMES=W      CPU per frame is counted from frame W on (default 60)
+//   MOBGATES_BENCH_T0_NS=T              launch time (CLOCK_REALTIME, ns) for the time to the first present;
+//                                        without it, the time since the probe was made
+#pragma once
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace engine::sdl {
+
+class BenchProbe {
+  public:
+    BenchProbe() {
+        if (const char* n = std::getenv("MOBGATES_BENCH_EXIT_AFTER_FRAMES"))
+            exit_after_ = std::strtoull(n, nullptr, 10);
+        if (const char* w = std::getenv("MOBGATES_BENCH_WARMUP_FRAMES"))
+            warmup_ = std::strtoull(w, nullptr, 10);
+        if (const char* t = std::getenv("MOBGATES_BENCH_T0_NS")) t0_ns_ = std::strtoll(t, nullptr, 10);
+        if (t0_ns_ == 0) t0_ns_ = now_ns();
+        if (warmup_ >= exit_after_ && exit_after_ > 0) warmup_ = 0;
+    }
+
+    bool on() const { return exit_after_ > 0; }
+
+    // After each present; true once the run should end.
+    bool presented() {
+        if (!on()) return false;
+        ++frames_;
+        if (frames_ == 1) first_present_ms_ = (now_ns() - t0_ns_) / 1e6;
+        if (frames_ == warmup_) {
+            cpu_warm_ms_ = cpu_ms();
+            wall_warm_ns_ = now_ns();
+        }
+        return frames_ >= exit_after_;
+    }
+
+    // One line on standard error: bench first_present_ms=.. frames=.. cpu_ms_per_frame=.. maxrss_kb=..
+    void report(const char* who) const {
+        if (!on()) return;
+        uint64_t counted = frames_ > warmup_ ? frames_ - warmup_ : 0;
+        double cpu = counted ? (cpu_ms() - cpu_warm_ms_) / counted : 0;
+        double wall = counted ? (now_ns() - wall_warm_ns_) / 1e6 / counted : 0;
+        rusage ru{};
+        getrusage(RUSAGE_SELF, &ru);
+        std::fprintf(
+            stderr,
+            "bench who=%s first_present_ms=%.1f frames=%llu cpu_ms_per_frame=%.3f wall_ms_per_frame=%.3f "
+            "maxrss_kb=%ld\n",
+            who, first_present_ms_, static_cast<unsigned long long>(frames_), cpu, wall, ru.ru_maxrss);
+    }
+
+  private:
+    static int64_t now_ns() {
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    }
+    static double cpu_ms() {
+        rusage ru{};
+        getrusage(RUSAGE_SELF, &ru);
+        return (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
+               (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
+    }
+
+    uint64_t exit_after_ = 0, warmup_ = 60, frames_ = 0;
+    int64_t t0_ns_ = 0, wall_warm_ns_ = 0;
+    double first_present_ms_ = 0, cpu_warm_ms_ = 0;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,176 @@
+#include "engine/backend/sdl/mixer_audio.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/core/log.hpp"
+
+namespace engine::sdl {
+namespace {
+
+// What AudioClip::backend_data points at; owned by the registry below and freed when the device closes.
+struct ClipData {
+    Mix_Chunk* chunk = nullptr;
+    Mix_Music* music = nullptr;
+    bool chunk_failed = false, music_failed = false;
+};
+
+std::vector<std::unique_ptr<ClipData>>& clip_data() {
+    static std::vector<std::unique_ptr<ClipData>> all;
+    return all;
+}
+
+std::vector<AudioClip*>& clips_seen() {
+    static std::vector<AudioClip*> all;
+    return all;
+}
+
+ClipData& data_of(AudioClip& clip) {
+    if (!clip.backend_data) {
+        clip_data().push_back(std::make_unique<ClipData>());
+        clip.backend_data = clip_data().back().get();
+        clips_seen().push_back(&clip);
+    }
+    return *static_cast<ClipData*>(clip.backend_data);
+}
+
+Mix_Chunk* chunk_of(AudioClip& clip) {
+    ClipData& d = data_of(clip);
+    if (!d.chunk && !d.chunk_failed) {
+        d.chunk = clip.file.empty() ? nullptr : Mix_LoadWAV(clip.file.c_str());
+        if (!d.chunk) {
+            d.chunk_failed = true;
+            Log::warning("clip \"" + clip.path + "\" could not be read: " + Mix_GetError());
+        }
+    }
+    return d.chunk;
+}
+
+Mix_Music* music_of(AudioClip& clip) {
+    ClipData& d = data_of(clip);
+    if (!d.music && !d.music_failed) {
+        d.music = clip.file.empty() ? nullptr : Mix_LoadMUS(clip.file.c_str());
+        if (!d.music) {
+            d.music_failed = true;
+            Log::warning("music \"" + clip.path + "\" could not be read: " + Mix_GetError());
+        }
+    }
+    return d.music;
+}
+
+}  // namespace
+
+int MixerAudio::mixer_volume(float v) {
+    if (!(v > 0)) return 0;  // also NaN
+    return static_cast<int>(std::lround(std::min(v, 1.0f) * MIX_MAX_VOLUME));
+}
+
+bool MixerAudio::open() {
+    if (open_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::info(std::string("no audio device, sound is off: ") + SDL_GetError());
+        return false;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Log::info(std::string("no audio device, sound is off: ") + Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    channels_ = Mix_AllocateChannels(16);
+    open_ = true;
+    return true;
+}
+
+MixerAudio::~MixerAudio() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& d : clip_data()) {
+        if (d->chunk) Mix_FreeChunk(d->chunk);
+        if (d->music) Mix_FreeMusic(d->music);
+    }
+    // Clips outlive the device (Resources owns them); they must not point at freed data.
+    for (AudioClip* c : clips_seen()) c->backend_data = nullptr;
+    clips_seen().clear();
+    clip_data().clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int MixerAudio::start_chunk(AudioSource& source, AudioClip& clip, int loops, float volume, bool main) {
+    Mix_Chunk* chunk = chunk_of(clip);
+    if (!chunk) return -1;
+    int ch = Mix_PlayChannel(-1, chunk, loops);
+    if (ch < 0 && channels_ < max_channels) {
+        // Every channel busy: grow rather than cut a sound off.
+        channels_ = Mix_AllocateChannels(std::min(channels_ * 2, max_channels));
+        ch = Mix_PlayChannel(-1, chunk, loops);
+    }
+    if (ch < 0 || ch >= max_channels) {
+        if (ch >= 0) Mix_HaltChannel(ch);
+        return -1;
+    }
+    Mix_Volume(ch, mixer_volume(volume));
+    owner_[ch] = Channel{&source, main};
+    return ch;
+}
+
+void MixerAudio::play(AudioSource& source, AudioClip& clip, bool loop, float volume) {
+    if (!open_) return;
+    stop(source);
+    if (loop && (!music_owner_ || music_owner_ == &source)) {
+        if (Mix_Music* m = music_of(clip)) {
+            Mix_VolumeMusic(mixer_volume(volume));
+            if (Mix_PlayMusic(m, -1) == 0) {
+                music_owner_ = &source;
+                return;
+            }
+        }
+    }
+    start_chunk(source, clip, loop ? -1 : 0, volume, true);
+}
+
+void MixerAudio::play_one_shot(AudioSource& source, AudioClip& clip, float volume) {
+    if (!open_) return;
+    start_chunk(source, clip, 0, volume, false);
+}
+
+void MixerAudio::set_volume(AudioSource& source, float volume) {
+    if (!open_) return;
+    if (music_owner_ == &source) Mix_VolumeMusic(mixer_volume(volume));
+    for (int ch = 0; ch < channels_ && ch < max_channels; ++ch)
+        if (owner_[ch].owner == &source && owner_[ch].main) Mix_Volume(ch, mixer_volume(volume));
+}
+
+void MixerAudio::stop(AudioSource& source) {
+    if (!open_) return;
+    if (music_owner_ == &source) {
+        Mix_HaltMusic();
+        music_owner_ = nullptr;
+    }
+    for (int ch = 0; ch < channels_ && ch < max_channels; ++ch)
+        if (owner_[ch].owner == &source && owner_[ch].main) {
+            Mix_HaltChannel(ch);
+            owner_[ch] = Channel{};
+        }
+}
+
+void MixerAudio::forget(AudioSource& source) {
+    if (!open_) return;
+    stop(source);
+    for (int ch = 0; ch < channels_ && ch < max_channels; ++ch)
+        if (owner_[ch].owner == &source) {
+            Mix_HaltChannel(ch);
+            owner_[ch] = Channel{};
+        }
+}
+
+}  // namespace engine::sdl

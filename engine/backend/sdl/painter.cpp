@@ -1,0 +1,222 @@
+#include "engine/backend/sdl/painter.hpp"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "engine/app/resources.hpp"
+#include "engine/core/log.hpp"
+
+namespace engine::sdl {
+namespace {
+
+// What Sprite::backend_texture points at. Entries live until the process ends (the registry owns them), so a
+// sprite forgotten by Resources::clear() never leaves a dangling entry behind.
+struct TextureEntry {
+    SDL_Texture* texture = nullptr;
+    uint64_t painter = 0;  // which painter made `texture`
+    bool failed = false;   // the file could not be read: logged once, never retried
+    bool opaque = false;   // no alpha channel: drawn without blending while its colour is opaque
+};
+
+// Never destroyed: painters that live until exit (the screenshot one) still walk it in their destructors.
+std::vector<std::unique_ptr<TextureEntry>>& entries() {
+    static auto* all = new std::vector<std::unique_ptr<TextureEntry>>;
+    return *all;
+}
+
+uint64_t next_painter_id() {
+    static uint64_t n = 0;
+    return ++n;
+}
+
+Uint8 to_byte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Color rgba(Uint8 r, Uint8 g, Uint8 b, Uint8 a = 255) {
+    return SDL_Color{r, g, b, a};
+}
+
+}  // namespace
+
+std::string gui_font_file() {
+    std::error_code ec;
+    if (!Resources::root().empty()) {
+        auto own = Resources::root() / "Fonts" / "DejaVuSans.ttf";
+        if (std::filesystem::exists(own, ec)) return own.string();
+    }
+    for (const char* f : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                          "/usr/share/fonts/TTF/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"})
+        if (std::filesystem::exists(f, ec)) return f;
+    return {};
+}
+
+Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer), id_(next_painter_id()) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+Painter::~Painter() {
+    for (auto& e : entries())
+        if (e->painter == id_ && e->texture) {
+            SDL_DestroyTexture(e->texture);
+            e->texture = nullptr;
+            e->painter = 0;
+        }
+    for (auto& t : text_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    for (auto& f : fonts_) TTF_CloseFont(f.font);
+}
+
+SDL_Texture* Painter::texture(Sprite& sprite) {
+    auto* e = static_cast<TextureEntry*>(sprite.backend_texture);
+    if (!e) {
+        entries().push_back(std::make_unique<TextureEntry>());
+        e = entries().back().get();
+        sprite.backend_texture = e;
+    }
+    if (e->failed) return nullptr;
+    if (e->texture && e->painter == id_) return e->texture;
+    if (e->texture) {
+        // Made by another painter; that renderer may be gone, so its texture is not touched here.
+        e->texture = nullptr;
+    }
+    SDL_Surface* surface = sprite.file.empty() ? nullptr : IMG_Load(sprite.file.c_str());
+    if (!surface) {
+        Log::warning("sprite \"" + sprite.path + "\" could not be read: " + SDL_GetError());
+        e->failed = true;
+        return nullptr;
+    }
+    if (sprite.width == 0 || sprite.height == 0) {
+        sprite.width = surface->w;
+        sprite.height = surface->h;
+    }
+    // In the window's own pixel format, blits are plain copies; a 24-bit texture costs ten times more a frame
+    // on the software renderer.
+    e->opaque = surface->format->Amask == 0 && !SDL_HasColorKey(surface);
+    if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
+        SDL_FreeSurface(surface);
+        surface = argb;
+    }
+    e->texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    if (!e->texture) {
+        Log::warning("sprite \"" + sprite.path + "\" could not be uploaded: " + SDL_GetError());
+        e->failed = true;
+        return nullptr;
+    }
+    e->painter = id_;
+    SDL_SetTextureBlendMode(e->texture, SDL_BLENDMODE_BLEND);
+    return e->texture;
+}
+
+bool Painter::opaque(const Sprite& sprite) {
+    auto* e = static_cast<const TextureEntry*>(sprite.backend_texture);
+    return e && e->opaque;
+}
+
+void Painter::draw(const DrawList& list) {
+    SDL_SetRenderDrawColor(renderer_, to_byte(list.clear.r), to_byte(list.clear.g), to_byte(list.clear.b),
+                           255);
+    SDL_RenderClear(renderer_);
+    for (const DrawSprite& s : list.sprites) {
+        if (!s.sprite || s.color.a <= 0) continue;
+        SDL_Texture* tex = texture(*s.sprite);
+        if (!tex) continue;
+        SDL_SetTextureColorMod(tex, to_byte(s.color.r), to_byte(s.color.g), to_byte(s.color.b));
+        SDL_SetTextureAlphaMod(tex, to_byte(s.color.a));
+        // Blending an opaque backdrop is most of a software frame; skip it unless the colour fades the image.
+        SDL_SetTextureBlendMode(
+            tex, opaque(*s.sprite) && s.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_FRect dst{s.dest.x, s.dest.y, s.dest.w, s.dest.h};
+        // The plain copy when not mirrored: software renderers take a much slower path for the Ex call.
+        if (s.flip_x)
+            SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
+        else
+            SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+    }
+    if (text_.size() < list.gui.size()) text_.resize(list.gui.size());
+    for (std::size_t i = 0; i < list.gui.size(); ++i) draw_gui(list.gui[i], i);
+}
+
+void Painter::draw_gui(const DrawGui& item, std::size_t index) {
+    SDL_FRect r{item.rect.x, item.rect.y, item.rect.w, item.rect.h};
+    int size = std::clamp(static_cast<int>(std::min(r.h * 0.45f, 40.0f)), 12, 40);
+    switch (item.kind) {
+        case DrawGui::Kind::box: {
+            SDL_SetRenderDrawColor(renderer_, 20, 22, 34, 200);
+            SDL_RenderFillRectF(renderer_, &r);
+            SDL_SetRenderDrawColor(renderer_, 150, 160, 200, 255);
+            SDL_RenderDrawRectF(renderer_, &r);
+            if (!item.text.empty()) {
+                SDL_FRect top{r.x, r.y + 4, r.w, static_cast<float>(size) * 1.4f};
+                draw_text(index, item.text, size, top, true, rgba(235, 235, 245));
+            }
+            break;
+        }
+        case DrawGui::Kind::button: {
+            if (item.pressed)
+                SDL_SetRenderDrawColor(renderer_, 40, 90, 150, 235);
+            else
+                SDL_SetRenderDrawColor(renderer_, 60, 130, 200, 235);
+            SDL_RenderFillRectF(renderer_, &r);
+            SDL_SetRenderDrawColor(renderer_, 230, 240, 255, 255);
+            SDL_RenderDrawRectF(renderer_, &r);
+            draw_text(index, item.text, size, r, true, rgba(255, 255, 255));
+            break;
+        }
+        case DrawGui::Kind::label:
+            draw_text(index, item.text, size, r, false, rgba(240, 240, 240));
+            break;
+    }
+}
+
+TTF_Font* Painter::font(int size) {
+    for (auto& f : fonts_)
+        if (f.size == size) return f.font;
+    static const std::string file = gui_font_file();
+    TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), size);
+    if (!f) {
+        if (!font_missing_logged_) Log::warning("GUI font not found; GUI text is not drawn");
+        font_missing_logged_ = true;
+        return nullptr;
+    }
+    fonts_.push_back({size, f});
+    return f;
+}
+
+void Painter::draw_text(std::size_t index, const std::string& text, int size, SDL_FRect area, bool centre,
+                        SDL_Color c) {
+    if (text.empty() || !TTF_WasInit()) return;
+    TextSlot& slot = text_[index];
+    if (!slot.texture || slot.text != text || slot.size != size) {
+        if (slot.texture) SDL_DestroyTexture(slot.texture);
+        slot.texture = nullptr;
+        slot.text = text;
+        slot.size = size;
+        TTF_Font* f = font(size);
+        if (!f) return;
+        // White glyphs, tinted per use with the colour mod.
+        SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), rgba(255, 255, 255));
+        if (!s) return;
+        slot.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        slot.w = s->w;
+        slot.h = s->h;
+        SDL_FreeSurface(s);
+        if (!slot.texture) return;
+    }
+    // Text wider than its rectangle is scaled down to fit rather than cut off.
+    float k = std::min(1.0f, (area.w - 8) / std::max(1, slot.w));
+    float w = slot.w * k, h = slot.h * k;
+    float x = centre ? area.x + (area.w - w) / 2 : area.x + 4;
+    float y = area.y + (area.h - h) / 2;
+    SDL_FRect dst{x, y, w, h};
+    SDL_SetTextureColorMod(slot.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(slot.texture, c.a);
+    SDL_RenderCopyF(renderer_, slot.texture, nullptr, &dst);
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,229 @@
+#include "engine/backend/sdl/window.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include "engine/app/app.hpp"
+#include "engine/app/screen.hpp"
+#include "engine/backend/sdl/bench_probe.hpp"
+#include "engine/backend/sdl/mixer_audio.hpp"
+#include "engine/backend/sdl/offscreen.hpp"
+#include "engine/backend/sdl/painter.hpp"
+#include "engine/backend/sdl/pointer.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/trace.hpp"
+
+namespace engine::sdl {
+namespace {
+
+// Drivers that give no picture a person could see.
+bool invisible_driver(const char* name) {
+    return !name || std::strcmp(name, "dummy") == 0 || std::strcmp(name, "offscreen") == 0 ||
+           std::strcmp(name, "evdev") == 0;
+}
+
+// With MOBGATES_BENCH_DUMP=FILE the sprites of the first frame (FILE.first) and of the last one (FILE) are
+// written one a line (file x y w h r g b a flip), so the bare comparison program draws the same pictures.
+void dump_sprites(const DrawList& list, const char* suffix) {
+    const char* base = std::getenv("MOBGATES_BENCH_DUMP");
+    if (!base) return;
+    std::ofstream out(std::string(base) + suffix);
+    for (const DrawSprite& s : list.sprites)
+        if (s.sprite && s.color.a > 0)
+            out << s.sprite->file << '\t' << s.dest.x << ' ' << s.dest.y << ' ' << s.dest.w << ' ' << s.dest.h
+                << ' ' << s.color.r << ' ' << s.color.g << ' ' << s.color.b << ' ' << s.color.a << ' '
+                << (s.flip_x ? 1 : 0) << '\n';
+}
+
+class WindowRender : public RenderBackend {
+  public:
+    WindowRender(SDL_Renderer* r, BenchProbe& probe) : painter_(r), probe_(probe) {}
+    void present(const DrawList& list) override {
+        painter_.draw(list);
+        SDL_RenderPresent(painter_.renderer());
+        if (probe_.presented()) done_ = true;
+        if (probe_.on() && !first_dumped_) {
+            first_dumped_ = true;
+            dump_sprites(list, ".first");
+        }
+        last_ = &list;
+    }
+    bool bench_done() const { return done_; }
+    const DrawList* last_list() const { return last_; }
+
+  private:
+    Painter painter_;
+    BenchProbe& probe_;
+    bool done_ = false;
+    bool first_dumped_ = false;
+    const DrawList* last_ = nullptr;
+};
+
+// The requested size, scaled down (aspect kept) when the display cannot show it whole.
+void fit_to_display(int& w, int& h) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    // Leave room for the title bar.
+    float k = std::min({1.0f, usable.w / static_cast<float>(w), (usable.h - 48) / static_cast<float>(h)});
+    if (k < 1.0f) {
+        w = std::max(1, static_cast<int>(w * k));
+        h = std::max(1, static_cast<int>(h * k));
+    }
+}
+
+double refresh_period(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 30)
+        return 1.0 / mode.refresh_rate;
+    return 1.0 / 60.0;
+}
+
+}  // namespace
+
+bool display_available() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return !invisible_driver(SDL_GetCurrentVideoDriver());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    bool ok = !invisible_driver(SDL_GetCurrentVideoDriver());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return ok;
+}
+
+int run_window(Runtime& runtime, const mobgates::RunOptions& options, InputSource* extra) {
+    BenchProbe probe;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::error(std::string("no window: ") + SDL_GetError());
+        return 2;
+    }
+    if (TTF_Init() != 0) Log::warning(std::string("no GUI text: ") + TTF_GetError());
+    IMG_Init(IMG_INIT_PNG);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // A phone shows touches as touches; on the desktop the mouse is the pointer and touches stay touches.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+
+    int w = options.width, h = options.height;
+    fit_to_display(w, h);
+    SDL_Window* window = SDL_CreateWindow("mobgates", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        Log::error(std::string("no window: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return 2;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) {
+        Log::error(std::string("no renderer: ") + SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return 2;
+    }
+
+    int exit_code = 0;
+    {
+        WindowRender render(renderer, probe);
+        MixerAudio audio;
+        runtime.set_render_backend(&render);
+        if (audio.open()) runtime.set_audio_backend(&audio);
+        App::set_url_opener([](const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; });
+
+        PointerTracker pointer;
+        int out_w = w, out_h = h;
+        float scale_x = 1, scale_y = 1;
+        auto update_size = [&] {
+            int ww = 1, wh = 1;
+            SDL_GetWindowSize(window, &ww, &wh);
+            SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+            scale_x = out_w / static_cast<float>(std::max(1, ww));
+            scale_y = out_h / static_cast<float>(std::max(1, wh));
+            Screen::set_size(out_w, out_h);
+        };
+        update_size();
+
+        using clock = std::chrono::steady_clock;
+        const auto period = std::chrono::duration_cast<clock::duration>(
+            std::chrono::duration<double>(refresh_period(window)));
+        auto last = clock::now();
+        auto next_deadline = last + period;
+        float dt = std::chrono::duration<float>(period).count();
+        bool screen_kept_on = false;
+        bool shot_taken = false;
+        uint64_t frames = 0;
+        const uint64_t frame_limit = options.frames.value_or(0);
+        const double time_limit = options.seconds.value_or(0);
+
+        bool running = true;
+        while (running) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                if (e.type == SDL_QUIT) running = false;
+                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    update_size();
+                pointer.handle(e, scale_x, scale_y, out_w, out_h);
+            }
+            if (!running) break;
+
+            bool keep_on = Screen::sleep_timeout() == Screen::never_sleep;
+            if (keep_on != screen_kept_on) {
+                keep_on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+                screen_kept_on = keep_on;
+            }
+
+            InputState state = pointer.take();
+            const double t = runtime.scene().clock().time;
+            if (extra) extra->before_frame(frames + 1, t, state);
+            for (auto& hook : mobgates::extensions().per_frame) hook();
+            runtime.frame(dt, state, true);
+            ++frames;
+            // --screenshot in a window: the frame just shown, drawn again offscreen by the same painter code.
+            if (!shot_taken && !options.screenshot.empty() && t >= options.screenshot_at) {
+                shot_taken = true;
+                if (!render_png(runtime.draw_list(), out_w, out_h, options.screenshot)) exit_code = 1;
+            }
+
+            // A window run's trace is followed live (tests/cli/window_e2e.sh): hand each frame's lines on.
+            if (Trace::enabled()) std::fflush(nullptr);
+
+            if (App::quit_requested() || render.bench_done()) break;
+            if (extra && extra->finished()) break;
+            if (frame_limit && frames >= frame_limit) break;
+            if (time_limit > 0 && runtime.scene().clock().time + dt >= time_limit) break;
+
+            // Without vsync (software rendering, some drivers) the loop would spin: hold it to the display
+            // rate.
+            auto now = clock::now();
+            if (now < next_deadline) {
+                std::this_thread::sleep_until(next_deadline);
+                next_deadline += period;
+            } else {
+                next_deadline = now + period;
+            }
+            now = clock::now();
+            // Real frame time; a stall (dragging the window, a debugger) counts as one long frame at most.
+            dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.1f);
+            last = now;
+        }
+        if (probe.on()) {
+            if (render.last_list()) dump_sprites(*render.last_list(), "");
+            probe.report("game");
+        }
+        runtime.set_render_backend(nullptr);
+        if (audio.is_open()) runtime.set_audio_backend(nullptr);
+        if (screen_kept_on) SDL_EnableScreenSaver();
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return exit_code;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,628 @@
+// The loader works in two phases so that a bad file leaves nothing behind: first the whole file is read into
+// a detached tree (components made and filled, references checked), and only then are the objects created in
+// the scene, which cannot fail.
+#include "engine/scene_io/loader.hpp"
+
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "engine/app/resources.hpp"
+#include "engine/scene_io/registry.hpp"
+
+namespace engine {
+
+// Lets the loader set a scale without it counting as a change made by game code.
+class SceneLoaderAccess {
+public:
+    static void set_local_scale(Transform& t, Vec3 s) { t.local_scale_ = s; }
+};
+
+}  // namespace engine
+
+namespace engine::scene_io {
+
+std::string LoadError::to_string() const {
+    std::string line = file + ": ";
+    if (!json_path.empty()) line += "at " + json_path + ": ";
+    line += message;
+    for (char& c : line)
+        if (c == '\n' || c == '\r') c = ' ';
+    return line;
+}
+
+namespace detail {
+
+std::string json_kind(const nlohmann::json& v) {
+    switch (v.type()) {
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return "a boolean";
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned:
+            return "an integer";
+        case nlohmann::json::value_t::number_float:
+            return "a number";
+        case nlohmann::json::value_t::string:
+            return "a string";
+        case nlohmann::json::value_t::array:
+            return "an array";
+        case nlohmann::json::value_t::object:
+            return "an object";
+        default:
+            return "a value";
+    }
+}
+
+void expected(std::string_view what, const nlohmann::json& got) {
+    throw FieldError{"expected " + std::string(what) + ", got " + json_kind(got)};
+}
+
+double read_double(const nlohmann::json& v) {
+    if (!v.is_number()) expected("a number", v);
+    return v.get<double>();
+}
+
+float read_float(const nlohmann::json& v) {
+    return static_cast<float>(read_double(v));
+}
+
+int64_t read_integer(const nlohmann::json& v, int64_t min, int64_t max) {
+    if (v.is_number_unsigned()) {
+        uint64_t u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(max))
+            throw FieldError{"integer " + std::to_string(u) + " is out of range"};
+        return static_cast<int64_t>(u);
+    }
+    if (!v.is_number_integer()) expected("an integer", v);
+    int64_t i = v.get<int64_t>();
+    if (i < min || i > max) throw FieldError{"integer " + std::to_string(i) + " is out of range"};
+    return i;
+}
+
+namespace {
+// Reads an array of `min`..`max` numbers; `what` names the expected form in messages.
+std::vector<float> read_numbers(const nlohmann::json& v, std::size_t min, std::size_t max,
+                                std::string_view what) {
+    if (!v.is_array() || v.size() < min || v.size() > max) expected(what, v);
+    std::vector<float> out;
+    for (auto& e : v) {
+        if (!e.is_number()) expected(what, v);
+        out.push_back(e.get<float>());
+    }
+    return out;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
+Vec2 read_vec2(const nlohmann::json& v) {
+    auto n = read_numbers(v, 2, 2, "[x, y]");
+    return {n[0], n[1]};
+}
+
+Vec3 read_vec3(const nlohmann::json& v) {
+    auto n = read_numbers(v, 2, 3, "[x, y] or [x, y, z]");
+    return {n[0], n[1], n.size() > 2 ? n[2] : 0.0f};
+}
+
+Color read_color(const nlohmann::json& v) {
+    constexpr std::string_view form = "[r, g, b, a] or \"#RRGGBB\" or \"#RRGGBBAA\"";
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+            throw FieldError{"bad colour \"" + s + "\", expected " + std::string(form)};
+        float c[4] = {1, 1, 1, 1};
+        for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+            int hi = hex_digit(s[1 + i * 2]), lo = hex_digit(s[2 + i * 2]);
+            if (hi < 0 || lo < 0) throw FieldError{"bad colour \"" + s + "\", expected " + std::string(form)};
+            c[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+        }
+        return {c[0], c[1], c[2], c[3]};
+    }
+    auto n = read_numbers(v, 3, 4, form);
+    return {n[0], n[1], n[2], n.size() > 3 ? n[3] : 1.0f};
+}
+
+Curve read_curve(const nlohmann::json& v) {
+    constexpr std::string_view form = "[[time, value, in_tangent, out_tangent], ...]";
+    if (!v.is_array()) expected(form, v);
+    std::vector<Keyframe> keys;
+    for (auto& k : v) {
+        auto n = read_numbers(k, 2, 4, "a key [time, value, in_tangent, out_tangent]");
+        keys.push_back({n[0], n[1], n.size() > 2 ? n[2] : 0.0f, n.size() > 3 ? n[3] : 0.0f});
+    }
+    return Curve(std::move(keys));
+}
+
+int64_t read_enum(const nlohmann::json& v, const Registry::EnumInfo* info, std::string_view cpp_name) {
+    if (!info) throw FieldError{"enumeration " + std::string(cpp_name) + " is not registered"};
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        for (auto& [name, value] : info->values)
+            if (name == s) return value;
+        throw FieldError{"unknown " + info->name + " value \"" + s + "\""};
+    }
+    if (v.is_number_integer() || v.is_number_unsigned()) {
+        int64_t i = read_integer(v, INT64_MIN, INT64_MAX);
+        for (auto& [name, value] : info->values)
+            if (value == i) return value;
+        throw FieldError{"unknown " + info->name + " value " + std::to_string(i)};
+    }
+    expected("a " + info->name + " name or integer value", v);
+}
+
+void read_fields(void* owner, const nlohmann::json& v, const TypeInfo& info, LoadContext& ctx,
+                 std::string_view skip_key) {
+    for (auto& [key, value] : v.items()) {
+        if (key == skip_key) continue;
+        PathScope at(ctx, key);
+        auto f = info.fields.find(key);
+        if (f == info.fields.end()) throw FieldError{"unknown field \"" + key + "\" of " + info.name};
+        f->second.set(owner, value, ctx);
+    }
+}
+
+void read_data(void* owner, const nlohmann::json& v, const TypeInfo* info, std::string_view cpp_name,
+               LoadContext& ctx) {
+    if (!info) throw FieldError{"data type " + std::string(cpp_name) + " is not registered"};
+    if (!v.is_object()) expected("an object (" + info->name + ")", v);
+    read_fields(owner, v, *info, ctx, {});
+}
+
+}  // namespace detail
+
+namespace {
+
+using nlohmann::json;
+
+// Parsed template files by path, so that cloning a template again does not read and parse it again.
+struct CachedDoc {
+    std::filesystem::file_time_type mtime;
+    std::shared_ptr<const json> doc;
+};
+std::mutex cache_mutex;
+std::map<std::string, CachedDoc, std::less<>> template_cache;
+
+struct Node {
+    std::string name, tag;
+    bool active = true;
+    Vec3 position{};
+    Vec3 scale{1, 1, 1};
+    std::vector<std::unique_ptr<Component>> components;
+    std::vector<std::unique_ptr<Node>> children;
+    Node* parent = nullptr;
+    SceneObject* made = nullptr;
+};
+
+// A target found while resolving a reference: an object of the file or one already in the scene.
+struct Target {
+    Node* node = nullptr;
+    SceneObject* object = nullptr;
+    explicit operator bool() const { return node || object; }
+};
+
+constexpr int max_depth = 200;
+
+struct LoadFailure {
+    LoadError error;
+};
+
+void append_pointer_token(std::string& path, std::string_view key) {
+    path += '/';
+    for (char c : key) {
+        if (c == '~')
+            path += "~0";
+        else if (c == '/')
+            path += "~1";
+        else
+            path += c;
+    }
+}
+
+class Loader final : public LoadContext {
+public:
+    Loader(Scene& scene, std::string file, bool is_template)
+        : scene_(scene), file_(std::move(file)), is_template_(is_template) {}
+
+    const Registry& registry() const override { return Registry::global(); }
+
+    void push_key(std::string_view key) override {
+        marks_.push_back(path_.size());
+        append_pointer_token(path_, key);
+    }
+    void push_index(std::size_t index) override { push_key(std::to_string(index)); }
+    void pop() override {
+        // During unwinding the innermost scope sees the full path of the node that failed.
+        if (std::uncaught_exceptions() > uncaught_at_start_ && !failed_at_) failed_at_ = path_;
+        path_.resize(marks_.back());
+        marks_.pop_back();
+    }
+
+    void defer_object_ref(const json& value, std::function<void(SceneObject*)> set) override {
+        if (value.is_null()) {
+            set(nullptr);
+            return;
+        }
+        Ref r = read_ref(value, false);
+        object_refs_.push_back({path_, std::move(r.path), std::move(set)});
+    }
+
+    void defer_component_ref(const json& value, std::string_view field_type, bool (*accepts)(Component*),
+                             std::function<void(Component*)> set) override {
+        if (value.is_null()) {
+            set(nullptr);
+            return;
+        }
+        Ref r = read_ref(value, true);
+        component_refs_.push_back({path_, std::move(r.path), std::move(r.component), std::string(field_type),
+                                   accepts, std::move(set)});
+    }
+
+    Sprite* sprite(std::string_view path) override {
+        if (!Resources::exists_sprite(path)) throw FieldError{"missing sprite \"" + std::string(path) + "\""};
+        Sprite* s = Resources::sprite(path);
+        if (!s) throw FieldError{"cannot load sprite \"" + std::string(path) + "\""};
+        return s;
+    }
+    AudioClip* clip(std::string_view path) override {
+        if (!Resources::exists_clip(path))
+            throw FieldError{"missing audio clip \"" + std::string(path) + "\""};
+        AudioClip* c = Resources::clip(path);
+        if (!c) throw FieldError{"cannot load audio clip \"" + std::string(path) + "\""};
+        return c;
+    }
+
+    // Phase one: the whole document into the detached tree, references resolved. Throws LoadFailure.
+    void read(const json& doc) {
+        guard([&] {
+            if (doc.is_array()) {
+                for (std::size_t i = 0; i < doc.size(); ++i) {
+                    PathScope at(*this, i);
+                    add_unique(roots_, read_object(doc[i], nullptr), nullptr);
+                }
+            } else {
+                roots_.push_back(read_object(doc, nullptr));
+            }
+        });
+        resolve_references();
+    }
+
+    // Phase two: the objects in the scene. Nothing here can fail on account of the file.
+    std::vector<SceneObject*> commit(LoadOptions opt) {
+        scene_.begin_batch();
+        std::vector<SceneObject*> roots;
+        for (auto& r : roots_) roots.push_back(make(*r, nullptr));
+        for (auto& [node, set] : node_setters_) set(node->made);
+        scene_.end_batch(opt.create);
+        return roots;
+    }
+
+private:
+    struct Ref {
+        std::string path, component;
+    };
+    struct ObjectRef {
+        std::string at, path;
+        std::function<void(SceneObject*)> set;
+    };
+    struct ComponentRef {
+        std::string at, path, component, field_type;
+        bool (*accepts)(Component*);
+        std::function<void(Component*)> set;
+    };
+
+    template <class F>
+    void guard(F&& f) {
+        try {
+            f();
+        } catch (const FieldError& e) {
+            fail_here(e.message);
+        } catch (const json::exception& e) {
+            fail_here(e.what());
+        }
+    }
+
+    [[noreturn]] void fail_here(std::string message) {
+        std::string at = failed_at_ ? *failed_at_ : path_;
+        throw LoadFailure{{file_, at, std::move(message)}};
+    }
+    [[noreturn]] void fail_at(std::string at, std::string message) {
+        throw LoadFailure{{file_, std::move(at), std::move(message)}};
+    }
+
+    Ref read_ref(const json& v, bool component) {
+        std::string_view form =
+            component ? "{\"ref\": \"A/B\", \"component\": \"Type\"} or null" : "{\"ref\": \"A/B\"} or null";
+        if (!v.is_object()) detail::expected(form, v);
+        Ref r;
+        for (auto& [key, value] : v.items()) {
+            if (key == "ref" && value.is_string())
+                r.path = value.get<std::string>();
+            else if (key == "component" && component && value.is_string())
+                r.component = value.get<std::string>();
+            else
+                detail::expected(form, v);
+        }
+        if (r.path.empty()) detail::expected(form, v);
+        return r;
+    }
+
+    void add_unique(std::vector<std::unique_ptr<Node>>& siblings, std::unique_ptr<Node> n, Node* parent) {
+        for (auto& s : siblings)
+            if (s->name == n->name) {
+                throw FieldError{
+                    "duplicate name \"" + n->name + "\" among the " +
+                    (parent ? "children of \"" + parent->name + "\"" : std::string("root objects"))};
+            }
+        siblings.push_back(std::move(n));
+    }
+
+    std::unique_ptr<Node> read_object(const json& v, Node* parent, int depth = 0) {
+        if (!v.is_object()) detail::expected("an object", v);
+        // Reading, creating and freeing the tree recurse along it; a hostile file must not exhaust the stack.
+        if (depth > max_depth) throw FieldError{"objects nested deeper than " + std::to_string(max_depth)};
+        auto n = std::make_unique<Node>();
+        n->parent = parent;
+        auto name = v.find("name");
+        if (name == v.end()) throw FieldError{"object without a \"name\""};
+        for (auto& [key, value] : v.items()) {
+            PathScope at(*this, key);
+            if (key == "name") {
+                if (!value.is_string()) detail::expected("a string", value);
+                n->name = value.get<std::string>();
+                if (n->name.empty() || n->name.find('/') != std::string::npos)
+                    throw FieldError{"an object name must be non-empty and without '/'"};
+            } else if (key == "tag") {
+                if (!value.is_string()) detail::expected("a string", value);
+                n->tag = value.get<std::string>();
+            } else if (key == "active") {
+                if (!value.is_boolean()) detail::expected("a boolean", value);
+                n->active = value.get<bool>();
+            } else if (key == "position") {
+                n->position = detail::read_vec3(value);
+            } else if (key == "scale") {
+                if (value.is_number()) {
+                    float s = value.get<float>();
+                    n->scale = {s, s, s};
+                } else {
+                    n->scale = detail::read_vec3(value);
+                    if (value.size() == 2) n->scale.z = 1;
+                }
+            } else if (key == "children") {
+                // Read after the loop: children need this object's name for duplicate messages.
+                if (!value.is_array()) detail::expected("an array of objects", value);
+            } else if (key == "components") {
+                if (!value.is_array()) detail::expected("an array of components", value);
+                for (std::size_t i = 0; i < value.size(); ++i) {
+                    PathScope at_c(*this, i);
+                    n->components.push_back(read_component(value[i]));
+                }
+            } else if (key.starts_with("//")) {
+                // A comment.
+            } else {
+                throw FieldError{
+                    "unknown key \"" + key +
+                    "\" (an object has name, tag, active, position, scale, children, components)"};
+            }
+        }
+        if (auto ch = v.find("children"); ch != v.end()) {
+            PathScope at(*this, "children");
+            for (std::size_t i = 0; i < ch->size(); ++i) {
+                PathScope at_i(*this, i);
+                add_unique(n->children, read_object((*ch)[i], n.get(), depth + 1), n.get());
+            }
+        }
+        return n;
+    }
+
+    std::unique_ptr<Component> read_component(const json& v) {
+        if (!v.is_object()) detail::expected("a component object {\"type\": ...}", v);
+        auto type = v.find("type");
+        if (type == v.end()) throw FieldError{"component without a \"type\""};
+        if (!type->is_string()) {
+            PathScope at(*this, "type");
+            detail::expected("a string", *type);
+        }
+        const std::string& type_name = type->get_ref<const std::string&>();
+        const TypeInfo* info = registry().find_component(type_name);
+        if (!info) throw FieldError{"unknown component type \"" + type_name + "\""};
+        if (!info->make) throw FieldError{"component type \"" + type_name + "\" cannot be created"};
+        std::unique_ptr<Component> c = info->make();
+        detail::read_fields(c.get(), v, *info, *this, "type");
+        return c;
+    }
+
+    static Node* find_child(const std::vector<std::unique_ptr<Node>>& list, std::string_view name) {
+        for (auto& n : list)
+            if (n->name == name) return n.get();
+        return nullptr;
+    }
+
+    Node* find_in_file(std::string_view path) const {
+        const std::vector<std::unique_ptr<Node>>* level = &roots_;
+        Node* n = nullptr;
+        while (true) {
+            auto slash = path.find('/');
+            n = find_child(*level, path.substr(0, slash));
+            if (!n || slash == std::string_view::npos) return n;
+            path.remove_prefix(slash + 1);
+            level = &n->children;
+        }
+    }
+
+    Target find_target(const std::string& path) const {
+        if (Node* n = find_in_file(path)) return {n, nullptr};
+        SceneObject* o = scene_.find_path(path);
+        if (!o) return {};
+        if (!is_template_) {
+            // The scene's own objects go away with this load; only trees whose root is kept stay.
+            SceneObject* root = o;
+            while (root->parent()) root = root->parent();
+            if (!root->kept_across_loads()) return {};
+        }
+        return {nullptr, o};
+    }
+
+    void resolve_references() {
+        for (auto& r : object_refs_) {
+            Target t = find_target(r.path);
+            if (!t) fail_at(r.at, "dangling reference \"" + r.path + "\"");
+            if (t.object)
+                r.set(t.object);
+            else
+                node_setters_.emplace_back(t.node, std::move(r.set));
+        }
+        for (auto& r : component_refs_) {
+            Target t = find_target(r.path);
+            if (!t) fail_at(r.at, "dangling reference \"" + r.path + "\"");
+            std::vector<Component*> comps;
+            if (t.node)
+                for (auto& c : t.node->components) comps.push_back(c.get());
+            else
+                for (auto& c : t.object->components()) comps.push_back(c.get());
+            Component* found = nullptr;
+            if (!r.component.empty()) {
+                const TypeInfo* info = registry().find_component(r.component);
+                if (!info) fail_at(r.at, "unknown component type \"" + r.component + "\"");
+                for (Component* c : comps)
+                    if (*info->cpp_type == typeid(*c)) {
+                        found = c;
+                        break;
+                    }
+                if (!found) fail_at(r.at, "object \"" + r.path + "\" has no " + r.component);
+                if (!r.accepts(found))
+                    fail_at(r.at, r.component + " does not fit a field of type " + r.field_type);
+            } else {
+                for (Component* c : comps)
+                    if (r.accepts(c)) {
+                        found = c;
+                        break;
+                    }
+                if (!found) fail_at(r.at, "object \"" + r.path + "\" has no component for a " + r.field_type);
+            }
+            r.set(found);
+        }
+    }
+
+    SceneObject* make(Node& n, SceneObject* parent) {
+        SceneObject* o = scene_.create_object(n.name, parent);
+        n.made = o;
+        if (!n.tag.empty()) o->set_tag(n.tag);
+        o->transform().set_local_position(n.position);
+        SceneLoaderAccess::set_local_scale(o->transform(), n.scale);
+        if (!n.active) o->set_active(false);
+        for (auto& c : n.components) o->attach(std::move(c));
+        for (auto& ch : n.children) make(*ch, o);
+        return o;
+    }
+
+    Scene& scene_;
+    std::string file_;
+    bool is_template_;
+    std::string path_;
+    std::vector<std::size_t> marks_;
+    std::optional<std::string> failed_at_;
+    int uncaught_at_start_ = std::uncaught_exceptions();
+    std::vector<std::unique_ptr<Node>> roots_;
+    std::vector<ObjectRef> object_refs_;
+    std::vector<ComponentRef> component_refs_;
+    std::vector<std::pair<Node*, std::function<void(SceneObject*)>>> node_setters_;
+};
+
+// Line and column (from 1) of a byte offset, for parse errors.
+std::pair<std::size_t, std::size_t> line_column(const std::string& text, std::size_t byte) {
+    std::size_t line = 1, col = 1;
+    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return {line, col};
+}
+
+std::shared_ptr<const json> parse_file(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in || std::filesystem::is_directory(file))
+        throw LoadFailure{{file.string(), "", "cannot open the file"}};
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    try {
+        return std::make_shared<const json>(json::parse(text));
+    } catch (const json::parse_error& e) {
+        // e.byte is one past the offending character.
+        auto [line, col] = line_column(text, e.byte > 0 ? e.byte - 1 : 0);
+        std::string what = e.what();
+        auto p = what.find(": ");
+        std::string reason = p == std::string::npos ? what : what.substr(p + 2);
+        throw LoadFailure{{file.string(), "",
+                           "malformed JSON at line " + std::to_string(line) + ", column " +
+                               std::to_string(col) + ": " + reason}};
+    }
+}
+
+std::shared_ptr<const json> cached_template(const std::filesystem::path& file) {
+    std::error_code ec;
+    auto mtime = std::filesystem::last_write_time(file, ec);
+    std::string key = file.lexically_normal().string();
+    {
+        std::lock_guard lock(cache_mutex);
+        auto it = template_cache.find(key);
+        if (!ec && it != template_cache.end() && it->second.mtime == mtime) return it->second.doc;
+    }
+    auto doc = parse_file(file);
+    if (!ec) {
+        std::lock_guard lock(cache_mutex);
+        template_cache[key] = {mtime, doc};
+    }
+    return doc;
+}
+
+LoadResult load(Scene& scene, const std::filesystem::path& file, LoadOptions opt, bool is_template) {
+    LoadResult result;
+    try {
+        auto doc = is_template ? cached_template(file) : parse_file(file);
+        Loader loader(scene, file.string(), is_template);
+        loader.read(*doc);
+        if (!is_template) scene.clear_unkept();
+        result.roots = loader.commit(opt);
+    } catch (const LoadFailure& f) {
+        result.error = f.error;
+    }
+    return result;
+}
+
+}  // namespace
+
+LoadResult load_scene(Scene& scene, const std::filesystem::path& file, LoadOptions opt) {
+    return load(scene, file, opt, false);
+}
+
+LoadResult instantiate(Scene& scene, const std::filesystem::path& file, LoadOptions opt) {
+    return load(scene, file, opt, true);
+}
+
+void clear_template_cache() {
+    std::lock_guard lock(cache_mutex);
+    template_cache.clear();
+}
+
+std::size_t template_cache_size() {
+    std::lock_guard lock(cache_mutex);
+    return template_cache.size();
+}
+
+}  // namespace engine::scene_io

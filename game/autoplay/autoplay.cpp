@@ -1,0 +1,178 @@
+#include "game/autoplay/autoplay.hpp"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/app/prefs.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/render/camera.hpp"
+#include "game/play/C_Finish.hpp"
+#include "game/play/C_Mob.hpp"
+#include "game/play/C_Mobs.hpp"
+#include "game/play/C_PointEnd.hpp"
+#include "game/shell/C_Locas.hpp"
+
+C_Autoplay::C_Autoplay(double _delay, std::optional<int32_t> _level)
+    : m_delay(_delay < 0 ? 0 : _delay), m_level(_level.value_or(0)) {}
+
+bool C_Autoplay::f_ToScreen(engine::Vec3 _world, engine::Vec2& _screen) {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return false;
+    const engine::Vec3 s = cam->world_to_screen(_world);
+    _screen = {s.x, s.y};
+    return true;
+}
+
+bool C_Autoplay::f_PanelOpen() {
+    if (!m_finish)
+        if (engine::Scene* scene = engine::Scene::current()) m_finish = scene->find_component<C_Finish>();
+    return m_finish && m_finish->mh_objFinish && m_finish->mh_objFinish->active_in_hierarchy();
+}
+
+C_Mob* C_Autoplay::f_PickMob() const {
+    for (C_Mob* mob : C_Mobs::mm_mobs)
+        if (mob && mob->f_isWaitMoving() && f_GateFor(*mob)) return mob;
+    return nullptr;
+}
+
+C_Mob* C_Autoplay::f_PickWalking() const {
+    for (C_Mob* mob : C_Mobs::mm_mobs)
+        if (mob && mob->object().active_self() && mob->m_status >= C_Mob::m_stUp && mob->m_speedBonus == 1)
+            return mob;
+    return nullptr;
+}
+
+C_PointEnd* C_Autoplay::f_GateFor(const C_Mob& _mob) const {
+    C_Loca* level = C_Locas::mm_locas.empty() ? nullptr : C_Locas::f_GetLocaActive();
+    if (!level) return nullptr;
+    for (C_PointEnd* gate : level->mmh_pointEnd)
+        if (gate && gate->m_idMob == _mob.m_idMob &&
+            static_cast<size_t>(_mob.m_indexRoad) < gate->mm_path.size())
+            return gate;
+    return nullptr;
+}
+
+void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& state) {
+    state.pointer_position = m_pointer;
+    state.pointer_held = m_holding;
+    switch (m_phase) {
+        case Phase::menu: {
+            // A person looks at the menu for a moment before tapping the level.
+            engine::Scene* scene = engine::Scene::current();
+            engine::SceneObject* button = scene ? scene->find("goLev_" + std::to_string(m_level)) : nullptr;
+            if (!button) {
+                if (f_PickMob()) m_phase = Phase::round;  // a round is already shown
+                return;
+            }
+            if (m_actAt == 0) m_actAt = t + m_delay;
+            if (t < m_actAt) return;
+            if (!f_ToScreen(button->transform().position(), m_pointer)) return;
+            state.pointer_position = m_pointer;
+            state.pointer_down = true;
+            state.pointer_held = true;
+            m_phase = Phase::pressLevel;
+            return;
+        }
+        case Phase::pressLevel:
+            state.pointer_up = true;
+            state.pointer_held = false;
+            m_actAt = -1;
+            m_phase = Phase::round;
+            return;
+        case Phase::round:
+            break;
+        case Phase::done:
+            return;
+    }
+
+    if (m_tapping) {
+        state.pointer_up = true;
+        state.pointer_held = false;
+        m_tapping = false;
+        return;
+    }
+    if (t >= m_giveUp) {
+        m_finished = true;
+        m_phase = Phase::done;
+        return;
+    }
+    if (m_finishedAt >= 0 || f_PanelOpen()) {
+        if (m_finishedAt < 0) m_finishedAt = t;
+        if (m_holding) {
+            state.pointer_up = true;
+            state.pointer_held = false;
+            m_holding = false;
+        }
+        if (t >= m_finishedAt + m_afterFinish) {
+            m_finished = true;
+            m_phase = Phase::done;
+        }
+        return;
+    }
+
+    if (!m_holding) {
+        // Waiting mobs first; with none to send, hurry a walking one along with a tap.
+        C_Mob* mob = f_PickMob();
+        C_Mob* walking = mob ? nullptr : f_PickWalking();
+        if (!mob && !walking) {
+            m_actAt = -1;
+            return;
+        }
+        // Reaction time counts from the moment there is something to do.
+        if (m_actAt < 0) m_actAt = t + m_delay;
+        if (t < m_actAt) return;
+        if (walking) {
+            if (!f_ToScreen(walking->mh_trans->position(), m_pointer)) return;
+            state.pointer_position = m_pointer;
+            state.pointer_down = true;
+            state.pointer_held = true;
+            m_tapping = true;
+            m_actAt = -1;
+            return;
+        }
+        if (!f_ToScreen(mob->mh_trans->position(), m_pointer)) return;
+        m_mob = mob;
+        m_holding = true;
+        m_dragFrom = m_pointer;
+        m_pressAt = t;
+        state.pointer_position = m_pointer;
+        state.pointer_down = true;
+        state.pointer_held = true;
+        return;
+    }
+
+    // Carrying: the finger glides from the mob to its gate and lets go there after the reaction time.
+    C_PointEnd* gate = m_mob ? f_GateFor(*m_mob) : nullptr;
+    engine::Vec2 to{};
+    if (!gate || !f_ToScreen(gate->transform().position(), to)) {
+        state.pointer_up = true;
+        state.pointer_held = false;
+        m_holding = false;
+        m_mob = nullptr;
+        m_actAt = -1;
+        return;
+    }
+    const double span = m_delay > 0 ? m_delay : 1e-9;
+    const double k = (t - m_pressAt) / span;
+    if (k >= 1) {
+        m_pointer = to;
+        state.pointer_position = m_pointer;
+        state.pointer_up = true;
+        state.pointer_held = false;
+        m_holding = false;
+        m_mob = nullptr;
+        m_actAt = -1;
+        return;
+    }
+    const float f = static_cast<float>(k);
+    m_pointer = m_dragFrom + (to - m_dragFrom) * f;
+    state.pointer_position = m_pointer;
+}
+
+std::string autoplay_summary_line(int32_t _level, uint64_t _frames, double _wallMs) {
+    const int32_t best = engine::Prefs::get_int(C_Finish::m_keyResult, 0);
+    char line[160];
+    std::snprintf(line, sizeof line, "level=%d result=%d best=%d frames=%llu wall_ms=%.0f", _level,
+                  C_Finish::m_countMobsEnd, best, static_cast<unsigned long long>(_frames), _wallMs);
+    return line;
+}

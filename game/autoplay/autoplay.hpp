@@ -1,0 +1,57 @@
+// A bot that plays a round as a person would: taps the level button on the menu, presses a waiting mob,
+// and after a reaction delay releases over the gate that shows its icon. It reads the game's state and
+// feeds the pointer through screen positions, like a finger on the glass.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/backend/headless/input_source.hpp"
+
+class C_Mob;
+class C_PointEnd;
+class C_Finish;
+
+class C_Autoplay : public engine::InputSource {
+  public:
+    // `_delay`: seconds between noticing something and acting on it. `_level`: the level button to tap
+    // first; without one the bot plays whatever round is shown (or taps level 0 from the menu).
+    C_Autoplay(double _delay, std::optional<int32_t> _level);
+
+    void before_frame(uint64_t frame, double t, engine::InputState& state) override;
+    bool finished() const override { return m_finished; }
+
+    // Seconds the bot keeps going after the finish panel has opened, so its growth is in the run.
+    static constexpr double m_afterFinish = 0.5;
+    // A round that has not closed after this much game time (a scene the bot cannot play) ends the run.
+    static constexpr double m_giveUp = 600;
+
+    int32_t level() const { return m_level; }
+
+  private:
+    enum class Phase { menu, pressLevel, round, done };
+
+    bool f_PanelOpen();
+    C_Mob* f_PickMob() const;
+    C_Mob* f_PickWalking() const;
+    C_PointEnd* f_GateFor(const C_Mob& _mob) const;
+    static bool f_ToScreen(engine::Vec3 _world, engine::Vec2& _screen);
+
+    double m_delay;
+    int32_t m_level;
+    Phase m_phase = Phase::menu;
+    double m_actAt = 0;        // game time of the next action
+    bool m_holding = false;    // the pointer is down on a mob
+    bool m_tapping = false;    // a tap on a walking mob goes up in this frame
+    C_Mob* m_mob = nullptr;    // the mob being carried
+    double m_finishedAt = -1;  // game time at which the finish panel was first seen
+    bool m_finished = false;
+    engine::Vec2 m_pointer{};
+    engine::Vec2 m_dragFrom{};
+    C_Finish* m_finish = nullptr;  // found once
+    double m_pressAt = 0;
+};
+
+// One line of key=value pairs: "level=3 result=12 best=15 frames=2100 wall_ms=30".
+std::string autoplay_summary_line(int32_t _level, uint64_t _frames, double _wallMs);

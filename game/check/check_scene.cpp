@@ -1,0 +1,153 @@
+#include "game/check/check_scene.hpp"
+
+#include <charconv>
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/app/resources.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/physics/box_collider.hpp"
+#include "game/audio/C_Audio.hpp"
+#include "game/play/C_Mob.hpp"
+#include "game/play/C_PointEnd.hpp"
+#include "game/shell/C_Button.hpp"
+#include "game/shell/C_Loca.hpp"
+
+namespace {
+
+constexpr size_t m_mobsMin = 3;  // a wave needs two icons, one of them without its mob
+constexpr size_t m_mobsMax = 8;  // the dispatch sounds cover ids 0 ... 7
+constexpr size_t m_gatesMin = 2;
+
+bool parse_id(const std::string& name, int& id) {
+    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), id);
+    return !name.empty() && ec == std::errc{} && end == name.data() + name.size();
+}
+
+// The file's own flags: a load without creation has not worked out the hierarchy yet.
+bool active_in_file(const engine::SceneObject& o) {
+    for (const engine::SceneObject* p = &o; p; p = p->parent())
+        if (!p->active_self()) return false;
+    return true;
+}
+
+// World y from the file's positions and scales (the transforms of an uncreated load are complete).
+float world_y(const engine::SceneObject& o) {
+    return o.transform().position().y;
+}
+
+struct Checker {
+    std::vector<std::string> out;
+
+    void add(const engine::SceneObject& o, const std::string& what) { out.push_back(o.path() + ": " + what); }
+    void add(const std::string& where, const std::string& what) { out.push_back(where + ": " + what); }
+
+    // Objects named by their number 0 ... n-1, each once; `kind` names them in findings.
+    void numbered(const std::vector<engine::SceneObject*>& objs, const char* kind) {
+        std::map<int, const engine::SceneObject*> seen;
+        for (const engine::SceneObject* o : objs) {
+            int id = -1;
+            if (!parse_id(o->name(), id)) {
+                add(*o, std::string(kind) + " name \"" + o->name() + "\" is not its number");
+            } else if (id < 0 || static_cast<size_t>(id) >= objs.size()) {
+                add(*o, std::string(kind) + " number " + std::to_string(id) + " is out of range 0 ... " +
+                            std::to_string(objs.size() - 1));
+            } else if (auto [it, fresh] = seen.emplace(id, o); !fresh) {
+                add(*o, std::string(kind) + " number " + std::to_string(id) + " is also used by " +
+                            it->second->path());
+            }
+        }
+    }
+
+    void sprite(const std::string& where, const std::string& path) {
+        if (!engine::Resources::exists_sprite(path)) add(where, "missing sprite resource \"" + path + "\"");
+    }
+
+    void gate(const C_PointEnd& g, const std::string& where, size_t starts) {
+        const engine::SceneObject& o = g.object();
+        if (!o.compare_tag("pe")) add(o, "gate of " + where + " is not tagged \"pe\"");
+        if (!o.get_component<engine::BoxCollider>()) add(o, "gate has no BoxCollider");
+        if (!g.mh_spRen) add(o, "gate has no icon renderer mh_spRen");
+        if (!g.mh_spRenOpacity) add(o, "gate has no highlight renderer mh_spRenOpacity");
+        for (size_t k = g.mm_path.size(); k < starts; ++k)
+            add(o, "no path for start point " + std::to_string(k) + " of " + where);
+        for (size_t k = 0; k < g.mm_path.size(); ++k) {
+            const auto& legs = g.mm_path[k].mm_pathPoint;
+            for (size_t i = 0; i < legs.size(); ++i)
+                if (legs[i].m_forward < 0 || legs[i].m_forward > 3)
+                    add(o, "path " + std::to_string(k) + " leg " + std::to_string(i) + ": direction code " +
+                               std::to_string(legs[i].m_forward) + " is outside 0 ... 3");
+        }
+    }
+
+    void level(const engine::SceneObject& o) {
+        const C_Loca* loca = o.get_component<C_Loca>();
+        if (!loca) return;
+        if (loca->mmh_pointStart.empty()) add(o, "level has no start point");
+        for (size_t i = 0; i < loca->mmh_pointStart.size(); ++i) {
+            const engine::Transform* s = loca->mmh_pointStart[i];
+            if (!s)
+                add(o, "start point " + std::to_string(i) + " is not set");
+            else if (world_y(s->object()) >= C_Mob::m_posStartY)
+                // A mob walks in downward from that height and waits once below its start point.
+                add(s->object(), "start point is not below the walk-in height " +
+                                     std::to_string(C_Mob::m_posStartY) +
+                                     ", so its mob never stops walking in");
+        }
+        if (loca->mmh_pointEnd.size() < m_gatesMin)
+            add(o, "level has " + std::to_string(loca->mmh_pointEnd.size()) + " gates, needs at least " +
+                       std::to_string(m_gatesMin));
+        for (size_t i = 0; i < loca->mmh_pointEnd.size(); ++i) {
+            if (!loca->mmh_pointEnd[i])
+                add(o, "gate " + std::to_string(i) + " is not set");
+            else
+                gate(*loca->mmh_pointEnd[i], "level " + o.path(), loca->mmh_pointStart.size());
+        }
+    }
+
+    void mob(const engine::SceneObject& o) {
+        const C_Mob* m = o.get_component<C_Mob>();
+        if (!m) return;
+        if (!active_in_file(o)) add(o, "mob is not active at load, so the pool does not find it");
+        if (!m->mh_trans || !m->mh_boxCollider || !m->mh_spRenIcon)
+            add(o, "mob needs mh_trans, mh_boxCollider and mh_spRenIcon");
+        if (m->mm_animeV.empty()) add(o, "mob has no vertical walking frames (mm_animeV), so no gate icon");
+        if (m->mm_animeH.empty()) add(o, "mob has no horizontal walking frames (mm_animeH)");
+        int id = -1;
+        if (parse_id(o.name(), id) && id >= 0) sprite(o.path(), "Mobs/" + std::to_string(id) + "/v_s");
+    }
+};
+
+}  // namespace
+
+std::vector<std::string> check_play_scene(engine::Scene& scene) {
+    Checker c;
+    std::vector<engine::SceneObject*> levels, mobs;
+    for (engine::SceneObject* o : scene.objects()) {
+        if (o->compare_tag("l")) {
+            levels.push_back(o);
+            if (!o->get_component<C_Loca>()) c.add(*o, "tagged \"l\" without C_Loca");
+            if (!active_in_file(*o))
+                c.add(*o, "level is not active at load, so the registry does not find it");
+        } else if (o->compare_tag("m")) {
+            mobs.push_back(o);
+            if (!o->get_component<C_Mob>()) c.add(*o, "tagged \"m\" without C_Mob");
+        } else if (o->compare_tag("b")) {
+            if (!o->get_component<C_Button>()) c.add(*o, "tagged \"b\" without C_Button");
+        } else if (o->compare_tag("pe")) {
+            if (!o->get_component<C_PointEnd>()) c.add(*o, "tagged \"pe\" without C_PointEnd");
+        }
+    }
+    c.numbered(levels, "level");
+    c.numbered(mobs, "mob");
+    if (mobs.size() < m_mobsMin || mobs.size() > m_mobsMax)
+        c.add("scene", std::to_string(mobs.size()) + " mobs tagged \"m\", needs " +
+                           std::to_string(m_mobsMin) + " ... " + std::to_string(m_mobsMax));
+    for (const engine::SceneObject* o : levels) c.level(*o);
+    for (const engine::SceneObject* o : mobs) c.mob(*o);
+    for (std::string_view path : C_Audio::m_clipPaths)
+        if (!engine::Resources::exists_clip(path))
+            c.add("C_Audio", "missing clip resource \"" + std::string(path) + "\"");
+    return c.out;
+}

@@ -1,0 +1,122 @@
+#include "game/play/C_Finger.hpp"
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/clock.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/random.hpp"
+#include "game/play/C_Mob.hpp"
+#include "game/play/C_Mobs.hpp"
+#include "game/play/C_PointEnd.hpp"
+#include "game/shell/C_Locas.hpp"
+
+namespace {
+constexpr float m_arrive = 0.01f;     // the glide ends within this distance of the gate
+constexpr float m_fadeAfter = 0.21f;  // seconds into the disappearing before the alpha drops
+constexpr float m_fadeAlpha = 0.89f;
+}  // namespace
+
+void C_Finger::f_Start() {
+    f_Stop();
+    start_routine("FinderStart", FinderStart());
+}
+
+void C_Finger::f_Stop() {
+    stop_routine("FinderStart");
+    stop_routine("FinderShow");
+    if (!mh_finderObj)
+        throw std::runtime_error("C_Finger on " + object().path() + ": mh_finderObj is not set");
+    mh_finderObj->set_active(false);
+}
+
+void C_Finger::f_Click() {
+    m_timeClick = 0;
+}
+
+void C_Finger::f_SetAlpha(float _alpha) {
+    engine::Color c = mh_finderSpren->color();
+    c.a = _alpha;
+    mh_finderSpren->set_color(c);
+}
+
+engine::Routine C_Finger::FinderStart() {
+    m_isFinderShow = false;
+    m_timeClick = 0;
+    for (;;) {
+        if (!m_isFinderShow) {
+            m_timeClick += engine::Time::delta();
+            if (m_timeClick > m_idleTime) {
+                m_timeClick = 0;
+                m_isFinderShow = true;
+                start_routine("FinderShow", FinderShow());
+            }
+        }
+        co_await engine::next_frame();
+    }
+}
+
+engine::Routine C_Finger::FinderShow() {
+    m_waiting.clear();
+    for (C_Mob* mob : C_Mobs::mm_mobs)
+        if (mob && mob->f_isWaitMoving()) m_waiting.push_back(mob);
+    if (m_waiting.empty()) {
+        m_isFinderShow = false;
+        co_return;
+    }
+    if (!mh_finderObj || !mh_finderTrans || !mh_finderSpren) {
+        m_isFinderShow = false;
+        throw std::runtime_error("C_Finger on " + object().path() +
+                                 ": mh_finderObj, mh_finderTrans or mh_finderSpren is not set");
+    }
+    C_Mob* mob =
+        m_waiting[static_cast<size_t>(engine::Random::range(0, static_cast<int32_t>(m_waiting.size())))];
+    engine::Transform& finger = *mh_finderTrans;
+    const engine::Vec3 from = mob->mh_trans->position();
+    finger.set_position({from.x, from.y, finger.position().z});
+    f_SetAlpha(0);
+    finger.set_local_scale({0, 0, 1});
+    float t = 0;
+    mh_finderObj->set_active(true);
+
+    while (t < 1) {
+        t += engine::Time::delta();
+        const float v = mac_show.evaluate(t);
+        finger.set_local_scale({v, v, 1});
+        f_SetAlpha(t);  // ends a little above 1, as the fade below expects
+        co_await engine::next_frame();
+    }
+
+    // The last gate with the mob's icon wins; without one the finger heads for the origin.
+    engine::Vec3 target{0, 0, 0};
+    if (C_Loca* level = C_Locas::f_GetLocaActive())
+        for (C_PointEnd* gate : level->mmh_pointEnd)
+            if (gate && gate->m_idMob == mob->m_idMob) {
+                const engine::Vec3 g = gate->transform().position();
+                target = {g.x, g.y, finger.position().z};
+            }
+
+    for (;;) {
+        if (engine::distance(finger.position(), target) > m_arrive) {
+            finger.set_position(
+                engine::move_towards(finger.position(), target, engine::Time::delta() * m_speed));
+            co_await engine::next_frame();
+        } else {
+            co_await engine::seconds(m_rest);
+            break;
+        }
+    }
+
+    t = 0;
+    do {
+        t += engine::Time::delta();
+        const float v = mac_hide.evaluate(t);
+        finger.set_local_scale({v, v, 1});
+        if (t > m_fadeAfter) f_SetAlpha((1 - (t - m_fadeAfter)) * m_fadeAlpha);
+        co_await engine::next_frame();
+    } while (t < 1);
+
+    f_SetAlpha(0);
+    mh_finderObj->set_active(false);
+    m_isFinderShow = false;
+}

@@ -1,0 +1,41 @@
+// The tutorial finger: after 5.5 s without activity in a round it appears on a random waiting mob, glides
+// to the gate with that mob's icon and fades away.
+#pragma once
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/curve.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/render/sprite_renderer.hpp"
+
+class C_Mob;
+
+class C_Finger : public engine::Component {
+  public:
+    static constexpr float m_idleTime = 5.5f;  // seconds without activity before a hint
+    static constexpr float m_speed = 1;        // units per second of the glide
+    static constexpr float m_rest = 0.13f;     // seconds at the gate before fading
+
+    engine::Curve mac_show;
+    engine::Curve mac_moving;  // not read
+    engine::Curve mac_hide;
+    engine::SceneObject* mh_finderObj = nullptr;
+    engine::Transform* mh_finderTrans = nullptr;
+    engine::SpriteRenderer* mh_finderSpren = nullptr;  // only its alpha is changed
+    static inline bool m_isFinderShow = false;
+    static inline float m_timeClick = 0;
+
+    C_Finger() { wants_frame = false; }
+
+    void f_Start();
+    void f_Stop();
+    void f_Click();
+
+  private:
+    engine::Routine FinderStart();
+    engine::Routine FinderShow();
+    void f_SetAlpha(float _alpha);
+
+    std::vector<C_Mob*> m_waiting;  // scratch of the hint run, kept to reuse its storage
+};

@@ -1,0 +1,37 @@
+// The finish panel: the round's result beside the best result ever reached, kept under the prefs key "res".
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/curve.hpp"
+#include "engine/core/scene_object.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/render/sprite.hpp"
+#include "engine/render/sprite_renderer.hpp"
+
+class C_Finish : public engine::Component {
+  public:
+    static constexpr const char* m_keyResult = "res";
+
+    engine::Curve mac_show;                       // background scale over time since the growth began
+    engine::SceneObject* mh_objFinish = nullptr;  // active exactly while the panel is shown
+    engine::Transform* mh_transFinish_bg = nullptr;
+    std::vector<engine::SpriteRenderer*> mm_spRenBest;  // units, tens, hundreds
+    std::vector<engine::SpriteRenderer*> mm_spRenCur;   // units, tens, hundreds
+    std::vector<engine::Sprite*> mm_numbers;            // element d: the digit d
+    static inline int32_t m_countMobsEnd = 0;           // mobs that finished their paths this round
+
+    C_Finish() { wants_frame = false; }
+
+    void f_FinishShow();
+    void f_FinishHide();
+
+    // Draws `_result` on three renderers (units, tens, hundreds) with leading zeros left empty. Values
+    // outside 0 ... 999 are drawn as the nearest of the two ends.
+    void f_SetNumber(std::vector<engine::SpriteRenderer*>& _mmNumbersSpRen, int32_t _result);
+
+  private:
+    int32_t f_GetResult();
+    engine::Routine FinishShow();
+};

@@ -1,0 +1,113 @@
+#include "app/command.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/extensions.hpp"
+#include "engine/app/app.hpp"
+#include "engine/backend/headless/input_source.hpp"
+#include "engine/core/scene.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int run(std::vector<std::string> args) {
+    static const fs::path data = fs::path(::testing::TempDir()) / "mobgates_command_test";
+    std::vector<std::string> all = {"mobgates", "--data-dir", data.string(), "--assets",
+                                    std::string(MOBGATES_SOURCE_DIR) + "/assets"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    engine::App::reset();
+    return mobgates::run_command(static_cast<int>(argv.size()), argv.data());
+}
+
+const std::string tiny = std::string(MOBGATES_SOURCE_DIR) + "/tests/cli/fixtures/tiny.json";
+
+// Swaps in hooks for one test and puts the installed ones back afterwards.
+class CommandTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // The first run installs the game's and the ad layer's hooks; later changes go over them.
+        run({"--headless", "--frames", "1", "--scene", tiny});
+    }
+    void SetUp() override { saved_ = mobgates::extensions(); }
+    void TearDown() override { mobgates::extensions() = saved_; }
+    mobgates::Extensions saved_;
+};
+
+// A bot that is done after a given number of frames and presses once.
+struct CountingBot : engine::InputSource {
+    explicit CountingBot(uint64_t n) : n_(n) {}
+    void before_frame(uint64_t frame, double, engine::InputState& s) override {
+        seen = frame;
+        if (frame == 1) s.pointer_down = true;
+    }
+    bool finished() const override { return seen >= n_; }
+    uint64_t n_;
+    uint64_t seen = 0;
+};
+
+TEST_F(CommandTest, CheckSceneReportsFindingsWithExitCode) {
+    auto& ext = mobgates::extensions();
+    ext.check_scene = [](engine::Scene& s) {
+        std::vector<std::string> out;
+        // Built, not created: the objects are there, in their places.
+        if (s.find_path("Box") && s.find_with_tag("b").size() == 1) out.push_back("Box: a finding");
+        return out;
+    };
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"--check-scene", tiny}), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Box: a finding\n");
+
+    ext.check_scene = nullptr;  // no checker: only the load is checked
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"--scene", tiny, "--check-scene"}), 0);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("ok"), std::string::npos);
+}
+
+TEST_F(CommandTest, AutoplayEndsTheRunAndPrintsTheSummary) {
+    auto& ext = mobgates::extensions();
+    CountingBot* bot = nullptr;
+    ext.make_autoplay = [&bot](const mobgates::RunOptions& o) {
+        EXPECT_DOUBLE_EQ(o.autoplay_delay, 0.25);
+        EXPECT_EQ(o.level, 3);
+        auto b = std::make_unique<CountingBot>(30);
+        bot = b.get();
+        return std::unique_ptr<engine::InputSource>(std::move(b));
+    };
+    ext.autoplay_summary = [](uint64_t frames, double) { return "level=3 frames=" + std::to_string(frames); };
+    int per_frame = 0, before = 0, after = 0;
+    ext.per_frame.push_back([&] { ++per_frame; });
+    ext.before_load.push_back([&](const mobgates::RunOptions& o) {
+        ++before;
+        EXPECT_TRUE(o.headless);
+    });
+    ext.after_run.push_back([&] { ++after; });
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"--headless", "--scene", tiny, "--autoplay", "--autoplay-delay", "0.25", "--level", "3"}),
+              0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "level=3 frames=30\n");
+    EXPECT_EQ(per_frame, 30);
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, 1);
+}
+
+TEST_F(CommandTest, RunLengthBySecondsOrFrames) {
+    int frames = 0;
+    mobgates::extensions().per_frame.push_back([&] { ++frames; });
+    EXPECT_EQ(run({"--headless", "--scene", tiny, "--seconds", "1"}), 0);
+    EXPECT_EQ(frames, 60);
+    frames = 0;
+    EXPECT_EQ(run({"--headless", "--scene", tiny, "--seconds", "1", "--dt", "0.1"}), 0);
+    EXPECT_EQ(frames, 10);
+    frames = 0;
+    EXPECT_EQ(run({"--headless", "--scene", tiny, "--frames", "7", "--seconds", "100"}), 0);
+    EXPECT_EQ(frames, 7);
+}
+
+}  // namespace

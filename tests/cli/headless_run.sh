@@ -1,0 +1,34 @@
+# Headless runs: length by frames or game time, the trace to a file or stdout, quitting from the script,
+# and the screenshot time check.
+. "$(dirname "$0")/helpers/common.bash"
+
+run --headless --scene "$FIX/tiny.json" --frames 5 --trace -
+[ "$RC" -eq 0 ] || fail "--frames 5: exit $RC"
+
+# The script quits in frame 7 (0.1 s at 1/60): the run ends there although --seconds allows more.
+run --headless --scene "$FIX/tiny.json" --seconds 10 --input "$FIX/quit_at_0.1.txt" --trace "$TMP/trace.jsonl"
+[ "$RC" -eq 0 ] || fail "quit script: exit $RC"
+grep -q '"kind":"quit"' "$TMP/trace.jsonl" || fail "no quit in the trace"
+grep '"kind":"quit"' "$TMP/trace.jsonl" | grep -q '"frame":7' || fail "quit not in frame 7"
+tail -1 "$TMP/trace.jsonl" | grep -q '"frame":7' || fail "the run went on after quitting"
+
+# Same with the trace on stdout.
+run --headless --scene "$FIX/tiny.json" --seconds 10 --input "$FIX/quit_at_0.1.txt" --trace -
+grep -q '"kind":"quit"' "$TMP/out" || fail "no quit in the trace on stdout"
+
+# A screenshot time the run never reaches is an error.
+run --headless --scene "$FIX/tiny.json" --frames 3 --screenshot "$TMP/shot.png" --at 5
+[ "$RC" -eq 1 ] || fail "--at after the end: exit $RC, expected 1"
+grep -q "before game time 5" "$TMP/err" || fail "--at after the end: message"
+# The screenshot frame is written as PNG.
+run --headless --scene "$FIX/tiny.json" --frames 20 --screenshot "$TMP/shot.png" --at 0.1
+[ "$RC" -eq 0 ] || fail "--screenshot: exit $RC"
+head -c 4 "$TMP/shot.png" 2>/dev/null | od -An -c | grep -q "P   N   G" || fail "--screenshot: no PNG written"
+
+# Without a display the window falls back to a headless round of 40 s.
+env -u DISPLAY -u WAYLAND_DISPLAY "$BIN" --data-dir "$TMP/data" --assets "$SRC/assets" --scene "$FIX/tiny.json" \
+    >"$TMP/out" 2>"$TMP/err"
+RC=$?
+[ "$RC" -eq 0 ] || fail "no display: exit $RC"
+grep -q "no display: running a headless autoplay round instead" "$TMP/err" || fail "no display: message"
+finish

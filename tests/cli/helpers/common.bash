@@ -1,0 +1,28 @@
+# Shared helpers of the command tests: run the command, keep its exit code, stdout and stderr.
+set -u
+BIN=$1
+SRC=$2
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+FAILS=0
+FIX="$SRC/tests/cli/fixtures"
+
+run() {
+    "$BIN" --data-dir "$TMP/data" --assets "$SRC/assets" "$@" >"$TMP/out" 2>"$TMP/err"
+    RC=$?
+}
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- stdout"; head -20 "$TMP/out"
+    echo "--- stderr"; head -20 "$TMP/err"
+    FAILS=$((FAILS + 1))
+}
+
+finish() {
+    if [ "$FAILS" -ne 0 ]; then
+        echo "$FAILS failure(s)"
+        exit 1
+    fi
+    echo "ok"
+}

@@ -1,0 +1,46 @@
+# Bad flags and values are usage errors: a message on stderr, nothing on stdout, exit code 2.
+. "$(dirname "$0")/helpers/common.bash"
+
+while IFS= read -r args; do
+    [ -z "$args" ] && continue
+    # shellcheck disable=SC2086
+    run --headless --scene "$FIX/tiny.json" $args
+    [ "$RC" -eq 2 ] || fail "$args: exit $RC, expected 2"
+    [ -s "$TMP/err" ] || fail "$args: no message on stderr"
+    [ -s "$TMP/out" ] && fail "$args: wrote to stdout"
+done <<'CASES'
+--bogus
+--seconds abc
+--seconds -1
+--frames many
+--frames -3
+--seed -1
+--dt 0
+--dt -0.1
+--size 720
+--size 0x100
+--size 720x1280x3
+--input /nonexistent/script.txt
+--ads-sim /nonexistent/ads.json
+--at 1
+--trace
+--autoplay-delay -1
+--level -2
+--input tests/cli/fixtures/bad_script.txt
+--trace /nonexistent/dir/trace.jsonl
+CASES
+
+# A bad input script names its file and line.
+run --headless --scene "$FIX/tiny.json" --input "$FIX/bad_script.txt"
+grep -q "bad_script.txt:2: bad target" "$TMP/err" || fail "bad script message"
+
+# --help lists every flag and exits 0.
+run --help
+[ "$RC" -eq 0 ] || fail "--help: exit $RC"
+for flag in --headless --seconds --frames --dt --seed --scene --size --input --trace --data-dir --assets \
+    --autoplay --autoplay-delay --level --ads-sim --check-scene --screenshot --at --help; do
+    grep -q -- "$flag" "$TMP/out" || fail "--help does not list $flag"
+done
+grep -q "Input script" "$TMP/out" || fail "--help does not describe the input script"
+grep -q "Exit codes" "$TMP/out" || fail "--help does not list the exit codes"
+finish

@@ -1,0 +1,92 @@
+#include "engine/backend/sdl/mixer_audio.hpp"
+
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::AudioClip;
+using engine::AudioSource;
+using engine::sdl::MixerAudio;
+
+// A mono 16-bit WAV of a quiet tone.
+void write_wav(const fs::path& file, double seconds) {
+    const uint32_t rate = 22050, n = static_cast<uint32_t>(rate * seconds), bytes = n * 2;
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4), u32(36 + bytes), out.write("WAVEfmt ", 8), u32(16), u16(1), u16(1), u32(rate),
+        u32(rate * 2), u16(2), u16(16), out.write("data", 4), u32(bytes);
+    for (uint32_t i = 0; i < n; ++i)
+        u16(static_cast<uint16_t>(static_cast<int16_t>(3000 * std::sin(i * 0.1))));
+}
+
+class SdlMixerAudio : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);  // a device on every machine, heard by nobody
+        dir = fs::temp_directory_path() / ("mobgates_mixer_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        write_wav(dir / "long.wav", 5.0);
+        clip.path = "long";
+        clip.file = (dir / "long.wav").string();
+        other.path = "other";
+        other.file = clip.file;
+        ASSERT_TRUE(audio.open());
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static int playing() { return Mix_Playing(-1); }
+
+    fs::path dir;
+    AudioClip clip, other;
+    MixerAudio audio;
+    AudioSource a, b;
+};
+
+TEST_F(SdlMixerAudio, OneShotsOverlapAndOwnClipIsReplaced) {
+    audio.play_one_shot(a, clip, 1.0f);
+    audio.play_one_shot(a, clip, 1.0f);
+    EXPECT_EQ(playing(), 2) << "two one-shots in one frame both play";
+    audio.play(a, clip, false, 1.0f);
+    EXPECT_EQ(playing(), 3);
+    audio.play(a, other, false, 1.0f);
+    EXPECT_EQ(playing(), 3) << "a new play replaces the source's own clip, not its one-shots";
+    audio.stop(a);
+    EXPECT_EQ(playing(), 2) << "stop ends the own clip; one-shots run out by themselves";
+    audio.play(b, clip, false, 1.0f);
+    audio.forget(a);
+    EXPECT_EQ(playing(), 1) << "a source that goes away takes its sounds with it, and only its own";
+}
+
+TEST_F(SdlMixerAudio, ManyOneShotsGetChannelsAndLoopingGoesToMusic) {
+    for (int i = 0; i < 40; ++i) audio.play_one_shot(a, clip, 0.5f);
+    EXPECT_EQ(playing(), 40) << "channels grow instead of cutting sounds off";
+    audio.play(b, clip, true, 0.25f);
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(Mix_VolumeMusic(-1), 32);
+    audio.set_volume(b, 0.5f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+    audio.stop(b);
+    EXPECT_FALSE(Mix_PlayingMusic());
+}
+
+TEST_F(SdlMixerAudio, UnreadableClipIsSilent) {
+    AudioClip broken;
+    broken.path = "broken";
+    broken.file = (dir / "missing.wav").string();
+    audio.play_one_shot(a, broken, 1.0f);
+    audio.play(a, broken, true, 1.0f);
+    EXPECT_EQ(playing(), 0);
+    EXPECT_FALSE(Mix_PlayingMusic());
+}
+
+}  // namespace

@@ -1,0 +1,340 @@
+#include "engine/scene_io/loader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "engine/app/resources.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/physics/box_collider.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "tests/engine/scene_io/test_types.hpp"
+
+using namespace engine;
+using namespace test_types;
+namespace fs = std::filesystem;
+
+namespace {
+
+class LoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& reg = scene_io::Registry::global();
+        scene_io::register_engine_components(reg);
+        register_test_types(reg);
+        Resources::set_root(fs::path(MOBGATES_SOURCE_DIR) / "assets");
+        scene_io::clear_template_cache();
+        dir_ = fs::path(::testing::TempDir()) /
+               ("scene_io_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        scene_.make_current();
+    }
+
+    fs::path write(const std::string& name, const std::string& text) {
+        fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+
+    template <class T>
+    T* comp(const std::string& path) {
+        SceneObject* o = scene_.find_path(path);
+        return o ? o->get_component<T>() : nullptr;
+    }
+
+    fs::path dir_;
+    Scene scene_;
+};
+
+TEST_F(LoaderTest, ReadsEveryFieldKind) {
+    auto file = write("all.json", R"({
+      "name": "Root", "tag": "t", "position": [1, 2], "scale": [2, 3],
+      "components": [{"type": "T_All",
+        "m_base": 7, "m_bool": true, "m_int": -12, "m_byte": 200, "m_float": 1.5, "m_double": 0.25,
+        "m_string": "hi", "m_vec2": [3, 4], "m_vec3": [5, 6], "m_color": "#FF000080",
+        "mac_curve": [[0, 0, 0, 0], [1, 10, 0, 0]], "me_kind": "beta",
+        "m_path": {"m_name": "p", "mce_legs": [{"m_direction": [0, 1, 0], "m_speed": 2}, {"m_speed": 3}]},
+        "m_sprite": "Gates/gate", "m_clip": "Audio/0_but",
+        "mm_ints": [1, 2, 3], "mm_kinds": [5, "alpha"]}]
+    })");
+    auto r = scene_io::load_scene(scene_, file);
+    ASSERT_TRUE(r) << r.error->to_string();
+    ASSERT_EQ(r.roots.size(), 1u);
+    SceneObject* root = r.roots[0];
+    EXPECT_EQ(root->tag(), "t");
+    EXPECT_EQ(root->transform().local_position(), (Vec3{1, 2, 0}));
+    EXPECT_EQ(root->transform().local_scale(), (Vec3{2, 3, 1}));
+    auto* a = root->get_component<T_All>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->m_base, 7);
+    EXPECT_TRUE(a->m_bool);
+    EXPECT_EQ(a->m_int, -12);
+    EXPECT_EQ(a->m_byte, 200);
+    EXPECT_FLOAT_EQ(a->m_float, 1.5f);
+    EXPECT_DOUBLE_EQ(a->m_double, 0.25);
+    EXPECT_EQ(a->m_string, "hi");
+    EXPECT_EQ(a->m_vec2, (Vec2{3, 4}));
+    EXPECT_EQ(a->m_vec3, (Vec3{5, 6, 0}));
+    EXPECT_FLOAT_EQ(a->m_color.r, 1.0f);
+    EXPECT_FLOAT_EQ(a->m_color.g, 0.0f);
+    EXPECT_NEAR(a->m_color.a, 128.0f / 255.0f, 1e-6);
+    EXPECT_FLOAT_EQ(a->mac_curve.evaluate(1), 10.0f);
+    EXPECT_FLOAT_EQ(a->mac_curve.evaluate(5), 10.0f);
+    EXPECT_EQ(a->me_kind, T_Kind::beta);
+    EXPECT_EQ(a->m_path.m_name, "p");
+    ASSERT_EQ(a->m_path.mce_legs.size(), 2u);
+    EXPECT_EQ(a->m_path.mce_legs[0].m_direction, (Vec3{0, 1, 0}));
+    EXPECT_FLOAT_EQ(a->m_path.mce_legs[1].m_speed, 3.0f);
+    ASSERT_NE(a->m_sprite, nullptr);
+    EXPECT_EQ(a->m_sprite->path, "Gates/gate");
+    ASSERT_NE(a->m_clip, nullptr);
+    EXPECT_EQ(a->m_clip->path, "Audio/0_but");
+    EXPECT_EQ(a->mm_ints, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(a->mm_kinds, (std::vector<T_Kind>{T_Kind::beta, T_Kind::alpha}));
+    EXPECT_EQ(a->created, 1);
+}
+
+TEST_F(LoaderTest, ReadsEngineComponentsAndObjectFlags) {
+    auto file = write("engine.json", R"([
+      {"name": "Cam", "components": [{"type": "Camera", "ortho_size": 5, "background": [0, 0, 1]}]},
+      {"name": "Thing", "active": false, "scale": 2, "children": [{"name": "Kid"}],
+       "components": [
+        {"type": "SpriteRenderer", "sprite": "Gates/gate", "color": [1, 1, 1, 0.5], "enabled": false,
+         "sort_order": 3, "flip_x": true},
+        {"type": "BoxCollider", "center": [0, 1, 0], "size": [2, 2, 1], "enabled": false},
+        {"type": "AudioSource", "clip": "Audio/0_but", "loop": true, "play_on_create": false, "volume": 0.5}]}
+    ])");
+    auto r = scene_io::load_scene(scene_, file);
+    ASSERT_TRUE(r) << r.error->to_string();
+    ASSERT_EQ(r.roots.size(), 2u);
+    auto* cam = comp<Camera>("Cam");
+    ASSERT_NE(cam, nullptr);
+    EXPECT_FLOAT_EQ(cam->ortho_size, 5);
+    EXPECT_EQ(cam->background, (Color{0, 0, 1, 1}));
+    SceneObject* thing = scene_.find_path("Thing");
+    EXPECT_FALSE(thing->active_self());
+    EXPECT_FALSE(scene_.find_path("Thing/Kid")->active_in_hierarchy());
+    EXPECT_EQ(thing->transform().local_scale(), (Vec3{2, 2, 2}));
+    auto* sr = comp<SpriteRenderer>("Thing");
+    EXPECT_EQ(sr->sprite()->path, "Gates/gate");
+    EXPECT_FLOAT_EQ(sr->color().a, 0.5f);
+    EXPECT_FALSE(sr->enabled);
+    EXPECT_EQ(sr->sort_order, 3);
+    EXPECT_TRUE(sr->flip_x);
+    auto* box = comp<BoxCollider>("Thing");
+    EXPECT_EQ(box->size, (Vec3{2, 2, 1}));
+    EXPECT_FALSE(box->enabled);
+    auto* au = comp<AudioSource>("Thing");
+    EXPECT_EQ(au->clip->path, "Audio/0_but");
+    EXPECT_TRUE(au->loop);
+    EXPECT_FLOAT_EQ(au->volume(), 0.5f);
+}
+
+TEST_F(LoaderTest, ResolvesReferencesForwardAndBackward) {
+    auto file = write("refs.json", R"([
+      {"name": "A", "components": [{"type": "T_All",
+         "mh_obj": {"ref": "B/C"}, "mh_trans": {"ref": "B"},
+         "mc_other": {"ref": "B/C", "component": "T_Other"},
+         "mc_base": {"ref": "B/C"},
+         "mmh_objs": [{"ref": "A"}, null, {"ref": "B"}],
+         "mmc_others": [{"ref": "B/C"}],
+         "m_path": {"mce_legs": [{"mh_target": {"ref": "B/C"}}]}}]},
+      {"name": "B", "children": [{"name": "C", "components": [{"type": "T_Other", "m_value": 9}]}]}
+    ])");
+    auto r = scene_io::load_scene(scene_, file);
+    ASSERT_TRUE(r) << r.error->to_string();
+    auto* a = comp<T_All>("A");
+    SceneObject* c = scene_.find_path("B/C");
+    EXPECT_EQ(a->mh_obj, c);
+    EXPECT_EQ(a->mh_trans, &scene_.find_path("B")->transform());
+    ASSERT_NE(a->mc_other, nullptr);
+    EXPECT_EQ(a->mc_other->m_value, 9);
+    EXPECT_EQ(a->mc_base, a->mc_other);  // a base-class field takes the first component that fits
+    EXPECT_EQ(a->mmh_objs,
+              (std::vector<SceneObject*>{scene_.find_path("A"), nullptr, scene_.find_path("B")}));
+    EXPECT_EQ(a->mmc_others, (std::vector<T_Other*>{a->mc_other}));
+    EXPECT_EQ(a->m_path.mce_legs[0].mh_target, c);
+}
+
+TEST_F(LoaderTest, SceneLoadReplacesUnkeptObjectsAndMayReferToKeptOnes) {
+    SceneObject* kept = scene_.create_object("Service");
+    kept->add_component<T_Other>();
+    kept->keep_across_loads();
+    scene_.create_object("Old");
+    auto file = write("s.json", R"({"name": "New", "components": [{"type": "T_All",
+        "mc_other": {"ref": "Service", "component": "T_Other"}}]})");
+    auto r = scene_io::load_scene(scene_, file);
+    ASSERT_TRUE(r) << r.error->to_string();
+    EXPECT_EQ(scene_.find_path("Old"), nullptr);
+    EXPECT_EQ(scene_.find_path("Service"), kept);
+    EXPECT_EQ(comp<T_All>("New")->mc_other, kept->get_component<T_Other>());
+
+    // An object the load removes cannot be referred to, even one marked kept below a root that is not.
+    scene_.create_object("Marked", scene_.find_path("New"))->keep_across_loads();
+    for (std::string target : {"New", "New/Marked"}) {
+        auto second =
+            write("s2.json", R"({"name": "Newer", "components": [{"type": "T_All", "mh_obj": {"ref": ")" +
+                                 target + R"("}}]})");
+        auto r2 = scene_io::load_scene(scene_, second);
+        ASSERT_FALSE(r2) << target;
+        EXPECT_NE(r2.error->message.find("dangling reference"), std::string::npos) << r2.error->message;
+    }
+}
+
+TEST_F(LoaderTest, TemplateClonesReferToTheirOwnObjectsAndToTheScene) {
+    scene_.create_object("Game")->add_component<T_Other>();
+    auto file = write("tpl.json", R"({"name": "Tpl", "children": [{"name": "Inner"}],
+        "components": [{"type": "T_All", "mh_obj": {"ref": "Tpl/Inner"},
+                        "mc_other": {"ref": "Game", "component": "T_Other"}}]})");
+    auto first = scene_io::instantiate(scene_, file);
+    auto second = scene_io::instantiate(scene_, file);
+    ASSERT_TRUE(first) << first.error->to_string();
+    ASSERT_TRUE(second) << second.error->to_string();
+    ASSERT_NE(first.roots[0], second.roots[0]);
+    auto* a1 = first.roots[0]->get_component<T_All>();
+    auto* a2 = second.roots[0]->get_component<T_All>();
+    EXPECT_EQ(a1->mh_obj, first.roots[0]->find_child("Inner"));
+    EXPECT_EQ(a2->mh_obj, second.roots[0]->find_child("Inner"));
+    EXPECT_EQ(a1->mc_other, scene_.find_path("Game")->get_component<T_Other>());
+    EXPECT_EQ(a1->created, 1);
+    EXPECT_EQ(a2->created, 1);
+}
+
+TEST_F(LoaderTest, SecondCloneUsesTheParsedTemplate) {
+    auto file = write("tpl.json", R"({"name": "Tpl"})");
+    ASSERT_TRUE(scene_io::instantiate(scene_, file));
+    EXPECT_EQ(scene_io::template_cache_size(), 1u);
+    // Broken on disk with the same modification time: the cached parse is used.
+    auto mtime = fs::last_write_time(file);
+    write("tpl.json", "not json");
+    fs::last_write_time(file, mtime);
+    EXPECT_TRUE(scene_io::instantiate(scene_, file));
+    // A changed file is read again.
+    fs::last_write_time(file, mtime + std::chrono::seconds(5));
+    auto r = scene_io::instantiate(scene_, file);
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error->message.find("malformed JSON"), std::string::npos);
+}
+
+TEST_F(LoaderTest, BuildOnlyDoesNotCreateComponents) {
+    auto file = write("b.json", R"({"name": "X", "components": [{"type": "T_All"}]})");
+    auto r = scene_io::load_scene(scene_, file, {.create = false});
+    ASSERT_TRUE(r) << r.error->to_string();
+    EXPECT_EQ(comp<T_All>("X")->created, 0);
+}
+
+TEST_F(LoaderTest, DeepNestingIsAnErrorNotACrash) {
+    std::string text;
+    const int depth = 100000;
+    for (int i = 0; i < depth; ++i) text += R"({"name": "n", "children": [)";
+    text += R"({"name": "leaf"})";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    auto r = scene_io::load_scene(scene_, write("deep.json", text));
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error->message.find("nested deeper"), std::string::npos);
+    EXPECT_TRUE(scene_.objects().empty());
+}
+
+struct BadCase {
+    const char* what;
+    const char* json;  // nullptr: the file does not exist
+    const char* path;
+    const char* message;  // a part of the message
+};
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class LoaderErrors : public LoaderTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(LoaderErrors, OneErrorWithFileAndPathAndNothingLoaded) {
+    const BadCase& c = GetParam();
+    SceneObject* before = scene_.create_object("Before");
+    fs::path file = c.json ? write("bad.json", c.json) : dir_ / "missing.json";
+    auto r = scene_io::load_scene(scene_, file);
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.roots.empty());
+    EXPECT_EQ(r.error->file, file.string());
+    EXPECT_EQ(r.error->json_path, c.path);
+    EXPECT_NE(r.error->message.find(c.message), std::string::npos) << r.error->message;
+    std::string line = r.error->to_string();
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_NE(line.find(file.string()), std::string::npos);
+    // The scene is as it was: the old object stays, nothing of the file came in.
+    ASSERT_EQ(scene_.objects().size(), 1u);
+    EXPECT_EQ(scene_.objects()[0], before);
+
+    auto t = scene_io::instantiate(scene_, file);
+    ASSERT_FALSE(t);
+    EXPECT_EQ(t.error->json_path, c.path);
+    EXPECT_EQ(scene_.objects().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoaderErrors,
+    ::testing::Values(
+        BadCase{"missing_file", nullptr, "", "cannot open"},
+        BadCase{"malformed", "{\"name\": \"A\",\n  \"tag\": }", "", "malformed JSON at line 2, column 10"},
+        BadCase{"unknown_type", R"({"name": "A", "children": [{"name": "B"}, {"name": "C",
+            "components": [{"type": "T_Other"}, {"type": "Nope"}]}]})",
+                "/children/1/components/1", "unknown component type \"Nope\""},
+        BadCase{"unknown_field", R"({"name": "A", "components": [{"type": "T_All", "m_nope": 1}]})",
+                "/components/0/m_nope", "unknown field \"m_nope\" of T_All"},
+        BadCase{"unknown_object_key", R"({"name": "A", "colour": 1})", "/colour", "unknown key \"colour\""},
+        BadCase{"missing_name", R"({"name": "A", "children": [{"tag": "x"}]})", "/children/0",
+                "without a \"name\""},
+        BadCase{"wrong_type_float", R"({"name": "A", "components": [{"type": "T_All", "m_float": "1"}]})",
+                "/components/0/m_float", "expected a number, got a string"},
+        BadCase{"wrong_type_int", R"({"name": "A", "components": [{"type": "T_All", "m_int": 1.5}]})",
+                "/components/0/m_int", "expected an integer, got a number"},
+        BadCase{"int_out_of_range", R"({"name": "A", "components": [{"type": "T_All", "m_byte": 300}]})",
+                "/components/0/m_byte", "out of range"},
+        BadCase{"wrong_type_in_array",
+                R"({"name": "A", "components": [{"type": "T_All", "mm_ints": [1, true]}]})",
+                "/components/0/mm_ints/1", "expected an integer, got a boolean"},
+        BadCase{"wrong_type_vec", R"({"name": "A", "position": [1]})", "/position",
+                "expected [x, y] or [x, y, z]"},
+        BadCase{"bad_colour", R"({"name": "A", "components": [{"type": "T_All", "m_color": "#12345G"}]})",
+                "/components/0/m_color", "bad colour"},
+        BadCase{"nested_data_field", R"({"name": "A", "components": [{"type": "T_All",
+            "m_path": {"mce_legs": [{}, {"m_speed": "fast"}]}}]})",
+                "/components/0/m_path/mce_legs/1/m_speed", "expected a number"},
+        BadCase{"enum_name", R"({"name": "A", "components": [{"type": "T_All", "me_kind": "gamma"}]})",
+                "/components/0/me_kind", "unknown T_Kind value \"gamma\""},
+        BadCase{"enum_value", R"({"name": "A", "components": [{"type": "T_All", "me_kind": 3}]})",
+                "/components/0/me_kind", "unknown T_Kind value 3"},
+        BadCase{"dangling_ref",
+                R"({"name": "A", "components": [{"type": "T_All", "mh_obj": {"ref": "A/Z"}}]})",
+                "/components/0/mh_obj", "dangling reference \"A/Z\""},
+        BadCase{"bad_ref_form", R"({"name": "A", "components": [{"type": "T_All", "mh_obj": "A"}]})",
+                "/components/0/mh_obj", "expected {\"ref\""},
+        BadCase{"missing_component", R"({"name": "A", "components": [{"type": "T_All",
+            "mc_other": {"ref": "A", "component": "T_Other"}}]})",
+                "/components/0/mc_other", "object \"A\" has no T_Other"},
+        BadCase{"component_of_other_type", R"({"name": "A", "components": [{"type": "T_All",
+            "mc_other": {"ref": "A", "component": "T_All"}}]})",
+                "/components/0/mc_other", "T_All does not fit a field of type T_Other ref"},
+        BadCase{"no_fitting_component",
+                R"({"name": "A", "components": [{"type": "T_All", "mc_other": {"ref": "A"}}]})",
+                "/components/0/mc_other", "has no component for a T_Other ref"},
+        BadCase{"duplicate_siblings",
+                R"({"name": "A", "children": [{"name": "B"}, {"name": "C"}, {"name": "B"}]})", "/children/2",
+                "duplicate name \"B\" among the children of \"A\""},
+        BadCase{"duplicate_roots", R"([{"name": "A"}, {"name": "A"}])", "/1",
+                "duplicate name \"A\" among the root"},
+        BadCase{"missing_sprite",
+                R"({"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "No/such"}]})",
+                "/components/0/sprite", "missing sprite \"No/such\""},
+        BadCase{"missing_clip",
+                R"({"name": "A", "components": [{"type": "AudioSource", "clip": "Audio/none"}]})",
+                "/components/0/clip", "missing audio clip \"Audio/none\""},
+        BadCase{"escaped_pointer", R"({"name": "A", "components": [{"type": "T_All", "a/b~c": 1}]})",
+                "/components/0/a~1b~0c", "unknown field"}),
+    [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.what); });
+
+}  // namespace

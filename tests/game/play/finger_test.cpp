@@ -1,0 +1,97 @@
+// The tutorial finger: when a hint starts, where it goes, how long it takes, and stopping it.
+#include "play_world.hpp"
+
+using namespace play_test;
+
+namespace {
+engine::Vec3 finger_pos(World& w) {
+    return w.finger->mh_finderTrans->position();
+}
+}  // namespace
+
+TEST(Finger, FirstHintAfterMoreThanFiveAndAHalfIdleSeconds) {
+    World w;
+    w.mobsPool->f_Show();
+    const double laid = engine::Time::time_d();
+    const int frames = w.run_until([&] { return C_Finger::m_isFinderShow; });
+    // The watcher counts one frame time a step from the wave's frame on; 5.5 s is 330 frames, the hint in
+    // the step that first exceeds it.
+    EXPECT_NEAR(engine::Time::time_d() - laid, 331.0 / 60, 1.5 / 60) << frames;
+}
+
+TEST(Finger, GlidesFromAWaitingMobToTheLastGateWithItsIcon) {
+    Layout l;
+    l.starts = {0};
+    l.gates = {{-2, -3, 0}, {3, 0.2f, 0}};
+    l.mobs = 3;
+    World w(l);
+    w.mobsPool->f_Show();
+    w.settle();
+    C_Mob* m = w.shown().front();
+    // Both gates show the mob's icon: the later one in the list is the target, 3 units to the right.
+    w.gates[0]->m_idMob = m->m_idMob;
+    w.gates[1]->m_idMob = m->m_idMob;
+    w.run_until([&] { return w.finger->mh_finderObj->active_self(); });
+    const engine::Vec3 from = m->mh_trans->position();
+    EXPECT_FLOAT_EQ(finger_pos(w).x, from.x);
+    EXPECT_FLOAT_EQ(finger_pos(w).y, from.y);
+    EXPECT_FLOAT_EQ(finger_pos(w).z, -1);
+    // Appearing for about a second, alpha ending a little above 1 (not clamped).
+    w.run_until([&] { return finger_pos(w).x > from.x; });
+    const double moveStart = engine::Time::time_d();
+    EXPECT_GE(w.finger->mh_finderSpren->color().a, 1.0f);
+    w.run_until([&] { return engine::distance(finger_pos(w), {3, 0.2f, -1}) <= 0.01f; });
+    EXPECT_NEAR(engine::Time::time_d() - moveStart, 3.0, 0.05);
+    EXPECT_LE(finger_pos(w).x, 3.0f + 1e-5) << "never overshoots";
+    // Rest, then the fade; at the end the finger is hidden and the watcher counts again.
+    w.run_until([&] { return !w.finger->mh_finderObj->active_self(); }, 200);
+    EXPECT_FALSE(w.finger->mh_finderObj->active_self());
+    EXPECT_FLOAT_EQ(w.finger->mh_finderSpren->color().a, 0);
+    EXPECT_FALSE(C_Finger::m_isFinderShow);
+}
+
+TEST(Finger, NoWaitingMobShowsNothingAndTriesAgainLater) {
+    World w;
+    w.mobsPool->f_Show();
+    // Every mob of the wave is still walking in whenever a hint is due.
+    for (C_Mob* m : w.shown()) m->m_posEndY = -100;
+    std::vector<int> restarts;  // frames at which the idle count went back to 0
+    float last = C_Finger::m_timeClick;
+    for (int f = 1; f <= 700; ++f) {
+        w.step();
+        if (C_Finger::m_timeClick < last) restarts.push_back(f);
+        last = C_Finger::m_timeClick;
+        ASSERT_FALSE(w.finger->mh_finderObj->active_self()) << "frame " << f;
+        ASSERT_FALSE(C_Finger::m_isFinderShow) << "the run ends in the step it starts";
+    }
+    ASSERT_EQ(restarts.size(), 2u);
+    EXPECT_NEAR(restarts[0], 331, 1);
+    EXPECT_NEAR(restarts[1] - restarts[0], 331, 1);
+}
+
+TEST(Finger, StopHidesAtOnceAndTheNextStartCountsFromZero) {
+    World w;
+    w.mobsPool->f_Show();
+    w.settle();
+    w.run_until([&] { return w.finger->mh_finderObj->active_self(); });
+    w.steps(20);
+    w.finger->f_Stop();
+    EXPECT_FALSE(w.finger->mh_finderObj->active_self());
+    EXPECT_FALSE(w.finger->routine_running("FinderShow"));
+    EXPECT_FALSE(w.finger->routine_running("FinderStart"));
+    EXPECT_TRUE(C_Finger::m_isFinderShow) << "a stopped run leaves the flag for the next start to reset";
+    w.finger->f_Start();
+    EXPECT_FALSE(C_Finger::m_isFinderShow);
+    EXPECT_LT(C_Finger::m_timeClick, 0.02f);
+}
+
+TEST(Finger, APressRestartsTheWaitButNotARunningHint) {
+    World w;
+    w.mobsPool->f_Show();
+    w.settle();
+    w.run_until([&] { return w.finger->mh_finderObj->active_self(); });
+    w.finger->f_Click();
+    w.steps(30);
+    EXPECT_TRUE(w.finger->mh_finderObj->active_self());
+    EXPECT_TRUE(w.finger->routine_running("FinderShow"));
+}

@@ -1,0 +1,72 @@
+// The gate's icon and its highlight pulse.
+#include "play_world.hpp"
+
+using namespace play_test;
+
+namespace {
+float alpha(const C_PointEnd& g) {
+    return g.mh_spRenOpacity->color().a;
+}
+}  // namespace
+
+TEST(Gate, PulseRisesFromStartSwingsUnclampedAndRestarts) {
+    World w;
+    C_PointEnd& g = *w.gates[0];
+    g.f_SetIcon(1);
+    const float dt = 1.0f / 60;
+    g.f_OpacityStart();
+    // The first step runs inside the call, and goes straight on to the first rise.
+    EXPECT_TRUE(g.mh_spRenOpacity->enabled);
+    EXPECT_EQ(g.mh_spRenOpacity->sprite(), C_Mobs::mm_mobsOpacity[1]);
+    EXPECT_NEAR(alpha(g), C_PointEnd::m_alphaStart + dt, 1e-5);
+    EXPECT_EQ(g.m_isOpacity, 1);
+
+    float top = 0, bottom = 2;
+    bool dimmed = false;
+    for (int i = 0; i < 300; ++i) {
+        w.step(dt);
+        if (g.m_isOpacity < 0) dimmed = true;
+        top = std::max(top, alpha(g));
+        if (dimmed) bottom = std::min(bottom, alpha(g));
+    }
+    EXPECT_GE(top, C_PointEnd::m_alphaHigh);
+    EXPECT_LT(top, C_PointEnd::m_alphaHigh + dt + 1e-5);
+    EXPECT_LT(bottom, C_PointEnd::m_alphaLow);
+    EXPECT_GT(bottom, C_PointEnd::m_alphaLow - dt - 1e-5);
+
+    // Restarting while on: from 0.34 again, brightening, and only one pulse runs.
+    g.f_OpacityStart();
+    EXPECT_NEAR(alpha(g), C_PointEnd::m_alphaStart + dt, 1e-5);
+    EXPECT_EQ(g.m_isOpacity, 1);
+    const float a = alpha(g);
+    w.step(dt);
+    EXPECT_NEAR(alpha(g), a + dt, 1e-5) << "two pulses would add two frame times";
+
+    // Red, green and blue as set in the scene survive any number of pulses.
+    const engine::Color c = g.mh_spRenOpacity->color();
+    EXPECT_FLOAT_EQ(c.r, 0.2f);
+    EXPECT_FLOAT_EQ(c.g, 0.4f);
+    EXPECT_FLOAT_EQ(c.b, 0.6f);
+
+    g.f_OpacityStop();
+    EXPECT_FALSE(g.mh_spRenOpacity->enabled);
+    EXPECT_EQ(g.m_isOpacity, 0);
+    EXPECT_FALSE(g.routine_running("OpacityStart"));
+    g.f_OpacityStop();  // stopping a gate that is off only disables the highlight
+    EXPECT_FALSE(g.mh_spRenOpacity->enabled);
+}
+
+TEST(Gate, NewIconDuringAPulseKeepsTheRunningHighlight) {
+    World w;
+    C_PointEnd& g = *w.gates[1];
+    g.m_indexPos = 4;
+    g.f_SetIcon(2);
+    g.f_OpacityStart();
+    g.f_SetIcon(3);
+    EXPECT_EQ(g.m_idMob, 3);
+    EXPECT_EQ(g.m_indexPos, 0);
+    EXPECT_EQ(g.mh_spRen->sprite(), C_Mobs::mm_mobs[3]->mm_animeV[0]);
+    w.steps(5);
+    EXPECT_EQ(g.mh_spRenOpacity->sprite(), C_Mobs::mm_mobsOpacity[2]);
+    EXPECT_NE(g.m_isOpacity, 0);
+}

@@ -1,0 +1,183 @@
+// The committed main scene: up to date with its generator, loadable, and holding what the code finds in it
+// by name, tag and component at start-up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ads/facade/QiroManager.hpp"
+#include "ads/register_ads.hpp"
+#include "engine/app/resources.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/physics/box_collider.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "engine/scene_io/loader.hpp"
+#include "engine/scene_io/registry.hpp"
+#include "game/audio/C_Audio.hpp"
+#include "game/audio/C_AudioMusic.hpp"
+#include "game/play/C_Finger.hpp"
+#include "game/play/C_Finish.hpp"
+#include "game/play/C_Mob.hpp"
+#include "game/play/C_Mobs.hpp"
+#include "game/register_game.hpp"
+#include "game/shell/C_BorderAuto.hpp"
+#include "game/shell/C_Button.hpp"
+#include "game/shell/C_Fader.hpp"
+#include "game/shell/C_Game.hpp"
+#include "game/shell/C_Locas.hpp"
+#include "game/shell/C_Touch.hpp"
+#include "game/shell/C_View.hpp"
+#include "sdk/java/support_library.hpp"
+#include "tests/game/shell/shell_harness.hpp"
+
+namespace {
+
+const std::string kSource = MOBGATES_SOURCE_DIR;
+
+engine::scene_io::Registry& registry() {
+    static bool done = false;
+    auto& reg = engine::scene_io::Registry::global();
+    if (!done) {
+        engine::scene_io::register_engine_components(reg);
+        register_game_components(reg);
+        register_ads_components(reg);  // the main scene's controller clones the ad templates
+        sdk::java::register_support_library();
+        done = true;
+    }
+    return reg;
+}
+
+TEST(MainSceneFile, IsWhatTheGeneratorWrites) {
+    const std::string cmd = "python3 '" + kSource + "/tools/scene/gen_main.py' --check";
+    EXPECT_EQ(std::system(cmd.c_str()), 0)
+        << "run tools/scene/gen_main.py and commit assets/scenes/main.json";
+}
+
+class MainSceneTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        registry();
+        engine::Resources::clear();
+        engine::Resources::set_root(kSource + "/assets");
+        C_Locas::m_locaSel = 0;
+        auto result = engine::scene_io::load_scene(h.scene, kSource + "/assets/scenes/main.json");
+        ASSERT_TRUE(result) << result.error->to_string();
+    }
+    void TearDown() override {
+        C_Locas::mm_locas.clear();
+        C_Audio::au_sound = nullptr;
+        engine::Resources::clear();
+    }
+
+    template <class T>
+    std::vector<T*> all() const {
+        return h.scene.find_components<T>(true);
+    }
+
+    shell_test::LogLines log;
+    shell_test::Harness h;
+};
+
+TEST_F(MainSceneTest, HoldsOneOfEachControllerAndTheObjectsTheyLookUp) {
+    EXPECT_EQ(all<C_View>().size(), 1u);
+    EXPECT_EQ(all<C_Fader>().size(), 1u);
+    EXPECT_EQ(all<C_Game>().size(), 1u);
+    EXPECT_EQ(all<C_Mobs>().size(), 1u);
+    EXPECT_EQ(all<C_Finish>().size(), 1u);
+    EXPECT_EQ(all<C_Finger>().size(), 1u);
+    EXPECT_EQ(all<C_Touch>().size(), 1u);
+    EXPECT_EQ(all<C_AudioMusic>().size(), 1u);
+    ASSERT_NE(engine::Camera::main(), nullptr);
+    EXPECT_FLOAT_EQ(engine::Camera::main()->ortho_size, 6.4f);
+
+    auto* au = h.scene.find_path("au_sound");
+    ASSERT_NE(au, nullptr);
+    EXPECT_NE(au->get_component<engine::AudioSource>(), nullptr);
+
+    // The view's references are wired.
+    C_View* view = all<C_View>()[0];
+    EXPECT_EQ(view->mh_objMenu, h.scene.find_path("Menu"));
+    EXPECT_EQ(view->mc_game, all<C_Game>()[0]);
+    EXPECT_EQ(view->mc_finish, all<C_Finish>()[0]);
+    EXPECT_EQ(all<C_Game>()[0]->mc_mobs, all<C_Mobs>()[0]);
+
+    // The cover is drawn over everything else.
+    C_Fader* fader = all<C_Fader>()[0];
+    ASSERT_NE(fader->m_spRen, nullptr);
+    for (auto* r : all<engine::SpriteRenderer>())
+        if (r != fader->m_spRen) {
+            EXPECT_LT(r->sort_order, fader->m_spRen->sort_order) << r->object().path();
+        }
+}
+
+TEST_F(MainSceneTest, EveryButtonIsNamedAfterItsValueAndCanBeHit) {
+    const auto* info = registry().find_enum(typeid(C_Enums::Button));
+    ASSERT_NE(info, nullptr);
+    std::map<int64_t, std::string> names;
+    for (auto& [n, v] : info->values) names[v] = n;
+
+    std::vector<std::string> found;
+    for (C_Button* b : all<C_Button>()) {
+        auto& o = b->object();
+        EXPECT_EQ(o.name(), names[static_cast<int64_t>(b->me_button)]) << o.path();
+        EXPECT_EQ(o.tag(), "b") << o.path();
+        EXPECT_NE(o.get_component<engine::BoxCollider>(), nullptr) << o.path();
+        EXPECT_NE(o.get_component<engine::SpriteRenderer>(), nullptr) << o.path();
+        found.push_back(o.name());
+    }
+    for (const char* expected : {"goLev_0", "goLev_1", "goLev_2", "goLev_3", "goLev_4", "goLev_5", "goQuit",
+                                 "goGoogle", "goQiro", "goMenu", "goRePlay"})
+        EXPECT_NE(std::find(found.begin(), found.end(), expected), found.end()) << expected;
+    for (auto* o : h.scene.objects())
+        if (o->compare_tag("b")) {
+            EXPECT_NE(o->get_component<C_Button>(), nullptr) << o->path();
+        }
+}
+
+TEST_F(MainSceneTest, StartsInTheMenuWithEveryLevelAndMobRegisteredAndHidden) {
+    h.frames(2);
+    EXPECT_EQ(log.count(engine::LogLevel::error), 0) << (log.lines.empty() ? "" : log.lines.back().second);
+    EXPECT_EQ(C_Fader::m_objThis, h.scene.find_path("Fader"));  // it was active at load and recorded itself
+    EXPECT_TRUE(h.scene.find_path("Menu")->active_self());
+    EXPECT_FALSE(h.scene.find_path("Fader")->active_self());
+    ASSERT_EQ(C_Locas::mm_locas.size(), 6u);
+    for (auto* l : C_Locas::mm_locas) {
+        ASSERT_NE(l, nullptr);
+        EXPECT_FALSE(l->object().active_self());
+    }
+    ASSERT_FALSE(C_Mobs::mm_mobs.empty());
+    EXPECT_LE(C_Mobs::mm_mobs.size(), 8u);  // one dispatch sound per id
+    for (auto* m : C_Mobs::mm_mobs) {
+        ASSERT_NE(m, nullptr);
+        EXPECT_FALSE(m->object().active_self());
+    }
+    for (auto* clip : C_Audio::mmp_clip) EXPECT_NE(clip, nullptr);
+}
+
+TEST_F(MainSceneTest, ALevelButtonLeadsIntoARoundAndTheBackKeyLeadsOut) {
+    h.frame();
+    auto* button = h.scene.find("goLev_3");
+    ASSERT_NE(button, nullptr);
+    h.frame(shell_test::Harness::press(button->transform().position()));
+    h.frames(60);
+    EXPECT_FALSE(h.scene.find_path("Menu")->active_self());
+    EXPECT_TRUE(h.scene.find_path("Game/Levels/3")->active_self());
+    int shown = 0;
+    for (auto* m : C_Mobs::mm_mobs) shown += m->object().active_self();
+    EXPECT_GT(shown, 0);
+
+    engine::InputState back;
+    back.escape_down = true;
+    h.frame(back);
+    h.frames(40);
+    EXPECT_TRUE(h.scene.find_path("Menu")->active_self());
+    EXPECT_FALSE(h.scene.find_path("Game/Levels/3")->active_self());
+    for (auto* m : C_Mobs::mm_mobs) EXPECT_FALSE(m->object().active_self());
+    EXPECT_EQ(log.count(engine::LogLevel::error), 0) << (log.lines.empty() ? "" : log.lines.back().second);
+}
+
+}  // namespace
