@@ -32,8 +32,31 @@ void register_plugin_components(engine::scene_io::Registry& reg) {
     reg.component<Main::NotifierInterstitial>("NotifierInterstitial");
     reg.component<Main::NotifierReward>("NotifierReward");
     {
+        // The facade's configuration, on the demo's own QManager subclass.
+        using Support::QManager;
         auto b = reg.component<Main::QPluginStart>("QPluginStart");
-        Support::QManager::RegisterFields(b);
+        b.field("m_isTesting", &QManager::m_isTesting);
+        b.field("m_isCOPPA", &QManager::m_isCOPPA);
+        b.field("m_DeveloperName", &QManager::m_DeveloperName);
+        b.field("m_urlYourSite", &QManager::m_urlYourSite);
+        b.field("m_qiroAdsAccountId", &QManager::m_qiroAdsAccountId);
+        b.field("m_qiroAdsToken", &QManager::m_qiroAdsToken);
+        b.field("m_admobAppId", &QManager::m_admobAppId);
+        b.field("m_facebookAppId", &QManager::m_facebookAppId);
+        b.field("m_isAdmob", &QManager::m_isAdmob);
+        b.field("m_isFacebook", &QManager::m_isFacebook);
+        b.field("m_isNuvexAds", &QManager::m_isNuvexAds);
+        b.field("m_isQiroAdvertising", &QManager::m_isQiroAdvertising);
+        b.field("m_isCrossPromotion", &QManager::m_isCrossPromotion);
+        b.field("m_isExchange", &QManager::m_isExchange);
+        b.field("m_bannerStartAwake", &QManager::m_bannerStartAwake);
+        b.field("m_bannerIsBackgraund", &QManager::m_bannerIsBackgraund);
+        b.field("m_bannerBackgraungColor", &QManager::m_bannerBackgraungColor);
+        b.field("m_bannerGravity", &QManager::m_bannerGravity);
+        b.field("m_interstitialPeriodShow", &QManager::m_interstitialPeriodShow);
+        b.field("m_isBannerNotifier", &QManager::m_isBannerNotifier);
+        b.field("m_isInterstitialNotifier", &QManager::m_isInterstitialNotifier);
+        b.field("m_isRewardNotifier", &QManager::m_isRewardNotifier);
     }
 }
 

@@ -164,10 +164,10 @@ TEST_F(QPlatformTest, AdUnitDataGoesOutInTierOrderAndFeedsTheStoreLinks) {
                                         "AddNetworkFacebookData fb-app       ", "AddNetworkNuvexAdsData "}));
     platform().RateApp();
     platform().OpenSite("https://qiro.games");
-    platform().MoreGames("Qiro Games");
+    platform().MoreGames("QiroGames");
     EXPECT_EQ(opened, (std::vector<std::string>{"market://details?id=com.qiro.mobgates",
                                                 "https://qiro.games/game/com.qiro.mobgates",
-                                                "market://search?q=pub:Qiro Games"}));
+                                                "market://search?q=pub:QiroGames"}));
 }
 
 TEST_F(QPlatformTest, ForwardsTheRestUnchanged) {
