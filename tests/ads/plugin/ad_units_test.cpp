@@ -2,8 +2,11 @@
 
 #include "ads/plugin/main/AdUnitsAndroid.hpp"
 #include "ads/plugin/main/AdUnitsiOS.hpp"
+#include "ads/register_ads.hpp"
 #include "engine/app/app.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/scene_io/loader.hpp"
+#include "engine/scene_io/registry.hpp"
 
 using QiroPlugin::Main::AdUnitsAndroid;
 using QiroPlugin::Main::AdUnitsiOS;
@@ -63,4 +66,18 @@ TEST_F(AdUnitsTest, IosAddressesUseTheStoreIdentifierThroughItsVirtualSlot) {
     EXPECT_TRUE(set->GetUrlRate().ends_with("/app/id1234567"));
     EXPECT_EQ(set->GetUrlSite("https://qiro.games"), "https://qiro.games/ios/1234567");
     EXPECT_EQ(set->GetUrlMoreGames(""), "");
+}
+
+TEST(FacadeTemplate, CarriesTheAndroidAdUnitDataForThePluginPath) {
+    auto& reg = engine::scene_io::Registry::global();
+    engine::scene_io::register_engine_components(reg);
+    register_ads_components(reg);
+    engine::Scene scene;
+    scene.make_current();
+    auto result = engine::scene_io::instantiate(scene, MOBGATES_SOURCE_DIR "/assets/_QiroManager.json",
+                                                {.create = false});
+    ASSERT_TRUE(result) << result.error->to_string();
+    ASSERT_EQ(result.roots.size(), 1u);
+    EXPECT_EQ(result.roots[0]->name(), "_QiroManager");
+    EXPECT_NE(result.roots[0]->get_component<AdUnitsAndroid>(), nullptr);
 }
