@@ -37,13 +37,15 @@ public:
     bool wants_gui = false;
 
     // Stepped routines, started and stopped by name. Starting runs the first step inside this call.
-    // Stopping a name ends every running instance of it; several instances may run at once.
+    // Stopping a name ends every running instance of it; several instances may run at once. A routine
+    // steps at most once a frame; one started on an object inactive in the hierarchy is refused (warning).
     void start_routine(std::string_view name, Routine routine);
     void stop_routine(std::string_view name);
     void stop_all_routines();
     bool routine_running(std::string_view name) const;
 
     // A call by name after `delay` seconds of game time (runs after the routines of the frame it falls due in).
+    // Unlike routines, it still runs when the object has gone inactive meanwhile.
     void invoke(std::string_view name, float delay, std::function<void()> call);
     void cancel_invoke(std::string_view name);
     bool is_invoking(std::string_view name) const;

@@ -32,6 +32,11 @@ bool active_in_file(const engine::SceneObject& o) {
     return true;
 }
 
+// World y from the file's positions and scales (the transforms of an uncreated load are complete).
+float world_y(const engine::SceneObject& o) {
+    return o.transform().position().y;
+}
+
 struct Checker {
     std::vector<std::string> out;
 
@@ -80,8 +85,16 @@ struct Checker {
         const C_Loca* loca = o.get_component<C_Loca>();
         if (!loca) return;
         if (loca->mmh_pointStart.empty()) add(o, "level has no start point");
-        for (size_t i = 0; i < loca->mmh_pointStart.size(); ++i)
-            if (!loca->mmh_pointStart[i]) add(o, "start point " + std::to_string(i) + " is not set");
+        for (size_t i = 0; i < loca->mmh_pointStart.size(); ++i) {
+            const engine::Transform* s = loca->mmh_pointStart[i];
+            if (!s)
+                add(o, "start point " + std::to_string(i) + " is not set");
+            else if (world_y(s->object()) >= C_Mob::m_posStartY)
+                // A mob walks in downward from that height and waits once below its start point.
+                add(s->object(), "start point is not below the walk-in height " +
+                                     std::to_string(C_Mob::m_posStartY) +
+                                     ", so its mob never stops walking in");
+        }
         if (loca->mmh_pointEnd.size() < m_gatesMin)
             add(o, "level has " + std::to_string(loca->mmh_pointEnd.size()) + " gates, needs at least " +
                        std::to_string(m_gatesMin));

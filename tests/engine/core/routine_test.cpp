@@ -125,5 +125,30 @@ TEST_F(RoutineTest, DelayedCallsRunWhenDueAndCanBeCancelled) {
     EXPECT_FALSE(r->is_invoking("a"));
 }
 
+TEST_F(RoutineTest, RefusedOnAnInactiveObjectAndEndedWithItsObject) {
+    obj->set_active(false);
+    r->start_routine("t", r->ticks("t", 5));
+    EXPECT_TRUE(r->steps.empty());
+    EXPECT_TRUE(log.contains(LogLevel::warning, "Routine 't' not started: 'Obj' is inactive"));
+    obj->set_active(true);
+
+    auto* other = scene.create_object("Other")->add_component<Runner>();
+    other->start_routine("t", other->ticks("o", 5));
+    other->invoke("later", 0.0f, [] { FAIL() << "a destroyed object's call ran"; });
+    scene.destroy_object(&other->object());
+    EXPECT_EQ(scene.routine_count(), 0u);
+    frames(2);
+}
+
+TEST_F(RoutineTest, FaultInADelayedCallIsLogged) {
+    r->invoke("Boom", 0.0f, [] { throw std::runtime_error("late failure"); });
+    bool after = false;
+    r->invoke("After", 0.0f, [&] { after = true; });
+    frames(1);
+    EXPECT_TRUE(log.contains(LogLevel::error, "invoke Boom"));
+    EXPECT_TRUE(log.contains(LogLevel::error, "on 'Obj': late failure"));
+    EXPECT_TRUE(after);
+}
+
 }  // namespace
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ads/facade/QiroManager.hpp"
+#include "ads/register_ads.hpp"
 #include "engine/app/resources.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/physics/box_collider.hpp"
@@ -30,6 +31,7 @@
 #include "game/shell/C_Locas.hpp"
 #include "game/shell/C_Touch.hpp"
 #include "game/shell/C_View.hpp"
+#include "sdk/java/support_library.hpp"
 #include "tests/game/shell/shell_harness.hpp"
 
 namespace {
@@ -42,6 +44,8 @@ engine::scene_io::Registry& registry() {
     if (!done) {
         engine::scene_io::register_engine_components(reg);
         register_game_components(reg);
+        register_ads_components(reg);  // the main scene's controller clones the ad templates
+        sdk::java::register_support_library();
         done = true;
     }
     return reg;

@@ -1,0 +1,41 @@
+#include "ads/admob_only/Platforms.hpp"
+
+#include "ads/admob_only/android/AdmobIdAndroid.hpp"
+#include "ads/admob_only/android/SupportAndroid.hpp"
+#include "engine/app/app.hpp"
+#include "engine/core/scene_object.hpp"
+
+namespace QiroSDKOnlyAdmob {
+
+std::unique_ptr<IOnSupport> Platforms::mi_platformSupport;
+
+AdmobPlatform* Platforms::GetPlatformAdmob(engine::SceneObject* _objQiroSDKOnlyAdmob, bool _isTest) {
+    return _objQiroSDKOnlyAdmob->get_component<Android::AdmobIdAndroid>()->Init(_isTest);
+}
+
+IOnSupport* Platforms::GetPlatformSupport() {
+    if (!mi_platformSupport) mi_platformSupport = std::make_unique<Android::SupportAndroid>();
+    return mi_platformSupport.get();
+}
+
+int32_t Platforms::GetBannerHeight() {
+    return mi_platformSupport ? mi_platformSupport->GetBannerHeight() : 1090;
+}
+
+std::string Platforms::RateApp(const std::string& _appIdentifier) {
+    return "market://details?id=" + _appIdentifier;
+}
+
+std::string Platforms::OpenSite(const std::string& _urlSite, const std::string& _appIdentifier) {
+    return _urlSite + "/game/" + _appIdentifier;
+}
+
+void Platforms::MoreGames(const std::string& _developerName) {
+    engine::App::open_url("market://search?q=pub:" + _developerName);
+}
+
+void Platforms::reset_for_tests() {
+    mi_platformSupport.reset();
+}
+
+}  // namespace QiroSDKOnlyAdmob

@@ -1,0 +1,466 @@
+#include "sdk/mobile_ads/mobile_ads.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/screen.hpp"
+#include "engine/core/clock.hpp"
+#include "engine/core/main_thread.hpp"
+#include "engine/core/trace.hpp"
+#include "sdk/mobile_ads/simulation.hpp"
+
+namespace sdk::mobile_ads {
+
+const char* to_string(Format f) {
+    switch (f) {
+        case Format::banner:
+            return "banner";
+        case Format::interstitial:
+            return "interstitial";
+        case Format::rewarded:
+            return "rewarded";
+    }
+    return "?";
+}
+
+const char* to_string(AdPosition p) {
+    switch (p) {
+        case AdPosition::Top:
+            return "top";
+        case AdPosition::Bottom:
+            return "bottom";
+        case AdPosition::TopLeft:
+            return "top-left";
+        case AdPosition::TopRight:
+            return "top-right";
+        case AdPosition::BottomLeft:
+            return "bottom-left";
+        case AdPosition::BottomRight:
+            return "bottom-right";
+        case AdPosition::Center:
+            return "center";
+    }
+    return "?";
+}
+
+const AdSize AdSize::Banner{320, 50, false, "BANNER"};
+const AdSize AdSize::SmartBanner{-1, -2, true, "SMART_BANNER"};
+const AdSize AdSize::MediumRectangle{300, 250, false, "MEDIUM_RECTANGLE"};
+const AdSize AdSize::IABBanner{468, 60, false, "IAB_BANNER"};
+const AdSize AdSize::Leaderboard{728, 90, false, "LEADERBOARD"};
+
+struct AdState {
+    Format format;
+    std::string unit;
+    void* sender = nullptr;
+    AdSize size;
+    AdPosition position = AdPosition::Bottom;
+
+    AdEvent loaded, opening, started, closed, leaving;
+    AdFailedEvent failed;
+    RewardEvent rewarded;
+
+    uint64_t generation = 0;  // a load or a destroy makes the answers in flight stale
+    bool loading = false, is_loaded = false, visible = false, destroyed = false;
+    bool click_planned = false;
+};
+
+namespace {
+
+struct Session {
+    std::shared_ptr<AdState> ad;
+    uint64_t id = 0;
+    double shown_at = 0, duration = 0;
+    bool rewarded = false;
+};
+
+struct SdkState {
+    std::string app_id;
+    bool initialized = false;
+    bool ios_pause = false;
+    std::vector<std::weak_ptr<AdState>> banners;
+    std::optional<Session> fullscreen;
+    uint64_t sessions = 0;
+};
+SdkState& sdk() {
+    static SdkState s;
+    return s;
+}
+
+double now() {
+    return engine::Time::time_d();
+}
+
+using Extra = std::vector<std::pair<const char*, nlohmann::ordered_json>>;
+
+void trace(const char* op, const AdState& s, const Extra& extra = {}) {
+    if (!engine::Trace::enabled()) return;
+    nlohmann::ordered_json f;
+    f["op"] = op;
+    f["format"] = to_string(s.format);
+    f["unit"] = s.unit;
+    for (const auto& [k, v] : extra) f[k] = v;
+    engine::Trace::emit("ad", f);
+}
+
+void add_banner_fields(const AdState& s, Extra& extra) {
+    extra.emplace_back("size", s.size.name);
+    extra.emplace_back("position", to_string(s.position));
+}
+
+int32_t smart_height_dp() {
+    float dp = static_cast<float>(engine::Screen::height()) / density;
+    return dp <= 400 ? 32 : dp <= 720 ? 50 : 90;
+}
+
+void load(const std::shared_ptr<AdState>& s, const AdRequest& request) {
+    if (s->destroyed) return;
+    uint64_t gen = ++s->generation;
+    s->loading = true;
+    s->is_loaded = false;
+    s->click_planned = false;
+    if (engine::Trace::enabled()) {
+        Extra extra;
+        auto c = request.child_directed();
+        extra.emplace_back("child_directed",
+                           c ? nlohmann::ordered_json(*c) : nlohmann::ordered_json(nullptr));
+        if (s->format == Format::banner) add_banner_fields(*s, extra);
+        trace("load", *s, extra);
+    }
+    Simulation::request(s->unit, now(), [w = std::weak_ptr<AdState>(s), gen](const LoadAnswer& a) {
+        auto s = w.lock();
+        if (!s || s->destroyed || s->generation != gen) return;
+        s->loading = false;
+        if (a.filled) {
+            s->is_loaded = true;
+            trace("loaded", *s);
+            s->loaded.send(s->sender, EventArgs{});
+        } else {
+            trace("failed", *s, {{"error", a.error}});
+            s->failed.send(s->sender, AdFailedToLoadEventArgs{{}, a.error});
+        }
+    });
+}
+
+// The viewer follows a banner: the SDK reports opening and leaving at once, and closed when the player is
+// back.
+void banner_click(const std::shared_ptr<AdState>& s) {
+    if (s->destroyed || !s->is_loaded || !s->visible) return;
+    trace("opening", *s);
+    s->opening.send(s->sender, EventArgs{});
+    trace("leaving", *s);
+    s->leaving.send(s->sender, EventArgs{});
+    engine::MainThread::post_at(now() + 0.5, [w = std::weak_ptr<AdState>(s)] {
+        auto s = w.lock();
+        if (!s || s->destroyed) return;
+        trace("closed", *s);
+        s->closed.send(s->sender, EventArgs{});
+    });
+}
+
+void plan_banner_click(const std::shared_ptr<AdState>& s) {
+    if (s->click_planned || !s->visible || !s->is_loaded || !Simulation::auto_viewer()) return;
+    if (!Simulation::behaviour(s->unit).click) return;
+    s->click_planned = true;
+    engine::MainThread::post_at(now() + 1.0, [w = std::weak_ptr<AdState>(s), gen = s->generation] {
+        auto s = w.lock();
+        if (s && s->generation == gen) banner_click(s);
+    });
+}
+
+std::optional<Session>& session() {
+    return sdk().fullscreen;
+}
+
+template <class F>
+void at_session(double t, uint64_t id, F f) {
+    engine::MainThread::post_at(t, [id, f] {
+        auto& ss = session();
+        if (ss && ss->id == id) f(*ss);
+    });
+}
+
+void grant_reward(Session& ss) {
+    if (ss.rewarded) return;
+    ss.rewarded = true;
+    Reward r;
+    trace("rewarded", *ss.ad, {{"type", r.type}, {"amount", r.amount}});
+    auto ad = ss.ad;
+    ad->rewarded.send(ad->sender, r);
+}
+
+void show_fullscreen(const std::shared_ptr<AdState>& s) {
+    if (s->destroyed || !s->is_loaded || session()) return;
+    s->is_loaded = false;
+    UnitBehaviour b = Simulation::behaviour(s->unit);
+    double t = now();
+    uint64_t id = ++sdk().sessions;
+    session() = Session{s, id, t, s->format == Format::rewarded ? b.duration : 0.0, false};
+    trace("show", *s);
+    at_session(t, id, [](Session& ss) {
+        trace("opening", *ss.ad);
+        auto ad = ss.ad;
+        ad->opening.send(ad->sender, EventArgs{});
+        if (ad->format == Format::rewarded) ad->started.send(ad->sender, EventArgs{});
+    });
+    if (s->format == Format::rewarded) at_session(t + b.duration, id, grant_reward);
+    if (!Simulation::auto_viewer()) return;
+    if (b.click) at_session(t + 0.5, id, [](Session&) { Screen::click_fullscreen(); });
+    double close_at = s->format == Format::interstitial ? b.show_time
+                      : b.rewarded_complete             ? b.duration + 0.5
+                                                        : b.duration / 2;
+    at_session(t + close_at, id, [](Session&) { Screen::close_fullscreen(); });
+}
+
+}  // namespace
+
+// ---- MobileAds ------------------------------------------------------------------------------------------
+
+void MobileAds::initialize(const std::string& app_id) {
+    sdk().app_id = app_id;
+    sdk().initialized = true;
+    if (engine::Trace::enabled()) engine::Trace::emit("ad", {{"op", "init"}, {"unit", app_id}});
+}
+bool MobileAds::initialized() {
+    return sdk().initialized;
+}
+const std::string& MobileAds::app_id() {
+    return sdk().app_id;
+}
+void MobileAds::set_ios_app_pause_on_background(bool pause) {
+    sdk().ios_pause = pause;
+}
+bool MobileAds::ios_app_pause_on_background() {
+    return sdk().ios_pause;
+}
+void MobileAds::reset() {
+    sdk().app_id.clear();
+    sdk().initialized = false;
+    sdk().ios_pause = false;
+}
+
+// ---- BannerView -----------------------------------------------------------------------------------------
+
+namespace {
+std::shared_ptr<AdState> make_state(Format f, std::string unit) {
+    auto s = std::make_shared<AdState>();
+    s->format = f;
+    s->unit = std::move(unit);
+    return s;
+}
+}  // namespace
+
+BannerView::BannerView(std::string ad_unit_id, AdSize size, AdPosition position)
+    : state_(make_state(Format::banner, std::move(ad_unit_id))),
+      on_ad_loaded(state_->loaded),
+      on_ad_failed_to_load(state_->failed),
+      on_ad_opening(state_->opening),
+      on_ad_closed(state_->closed),
+      on_ad_leaving_application(state_->leaving),
+      size_(size),
+      position_(position) {
+    state_->sender = this;
+    state_->size = size;
+    state_->position = position;
+    auto& list = sdk().banners;
+    std::erase_if(list, [](const std::weak_ptr<AdState>& w) { return w.expired(); });
+    list.push_back(state_);
+}
+
+BannerView::~BannerView() {
+    destroy();
+    state_->sender = nullptr;
+}
+
+void BannerView::load_ad(const AdRequest& request) {
+    load(state_, request);
+}
+
+void BannerView::show() {
+    if (state_->destroyed) return;
+    state_->visible = true;
+    if (engine::Trace::enabled()) {
+        Extra extra;
+        add_banner_fields(*state_, extra);
+        trace("show", *state_, extra);
+    }
+    plan_banner_click(state_);
+}
+
+void BannerView::hide() {
+    if (state_->destroyed) return;
+    state_->visible = false;
+    trace("hide", *state_);
+}
+
+void BannerView::destroy() {
+    if (state_->destroyed) return;
+    state_->destroyed = true;
+    state_->visible = false;
+    ++state_->generation;
+    trace("destroy", *state_);
+}
+
+float BannerView::get_height_in_pixels() const {
+    int32_t dp = size_.smart ? smart_height_dp() : size_.height;
+    return static_cast<float>(dp) * density;
+}
+
+float BannerView::get_width_in_pixels() const {
+    return size_.smart ? static_cast<float>(engine::Screen::width())
+                       : static_cast<float>(size_.width) * density;
+}
+
+const std::string& BannerView::ad_unit_id() const {
+    return state_->unit;
+}
+bool BannerView::is_loaded() const {
+    return state_->is_loaded;
+}
+bool BannerView::is_visible() const {
+    return state_->visible;
+}
+bool BannerView::is_destroyed() const {
+    return state_->destroyed;
+}
+void BannerView::click() {
+    banner_click(state_);
+}
+
+// ---- InterstitialAd -------------------------------------------------------------------------------------
+
+InterstitialAd::InterstitialAd(std::string ad_unit_id)
+    : state_(make_state(Format::interstitial, std::move(ad_unit_id))),
+      on_ad_loaded(state_->loaded),
+      on_ad_failed_to_load(state_->failed),
+      on_ad_opening(state_->opening),
+      on_ad_closed(state_->closed),
+      on_ad_leaving_application(state_->leaving) {
+    state_->sender = this;
+}
+
+InterstitialAd::~InterstitialAd() {
+    destroy();
+    state_->sender = nullptr;
+}
+
+void InterstitialAd::load_ad(const AdRequest& request) {
+    load(state_, request);
+}
+bool InterstitialAd::is_loaded() const {
+    return state_->is_loaded && !state_->destroyed;
+}
+void InterstitialAd::show() {
+    show_fullscreen(state_);
+}
+
+void InterstitialAd::destroy() {
+    if (state_->destroyed) return;
+    state_->destroyed = true;
+    ++state_->generation;
+    trace("destroy", *state_);
+    // An ad destroyed while on screen leaves the screen without a closed event.
+    if (session() && session()->ad == state_) session().reset();
+}
+
+const std::string& InterstitialAd::ad_unit_id() const {
+    return state_->unit;
+}
+
+// ---- RewardBasedVideoAd ---------------------------------------------------------------------------------
+
+RewardBasedVideoAd::RewardBasedVideoAd()
+    : state_(make_state(Format::rewarded, "")),
+      on_ad_loaded(state_->loaded),
+      on_ad_failed_to_load(state_->failed),
+      on_ad_opening(state_->opening),
+      on_ad_started(state_->started),
+      on_ad_rewarded(state_->rewarded),
+      on_ad_closed(state_->closed),
+      on_ad_leaving_application(state_->leaving) {
+    state_->sender = this;
+}
+
+RewardBasedVideoAd& RewardBasedVideoAd::instance() {
+    static RewardBasedVideoAd ad;
+    return ad;
+}
+
+void RewardBasedVideoAd::load_ad(const AdRequest& request, const std::string& ad_unit_id) {
+    state_->unit = ad_unit_id;
+    load(state_, request);
+}
+
+bool RewardBasedVideoAd::is_loaded() const {
+    return state_->is_loaded;
+}
+void RewardBasedVideoAd::show() {
+    show_fullscreen(state_);
+}
+const std::string& RewardBasedVideoAd::ad_unit_id() const {
+    return state_->unit;
+}
+
+void RewardBasedVideoAd::reset() {
+    ++state_->generation;
+    state_->loading = state_->is_loaded = false;
+    state_->unit.clear();
+    // The lists cannot be reassigned (handlers hold on to them); empty them one handler at a time.
+    auto clear = [](auto& list) {
+        auto handlers = list.handlers();
+        for (std::size_t i = handlers->size(); i > 1; --i) list.unsubscribe((*handlers)[i - 1]);
+    };
+    clear(state_->loaded);
+    clear(state_->failed);
+    clear(state_->opening);
+    clear(state_->started);
+    clear(state_->rewarded);
+    clear(state_->closed);
+    clear(state_->leaving);
+}
+
+// ---- Screen ---------------------------------------------------------------------------------------------
+
+std::size_t Screen::banner_count() {
+    return sdk().banners.size();
+}
+
+std::optional<ShownBanner> Screen::banner(std::size_t i) {
+    auto& list = sdk().banners;
+    if (i >= list.size()) return std::nullopt;
+    auto s = list[i].lock();
+    if (!s || s->destroyed || !s->visible || !s->is_loaded || !s->sender) return std::nullopt;
+    auto* view = static_cast<BannerView*>(s->sender);
+    return ShownBanner{
+        s->unit, s->size, s->position, view->get_width_in_pixels(), view->get_height_in_pixels(), view};
+}
+
+std::optional<ShownFullScreen> Screen::fullscreen() {
+    auto& ss = session();
+    if (!ss) return std::nullopt;
+    return ShownFullScreen{ss->ad->format, ss->ad->unit, ss->shown_at, ss->duration, ss->rewarded};
+}
+
+void Screen::close_fullscreen() {
+    auto& ss = session();
+    if (!ss) return;
+    auto ad = ss->ad;
+    ss.reset();
+    trace("closed", *ad);
+    ad->closed.send(ad->sender, EventArgs{});
+}
+
+void Screen::click_fullscreen() {
+    auto& ss = session();
+    if (!ss) return;
+    auto ad = ss->ad;
+    trace("leaving", *ad);
+    ad->leaving.send(ad->sender, EventArgs{});
+}
+
+void Screen::reset() {
+    session().reset();
+    sdk().banners.clear();
+    sdk().sessions = 0;
+}
+
+}  // namespace sdk::mobile_ads

@@ -1,0 +1,247 @@
+#include "sdk/mobile_ads/simulation.hpp"
+
+#include <condition_variable>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "engine/core/main_thread.hpp"
+
+namespace sdk::mobile_ads {
+
+namespace {
+
+struct Job {
+    uint64_t seq;
+    std::string unit;
+    double now;
+    std::function<void(const LoadAnswer&)> answer;
+};
+
+struct Done {
+    double due;
+    std::function<void()> call;
+};
+
+struct Network {
+    std::mutex mutex;
+    std::condition_variable work_cv, settled_cv;
+
+    // Configuration.
+    std::map<std::string, UnitBehaviour, std::less<>> units;
+    std::optional<UnitBehaviour> any;
+    bool auto_viewer = false;
+    int wanted_workers = 2;
+    int jitter_us = 0;
+
+    // Requests and the workers that answer them.
+    std::deque<Job> jobs;
+    std::vector<std::thread> workers;
+    bool stopping = false;
+    uint64_t next_seq = 0;          // sequence number of the next request
+    uint64_t next_post = 0;         // the next answer to hand to the frame loop
+    std::map<uint64_t, Done> done;  // answered, waiting for their turn
+
+    ~Network() { stop(); }
+
+    void stop() {
+        std::vector<std::thread> ws;
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            ws.swap(workers);
+        }
+        work_cv.notify_all();
+        for (auto& w : ws) w.join();
+        std::lock_guard lock(mutex);
+        stopping = false;
+    }
+
+    void ensure_workers() {  // under the lock
+        while (static_cast<int>(workers.size()) < wanted_workers)
+            workers.emplace_back([this, id = workers.size()] { run(id); });
+    }
+
+    void run(std::size_t id) {
+        std::minstd_rand jitter_rng(static_cast<unsigned>(id) * 7919u + 1u);
+        std::unique_lock lock(mutex);
+        for (;;) {
+            work_cv.wait(lock, [this] { return stopping || !jobs.empty(); });
+            if (stopping && jobs.empty()) return;
+            Job job = std::move(jobs.front());
+            jobs.pop_front();
+            UnitBehaviour b = lookup(job.unit);
+            int jitter = jitter_us;
+            lock.unlock();
+
+            // The network exchange.
+            if (jitter > 0) std::this_thread::sleep_for(std::chrono::microseconds(jitter_rng() % jitter));
+            LoadAnswer a;
+            a.latency = b.latency;
+            if (b.fail) {
+                a.error = *b.fail;
+            } else if (!b.fill) {
+                a.error = "No Fill";
+            } else {
+                a.filled = true;
+            }
+            Done d{job.now + a.latency, [answer = std::move(job.answer), a] { answer(a); }};
+
+            lock.lock();
+            done.emplace(job.seq, std::move(d));
+            // Answers reach the frame loop in the order of their requests, whichever worker finished first.
+            for (auto it = done.find(next_post); it != done.end(); it = done.find(next_post)) {
+                engine::MainThread::post_at(it->second.due, std::move(it->second.call));
+                done.erase(it);
+                ++next_post;
+            }
+            settled_cv.notify_all();
+        }
+    }
+
+    UnitBehaviour lookup(std::string_view unit) const {  // under the lock
+        if (auto it = units.find(unit); it != units.end()) return it->second;
+        if (any) return *any;
+        UnitBehaviour b;
+        if (unit.empty()) b.fail = "Invalid Request";
+        return b;
+    }
+};
+
+Network& net() {
+    static Network n;
+    return n;
+}
+
+UnitBehaviour parse_unit(const nlohmann::json& j, const std::string& where) {
+    if (!j.is_object()) throw std::runtime_error(where + ": expected an object");
+    UnitBehaviour b;
+    for (auto& [key, v] : j.items()) {
+        auto bad = [&](const char* want) {
+            return std::runtime_error(where + "." + key + ": expected " + want);
+        };
+        if (key == "fill") {
+            if (!v.is_boolean()) throw bad("a boolean");
+            b.fill = v.get<bool>();
+        } else if (key == "fail") {
+            if (v.is_null()) continue;
+            if (!v.is_string()) throw bad("a text");
+            b.fail = v.get<std::string>();
+        } else if (key == "latency" || key == "show_time" || key == "duration") {
+            if (!v.is_number() || v.get<double>() < 0) throw bad("a number of seconds, 0 or more");
+            (key == "latency" ? b.latency : key == "show_time" ? b.show_time : b.duration) = v.get<double>();
+        } else if (key == "rewarded") {
+            if (!v.is_string() || (v != "complete" && v != "close")) throw bad("\"complete\" or \"close\"");
+            b.rewarded_complete = v == "complete";
+        } else if (key == "click") {
+            if (!v.is_boolean()) throw bad("a boolean");
+            b.click = v.get<bool>();
+        }
+        // Other keys are left for other parts of the simulation.
+    }
+    return b;
+}
+
+}  // namespace
+
+void Simulation::load_file(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error(file.string() + ": cannot be read");
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded()) throw std::runtime_error(file.string() + ": not valid JSON");
+    try {
+        configure(doc);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(file.string() + ": " + e.what());
+    }
+}
+
+void Simulation::configure(const nlohmann::json& doc) {
+    if (!doc.is_object()) throw std::runtime_error("the document is not an object");
+    std::map<std::string, UnitBehaviour, std::less<>> units;
+    std::optional<UnitBehaviour> any;
+    if (auto it = doc.find("units"); it != doc.end()) {
+        if (!it->is_object()) throw std::runtime_error("units: expected an object");
+        for (auto& [id, j] : it->items()) {
+            UnitBehaviour b = parse_unit(j, "units." + id);
+            if (id == "*")
+                any = b;
+            else
+                units[id] = b;
+        }
+    }
+    Network& n = net();
+    std::lock_guard lock(n.mutex);
+    n.units = std::move(units);
+    n.any = any;
+}
+
+void Simulation::reset() {
+    settle();
+    Network& n = net();
+    std::lock_guard lock(n.mutex);
+    n.units.clear();
+    n.any.reset();
+    n.auto_viewer = false;
+    n.jitter_us = 0;
+}
+
+UnitBehaviour Simulation::behaviour(const std::string& unit) {
+    Network& n = net();
+    std::lock_guard lock(n.mutex);
+    return n.lookup(unit);
+}
+
+void Simulation::set_auto_viewer(bool on) {
+    std::lock_guard lock(net().mutex);
+    net().auto_viewer = on;
+}
+bool Simulation::auto_viewer() {
+    std::lock_guard lock(net().mutex);
+    return net().auto_viewer;
+}
+
+void Simulation::set_workers(int n) {
+    net().stop();
+    std::lock_guard lock(net().mutex);
+    net().wanted_workers = n < 1 ? 1 : n;
+}
+
+void Simulation::set_worker_jitter_us(int max_us) {
+    std::lock_guard lock(net().mutex);
+    net().jitter_us = max_us < 0 ? 0 : max_us;
+}
+
+void Simulation::request(const std::string& unit, double now, std::function<void(const LoadAnswer&)> answer) {
+    Network& n = net();
+    {
+        std::lock_guard lock(n.mutex);
+        n.ensure_workers();
+        n.jobs.push_back({n.next_seq++, unit, now, std::move(answer)});
+    }
+    n.work_cv.notify_one();
+}
+
+void Simulation::settle() {
+    Network& n = net();
+    std::unique_lock lock(n.mutex);
+    n.settled_cv.wait(lock, [&] { return n.next_post == n.next_seq; });
+}
+
+uint64_t Simulation::requests_made() {
+    std::lock_guard lock(net().mutex);
+    return net().next_seq;
+}
+
+void Simulation::shutdown() {
+    settle();
+    net().stop();
+}
+
+}  // namespace sdk::mobile_ads

@@ -1,0 +1,71 @@
+// The simulated ad network behind the mobile ads SDK. What it answers per ad unit comes from a JSON file
+// (--ads-sim):
+//
+//   {"units": {"<ad unit id or *>": {"fill": true, "fail": "Network Error", "latency": 1.0,
+//                                    "rewarded": "complete" | "close", "click": false,
+//                                    "show_time": 2.0, "duration": 5.0}}}
+//
+// `fail` set: every load of that unit fails with that text after `latency` seconds of game time. `fill`
+// false without `fail`: "No Fill". `*` applies to every unit not listed. `show_time`: how long an
+// interstitial stays up before the simulated viewer closes it; `duration`: the length of a rewarded video;
+// `rewarded`: whether the viewer watches it to the end or closes it half-way; `click`: the viewer follows the
+// ad. Without a file: every non-empty unit fills after 1 s and an empty one fails with "Invalid Request".
+//
+// Loads are answered on worker threads; each answer is queued to the frame loop with
+// engine::MainThread::post_at at the game time of the request plus the latency. settle() (called once per
+// frame before the scene update) waits until every answer in flight has been queued, and answers are queued
+// in the order of their requests, so a headless run is the same every time.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+
+namespace sdk::mobile_ads {
+
+struct UnitBehaviour {
+    bool fill = true;
+    std::optional<std::string> fail;
+    double latency = 1.0;
+    bool rewarded_complete = true;  // "rewarded": "complete" (or "close")
+    bool click = false;
+    double show_time = 2.0;
+    double duration = 5.0;
+};
+
+// The outcome of one load, decided on a worker thread.
+struct LoadAnswer {
+    bool filled = false;
+    std::string error;  // when not filled
+    double latency = 0;
+};
+
+class Simulation {
+  public:
+    // Throws std::runtime_error naming the file and the key when the file cannot be used.
+    static void load_file(const std::filesystem::path& file);
+    static void configure(const nlohmann::json& doc);  // the same, from a document
+    static void reset();                               // the default network, no viewer
+
+    static UnitBehaviour behaviour(const std::string& unit);
+
+    // The simulated viewer of full-screen ads closes them by itself (headless runs). Off: the overlay's
+    // close button, or Screen::close_fullscreen(), does it.
+    static void set_auto_viewer(bool on);
+    static bool auto_viewer();
+
+    // Worker threads that answer loads (default 2); a tiny random delay on the workers (tests of threading).
+    static void set_workers(int n);
+    static void set_worker_jitter_us(int max_us);
+
+    // Sends one request to the network: `answer` runs on the main thread at game time `now + latency`.
+    static void request(const std::string& unit, double now, std::function<void(const LoadAnswer&)> answer);
+    // Waits until every request made so far has been queued to the frame loop.
+    static void settle();
+    static uint64_t requests_made();
+    static void shutdown();  // stops the workers (end of run)
+};
+
+}  // namespace sdk::mobile_ads
