@@ -140,6 +140,17 @@ std::vector<std::string> check_play_scene(engine::Scene& scene) {
         }
     }
     c.numbered(levels, "level");
+    // Each level button selects the level of its number.
+    for (engine::SceneObject* o : scene.objects()) {
+        const C_Button* b = o->get_component<C_Button>();
+        if (!b) continue;
+        const int k = static_cast<int>(b->me_button) - static_cast<int>(C_Enums::Button::goLev_0);
+        if (k >= 0 &&
+            k <= static_cast<int>(C_Enums::Button::goLev_5) - static_cast<int>(C_Enums::Button::goLev_0) &&
+            static_cast<size_t>(k) >= levels.size())
+            c.add(*o, "button goLev_" + std::to_string(k) + " selects level " + std::to_string(k) +
+                          ", but the scene has " + std::to_string(levels.size()) + " levels");
+    }
     c.numbered(mobs, "mob");
     if (mobs.size() < m_mobsMin || mobs.size() > m_mobsMax)
         c.add("scene", std::to_string(mobs.size()) + " mobs tagged \"m\", needs " +

@@ -133,6 +133,13 @@ const std::vector<FaultCase> kFaults = {
       "Game/Levels/0/stray_button: tagged \"b\" without C_Button",
       "Game/Levels/6: tagged \"l\" without C_Loca", "Game/Mobs/mobless: tagged \"m\" without C_Mob",
       "9 mobs tagged \"m\", needs 3 ... 8"}},
+    {"level_button_without_its_level",
+     [](ordered_json& j) {
+         auto& levels = at(j, "Game/Levels")["children"];
+         levels.erase(levels.begin() + 5);
+         return dump(j);
+     },
+     {"Menu/goLev_5: button goLev_5 selects level 5, but the scene has 5 levels"}},
     {"too_few_mobs",
      [](ordered_json& j) {
          auto& mobs = at(j, "Game/Mobs")["children"];
