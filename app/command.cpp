@@ -104,6 +104,19 @@ private:
     int w_, h_;
 };
 
+// Several input sources as one, asked in order.
+struct SourceChain : engine::InputSource {
+    std::vector<engine::InputSource*> sources;
+    void before_frame(uint64_t frame, double t, engine::InputState& state) override {
+        for (auto* s : sources) s->before_frame(frame, t, state);
+    }
+    bool finished() const override {
+        for (auto* s : sources)
+            if (s->finished()) return true;
+        return false;
+    }
+};
+
 struct HeadlessLimits {
     std::optional<double> seconds;
     std::optional<uint64_t> frames;
@@ -360,9 +373,17 @@ int run(int argc, char** argv) {
             code = run_headless(runtime, o, {o.seconds, o.frames, o.autoplay},
                                 o.input.empty() ? nullptr : &script);
         } else if (engine::sdl::display_available()) {
+            // The window takes one extra source: the script and the bot go in as a chain.
+            SourceChain chain;
+            std::unique_ptr<engine::InputScript> input;
+            if (!o.input.empty()) {
+                input = std::make_unique<engine::InputScript>(script.events, runtime.scene(), o.input.string());
+                chain.sources.push_back(input.get());
+            }
             std::unique_ptr<engine::InputSource> bot;
             if (o.autoplay && extensions().make_autoplay) bot = extensions().make_autoplay(o);
-            code = engine::sdl::run_window(runtime, o, bot.get());
+            if (bot) chain.sources.push_back(bot.get());
+            code = engine::sdl::run_window(runtime, o, chain.sources.empty() ? nullptr : &chain);
         } else {
             std::cerr << "no display: running a headless autoplay round instead\n";
             RunOptions fallback = o;

@@ -13,6 +13,7 @@ namespace engine::scene_io {
 class Registry;
 }
 void register_admob_components(engine::scene_io::Registry& reg);
+void register_plugin_components(engine::scene_io::Registry& reg);  // the plugin's own QManager subclass
 
 namespace QiroPlugin::Support {
 
@@ -90,6 +91,7 @@ class QManager : public engine::Component {
     void OnGetInstance();
 
     friend void ::register_admob_components(engine::scene_io::Registry& reg);
+    friend void ::register_plugin_components(engine::scene_io::Registry& reg);
 };
 
 }  // namespace QiroPlugin::Support

@@ -48,15 +48,15 @@ median() { sort -n | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else pr
 
 : >"$tmp/game.txt"
 : >"$tmp/bare.txt"
-for i in $(seq "$runs"); do
-  rm -rf "$tmp/data"
+# Run 0 warms the file cache and makes the prefs database, as a player's second start finds them; not counted.
+for i in $(seq 0 "$runs"); do
   MOBGATES_BENCH_DUMP="$tmp/sprites.txt" MOBGATES_BENCH_T0_NS="$(date +%s%N)" \
     "$game" --autoplay --level 2 --seed "$i" --data-dir "$tmp/data" >/dev/null 2>"$tmp/game.err" || true
   grep -q '^bench who=game' "$tmp/game.err" || { echo "compare: the game gave no figures:" >&2; cat "$tmp/game.err" >&2; exit 1; }
-  echo "$(field first_present_ms "$tmp/game.err") $(field cpu_ms_per_frame "$tmp/game.err") $(field maxrss_kb "$tmp/game.err")" >>"$tmp/game.txt"
+  [ "$i" -gt 0 ] && echo "$(field first_present_ms "$tmp/game.err") $(field cpu_ms_per_frame "$tmp/game.err") $(field maxrss_kb "$tmp/game.err")" >>"$tmp/game.txt"
   MOBGATES_BENCH_T0_NS="$(date +%s%N)" "$bare" "$tmp/sprites.txt" 720x1280 2>"$tmp/bare.err" || true
   grep -q '^bench who=bare' "$tmp/bare.err" || { echo "compare: the bare program gave no figures:" >&2; cat "$tmp/bare.err" >&2; exit 1; }
-  echo "$(field first_present_ms "$tmp/bare.err") $(field cpu_ms_per_frame "$tmp/bare.err") $(field maxrss_kb "$tmp/bare.err")" >>"$tmp/bare.txt"
+  [ "$i" -gt 0 ] && echo "$(field first_present_ms "$tmp/bare.err") $(field cpu_ms_per_frame "$tmp/bare.err") $(field maxrss_kb "$tmp/bare.err")" >>"$tmp/bare.txt"
 done
 sprites="$(wc -l <"$tmp/sprites.txt")"
 

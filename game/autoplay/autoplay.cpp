@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/app/prefs.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/render/camera.hpp"
 #include "game/play/C_Finish.hpp"
@@ -13,7 +14,11 @@
 #include "game/shell/C_Locas.hpp"
 
 C_Autoplay::C_Autoplay(double _delay, std::optional<int32_t> _level)
-    : m_delay(_delay < 0 ? 0 : _delay), m_level(_level.value_or(0)) {}
+    : m_delay(_delay < 0 ? 0 : _delay),
+      m_level(_level.value_or(0)),
+      m_buttonName("goLev_" + std::to_string(m_level)) {
+    m_summaryLevel = m_level;
+}
 
 bool C_Autoplay::f_ToScreen(engine::Vec3 _world, engine::Vec2& _screen) {
     engine::Camera* cam = engine::Camera::main();
@@ -55,13 +60,24 @@ C_PointEnd* C_Autoplay::f_GateFor(const C_Mob& _mob) const {
 void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& state) {
     state.pointer_position = m_pointer;
     state.pointer_held = m_holding;
+    if (m_phase != Phase::done && t >= m_giveUp) {
+        m_finished = true;
+        m_phase = Phase::done;
+    }
     switch (m_phase) {
         case Phase::menu: {
             // A person looks at the menu for a moment before tapping the level.
-            engine::Scene* scene = engine::Scene::current();
-            engine::SceneObject* button = scene ? scene->find("goLev_" + std::to_string(m_level)) : nullptr;
+            if (!m_button)
+                if (engine::Scene* scene = engine::Scene::current()) m_button = scene->find(m_buttonName);
+            engine::SceneObject* button = m_button;
             if (!button) {
-                if (f_PickMob()) m_phase = Phase::round;  // a round is already shown
+                if (f_PickMob()) {
+                    m_phase = Phase::round;  // a round is already shown
+                } else if (t >= m_noButton) {
+                    engine::Log::error("autoplay: the menu has no button " + m_buttonName);
+                    m_finished = true;
+                    m_phase = Phase::done;
+                }
                 return;
             }
             if (m_actAt == 0) m_actAt = t + m_delay;
@@ -89,11 +105,6 @@ void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& 
         state.pointer_up = true;
         state.pointer_held = false;
         m_tapping = false;
-        return;
-    }
-    if (t >= m_giveUp) {
-        m_finished = true;
-        m_phase = Phase::done;
         return;
     }
     if (m_finishedAt >= 0 || f_PanelOpen()) {

@@ -12,6 +12,9 @@
 class C_Mob;
 class C_PointEnd;
 class C_Finish;
+namespace engine {
+class SceneObject;
+}
 
 class C_Autoplay : public engine::InputSource {
   public:
@@ -22,10 +25,14 @@ class C_Autoplay : public engine::InputSource {
     void before_frame(uint64_t frame, double t, engine::InputState& state) override;
     bool finished() const override { return m_finished; }
 
-    // Seconds the bot keeps going after the finish panel has opened, so its growth is in the run.
-    static constexpr double m_afterFinish = 0.5;
+    // Seconds the bot keeps going after the finish panel has opened, so its whole growth is in the run.
+    static constexpr double m_afterFinish = 1.5;
     // A round that has not closed after this much game time (a scene the bot cannot play) ends the run.
     static constexpr double m_giveUp = 600;
+    // Without the level button on the menu for this long there is nothing to play.
+    static constexpr double m_noButton = 5;
+    // The level the last bot made was asked to play, for the summary line.
+    static inline int32_t m_summaryLevel = 0;
 
     int32_t level() const { return m_level; }
 
@@ -40,6 +47,8 @@ class C_Autoplay : public engine::InputSource {
 
     double m_delay;
     int32_t m_level;
+    std::string m_buttonName;                 // "goLev_<level>"
+    engine::SceneObject* m_button = nullptr;  // found once
     Phase m_phase = Phase::menu;
     double m_actAt = 0;        // game time of the next action
     bool m_holding = false;    // the pointer is down on a mob

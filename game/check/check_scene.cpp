@@ -32,6 +32,11 @@ bool active_in_file(const engine::SceneObject& o) {
     return true;
 }
 
+// World y from the file's positions and scales (the transforms of an uncreated load are complete).
+float world_y(const engine::SceneObject& o) {
+    return o.transform().position().y;
+}
+
 struct Checker {
     std::vector<std::string> out;
 
@@ -80,8 +85,16 @@ struct Checker {
         const C_Loca* loca = o.get_component<C_Loca>();
         if (!loca) return;
         if (loca->mmh_pointStart.empty()) add(o, "level has no start point");
-        for (size_t i = 0; i < loca->mmh_pointStart.size(); ++i)
-            if (!loca->mmh_pointStart[i]) add(o, "start point " + std::to_string(i) + " is not set");
+        for (size_t i = 0; i < loca->mmh_pointStart.size(); ++i) {
+            const engine::Transform* s = loca->mmh_pointStart[i];
+            if (!s)
+                add(o, "start point " + std::to_string(i) + " is not set");
+            else if (world_y(s->object()) >= C_Mob::m_posStartY)
+                // A mob walks in downward from that height and waits once below its start point.
+                add(s->object(), "start point is not below the walk-in height " +
+                                     std::to_string(C_Mob::m_posStartY) +
+                                     ", so its mob never stops walking in");
+        }
         if (loca->mmh_pointEnd.size() < m_gatesMin)
             add(o, "level has " + std::to_string(loca->mmh_pointEnd.size()) + " gates, needs at least " +
                        std::to_string(m_gatesMin));
@@ -127,6 +140,17 @@ std::vector<std::string> check_play_scene(engine::Scene& scene) {
         }
     }
     c.numbered(levels, "level");
+    // Each level button selects the level of its number.
+    for (engine::SceneObject* o : scene.objects()) {
+        const C_Button* b = o->get_component<C_Button>();
+        if (!b) continue;
+        const int k = static_cast<int>(b->me_button) - static_cast<int>(C_Enums::Button::goLev_0);
+        if (k >= 0 &&
+            k <= static_cast<int>(C_Enums::Button::goLev_5) - static_cast<int>(C_Enums::Button::goLev_0) &&
+            static_cast<size_t>(k) >= levels.size())
+            c.add(*o, "button goLev_" + std::to_string(k) + " selects level " + std::to_string(k) +
+                          ", but the scene has " + std::to_string(levels.size()) + " levels");
+    }
     c.numbered(mobs, "mob");
     if (mobs.size() < m_mobsMin || mobs.size() > m_mobsMax)
         c.add("scene", std::to_string(mobs.size()) + " mobs tagged \"m\", needs " +

@@ -29,6 +29,10 @@ C_Loca& active_level() {
 
 C_Mobs::~C_Mobs() {
     f_Unsubscribe();
+    // The registry points into this scene's objects; a later scene must not see them.
+    mm_mobs.clear();
+    mm_mobsOpacity.clear();
+    m_isPull = 0;
 }
 
 void C_Mobs::f_Init() {

@@ -11,7 +11,6 @@
 #include "game/play/C_Mob.hpp"
 #include "game/play/C_Mobs.hpp"
 #include "game/play/C_PointEnd.hpp"
-#include "game/shell/C_Locas.hpp"
 
 void register_play_components(engine::scene_io::Registry& reg) {
     reg.data<CE_PathPoint>("CE_PathPoint")
@@ -54,7 +53,7 @@ void install_play_extensions(mobgates::Extensions& ext) {
         return std::make_unique<C_Autoplay>(opt.autoplay_delay, level);
     };
     ext.autoplay_summary = [](uint64_t frames, double wall_ms) {
-        return autoplay_summary_line(C_Locas::m_locaSel, frames, wall_ms);
+        return autoplay_summary_line(C_Autoplay::m_summaryLevel, frames, wall_ms);
     };
     ext.check_scene = [](engine::Scene& scene) { return check_play_scene(scene); };
 }

@@ -261,6 +261,10 @@ ObjectRef Object::create(std::string_view class_name, Args args) {
     return std::make_shared<Object>(Private{}, &cls, std::move(instance), false);
 }
 
+ObjectRef Object::wrap(std::string_view class_name, std::shared_ptr<Instance> instance) {
+    return std::make_shared<Object>(Private{}, &Classes::get(class_name), std::move(instance), false);
+}
+
 Value Object::call(std::string_view method, Args args) {
     trace("call", class_name(), method, args);
     if (is_proxy_) {

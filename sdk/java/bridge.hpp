@@ -162,6 +162,9 @@ class Object : public std::enable_shared_from_this<Object> {
   public:
     // new ClassName(args...)
     static ObjectRef create(std::string_view class_name, Args args = {});
+    // An object that host-side Java code makes of its own (a factory method's result): not a crossing, so
+    // not traced.
+    static ObjectRef wrap(std::string_view class_name, std::shared_ptr<Instance> instance);
 
     // An instance method; the result is void when the method returns nothing.
     Value call(std::string_view method, Args args = {});

@@ -223,6 +223,21 @@ int NativeUi::quits_created() {
     return ui().quits;
 }
 
+void NativeUi::show_popup(Popup p) {
+    std::lock_guard lock(ui().mutex);
+    ui().popup = std::move(p);
+}
+
+void NativeUi::show_quit(QuitDialog d) {
+    std::lock_guard lock(ui().mutex);
+    ui().quit = std::move(d);
+}
+
+void NativeUi::show_toast(Toast t) {
+    std::lock_guard lock(ui().mutex);
+    ui().toasts.push_back(std::move(t));
+}
+
 void NativeUi::reset() {
     std::lock_guard lock(ui().mutex);
     auto& s = ui();

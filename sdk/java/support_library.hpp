@@ -80,6 +80,12 @@ class NativeUi {
     static int supports_created();
     static int quits_created();
 
+    // Puts a dialog or a toast on screen for other host-side Java code (the makers' ad SDK shows its own
+    // through the same overlay). A pop-up or quit dialog replaces one still on screen.
+    static void show_popup(Popup p);
+    static void show_quit(QuitDialog d);
+    static void show_toast(Toast t);
+
     static void reset();
 };
 

@@ -20,4 +20,8 @@ check "$FIX/bad_wrong_type.json" "at /0/components/0/size: expected [x, y] or [x
 check "$FIX/bad_duplicate.json" "at /0/children/1: duplicate name \"B\""
 check "$FIX/bad_missing_sprite.json" "missing sprite \"UI/no_such_sprite\""
 check "$TMP/none.json" "cannot open"
+# Kinds that need the game's components.
+check "$FIX/bad_enum.json" "at /0/children/0/components/0/me_button: unknown Button value \"goNowhere\""
+check "$FIX/bad_dangling.json" "at /0/components/0/mh_objMenu: dangling reference \"Menu\""
+check "$FIX/bad_missing_component.json" "at /0/components/0/mc_game: object \"Game\" has no C_Game"
 finish

@@ -31,4 +31,13 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$BIN" --data-dir "$TMP/data" --assets "$SRC/a
 RC=$?
 [ "$RC" -eq 0 ] || fail "no display: exit $RC"
 grep -q "no display: running a headless autoplay round instead" "$TMP/err" || fail "no display: message"
+# The window follows the input script too.
+if command -v xvfb-run >/dev/null; then
+    SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 timeout 30 xvfb-run -a "$BIN" --data-dir "$TMP/data" \
+        --assets "$SRC/assets" --scene "$FIX/tiny.json" --input "$FIX/quit_at_0.1.txt" --trace "$TMP/window.jsonl" \
+        >"$TMP/out" 2>"$TMP/err"
+    RC=$?
+    [ "$RC" -eq 0 ] || fail "window with a script: exit $RC"
+    grep -q '"kind":"quit"' "$TMP/window.jsonl" || fail "window with a script: no quit"
+fi
 finish

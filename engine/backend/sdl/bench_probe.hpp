@@ -24,6 +24,8 @@ class BenchProbe {
         if (const char* t = std::getenv("MOBGATES_BENCH_T0_NS")) t0_ns_ = std::strtoll(t, nullptr, 10);
         if (t0_ns_ == 0) t0_ns_ = now_ns();
         if (warmup_ >= exit_after_ && exit_after_ > 0) warmup_ = 0;
+        cpu_warm_ms_ = cpu_ms();
+        wall_warm_ns_ = now_ns();
     }
 
     bool on() const { return exit_after_ > 0; }

@@ -90,12 +90,21 @@ double refresh_period(SDL_Window* window) {
 
 }  // namespace
 
+namespace {
+// Set when display_available() left video running for the window that follows: connecting to the display
+// twice costs about a quarter of the start-up.
+bool video_kept_from_probe = false;
+}  // namespace
+
 bool display_available() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return !invisible_driver(SDL_GetCurrentVideoDriver());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    bool ok = !invisible_driver(SDL_GetCurrentVideoDriver());
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return ok;
+    if (invisible_driver(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    video_kept_from_probe = true;
+    return true;
 }
 
 int run_window(Runtime& runtime, const mobgates::RunOptions& options, InputSource* extra) {
@@ -223,6 +232,8 @@ int run_window(Runtime& runtime, const mobgates::RunOptions& options, InputSourc
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (video_kept_from_probe) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    video_kept_from_probe = false;
     return exit_code;
 }
 

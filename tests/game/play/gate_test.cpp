@@ -29,8 +29,8 @@ TEST(Gate, PulseRisesFromStartSwingsUnclampedAndRestarts) {
         top = std::max(top, alpha(g));
         if (dimmed) bottom = std::min(bottom, alpha(g));
     }
-    EXPECT_GE(top, C_PointEnd::m_alphaHigh);
-    EXPECT_LT(top, C_PointEnd::m_alphaHigh + dt + 1e-5);
+    // Not clamped: the turn comes at the first value of 1 or more, 0.34 + 40 frame times.
+    EXPECT_NEAR(top, C_PointEnd::m_alphaStart + 40 * dt, 1e-4);
     EXPECT_LT(bottom, C_PointEnd::m_alphaLow);
     EXPECT_GT(bottom, C_PointEnd::m_alphaLow - dt - 1e-5);
 

@@ -70,6 +70,7 @@ class MainSceneTest : public ::testing::Test {
     void TearDown() override {
         C_Locas::mm_locas.clear();
         C_Audio::au_sound = nullptr;
+        QiroManager::reset_for_tests();  // its objects go with this scene
         engine::Resources::clear();
     }
 
@@ -178,6 +179,37 @@ TEST_F(MainSceneTest, ALevelButtonLeadsIntoARoundAndTheBackKeyLeadsOut) {
     EXPECT_FALSE(h.scene.find_path("Game/Levels/3")->active_self());
     for (auto* m : C_Mobs::mm_mobs) EXPECT_FALSE(m->object().active_self());
     EXPECT_EQ(log.count(engine::LogLevel::error), 0) << (log.lines.empty() ? "" : log.lines.back().second);
+}
+
+// What each store and quit button reaches through the ad facade, always after its click sound.
+TEST_F(MainSceneTest, StoreAndQuitButtonsPlayTheClickThenReachTheFacade) {
+    shell_test::TraceLines trace;
+    h.frame();
+    struct Case {
+        const char* button;
+        const char* kind;  // the trace event of the facade's action
+        const char* field;
+        const char* starts_with;
+    };
+    for (auto c :
+         {Case{"goQiro", "url", "address", "https://"}, Case{"goGoogle", "url", "address", "market://"},
+          Case{"goQuit", "java", "method", "AppTryQuit"}}) {
+        trace.events.clear();
+        h.frame(shell_test::Harness::press(h.scene.find(c.button)->transform().position()));
+        h.frames(10);
+        int sound = -1, action = -1;
+        for (int i = 0; i < static_cast<int>(trace.events.size()); ++i) {
+            const auto& e = trace.events[i];
+            if (sound < 0 && e.value("kind", "") == "sound" && e.value("clip", "") == "Audio/0_but")
+                sound = i;
+            if (action < 0 && e.value("kind", "") == c.kind &&
+                e.value(c.field, "").rfind(c.starts_with, 0) == 0)
+                action = i;
+        }
+        EXPECT_GE(sound, 0) << c.button;
+        EXPECT_GT(action, sound) << c.button;
+        EXPECT_TRUE(h.scene.find_path("Menu")->active_self()) << c.button;
+    }
 }
 
 }  // namespace

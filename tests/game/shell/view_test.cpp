@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ads/facade/QiroManager.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/render/camera.hpp"
@@ -39,6 +40,7 @@ class ViewTest : public ::testing::Test {
         C_Locas::m_locaSel = 0;
         C_Audio::au_sound = nullptr;
         C_Audio::mmp_clip = {};
+        QiroManager::reset_for_tests();
     }
 
     void build(const std::vector<std::string>& level_names) {

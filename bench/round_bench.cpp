@@ -1,0 +1,82 @@
+// A whole round of the shipped scene, headless at 1/60 s, played by the autoplay bot from the menu tap to
+// the finish panel: the game's per-frame cost end to end. With and without the trace (to a sink that drops
+// every line, so the cost is building the events, not writing them).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/app/runtime.hpp"
+#include "engine/backend/headless/runner.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/trace.hpp"
+#include "engine/scene_io/loader.hpp"
+#include "engine/scene_io/registry.hpp"
+#include "game/autoplay/autoplay.hpp"
+#include "game/register_game.hpp"
+
+namespace {
+
+const std::string kSource = MOBGATES_SOURCE_DIR;
+
+struct NullTrace : engine::TraceSink {
+    std::size_t bytes = 0;
+    void write_line(std::string_view line) override { bytes += line.size(); }
+};
+
+void round(benchmark::State& state, bool traced) {
+    engine::Log::set_console(false);
+    engine::scene_io::register_engine_components(engine::scene_io::Registry::global());
+    register_game_components(engine::scene_io::Registry::global());
+    NullTrace sink;
+    uint64_t frames = 0;
+    int level = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto runtime =
+            std::make_unique<engine::Runtime>(engine::RuntimeConfig{.assets_dir = kSource + "/assets",
+                                                                    .data_dir = {},
+                                                                    .screen_width = 720,
+                                                                    .screen_height = 1280,
+                                                                    .seed = 17,
+                                                                    .seeded = true});
+        auto loaded = engine::scene_io::load_scene(runtime->scene(), kSource + "/assets/scenes/main.json");
+        if (!loaded) {
+            state.SkipWithError(loaded.error->to_string().c_str());
+            break;
+        }
+        engine::HeadlessRunner runner(*runtime, 1.0f / 60);
+        C_Autoplay bot(0.6, level);
+        level = (level + 1) % 6;
+        runner.add_source(&bot);
+        if (traced) engine::Trace::set_sink(&sink);
+        state.ResumeTiming();
+
+        while (!bot.finished()) runner.step();
+
+        state.PauseTiming();
+        engine::Trace::set_sink(nullptr);
+        frames += runner.frames();
+        runtime.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frames_per_round"] = benchmark::Counter(static_cast<double>(frames) / state.iterations());
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    benchmark::DoNotOptimize(sink.bytes);
+}
+
+void BM_Round(benchmark::State& state) {
+    round(state, false);
+}
+void BM_RoundTraced(benchmark::State& state) {
+    round(state, true);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Round)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RoundTraced)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,204 @@
+#include "ads/plugin/platforms/QPlatform.hpp"
+
+#include <gtest/gtest.h>
+
+#include "ads/plugin/main/AdUnitsAndroid.hpp"
+#include "ads/plugin/main/Notifiers.hpp"
+#include "engine/app/app.hpp"
+#include "engine/core/scene.hpp"
+#include "tests/ads/plugin/capture.hpp"
+#include "tests/ads/plugin/fake_client.hpp"
+
+using namespace QiroPlugin;
+using Platforms::QPlatform;
+
+namespace {
+
+struct PopupAnswer {
+    std::vector<std::pair<std::string, int>> got;
+    void On(std::string params, int32_t code) { got.emplace_back(std::move(params), code); }
+    Platforms::OnPopupsShow callback() { return Platforms::OnPopupsShow::bind<&PopupAnswer::On>(this); }
+};
+
+struct RewardAnswer {
+    int calls = 0;
+    void On(bool, std::string, std::string) { ++calls; }
+    Support::OnRewardedNotifier callback() {
+        return Support::OnRewardedNotifier::bind<&RewardAnswer::On>(this);
+    }
+};
+
+class QPlatformTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        scene.make_current();
+        QPlatform::reset();
+        auto c = std::make_unique<plugin_test::FakeClient>(&calls);
+        client = c.get();
+        QPlatform::SetPlatformClient(std::move(c));
+        engine::App::set_url_opener([this](const std::string& a) {
+            opened.push_back(a);
+            return true;
+        });
+    }
+    void TearDown() override {
+        QPlatform::reset();
+        engine::App::reset();
+    }
+    QPlatform& platform() { return *QPlatform::getInstance(); }
+
+    engine::Scene scene;
+    std::vector<std::string> calls;
+    std::vector<std::string> opened;
+    plugin_test::FakeClient* client = nullptr;
+};
+
+}  // namespace
+
+TEST_F(QPlatformTest, SetNotifierMakesOneHostWithTheChosenNotifiersInOrder) {
+    struct Case {
+        bool banner, inter, reward;
+        std::vector<std::string> connected;
+    } cases[] = {
+        {false, false, false, {}},
+        {false, false, true, {"ConnectNotifier _REWARD"}},
+        {true, false, false, {"ConnectNotifier _BANNER"}},
+        {true, true, false, {"ConnectNotifier _BANNER", "ConnectNotifier _INTERSTITIAL"}},
+        {true,
+         true,
+         true,
+         {"ConnectNotifier _BANNER", "ConnectNotifier _INTERSTITIAL", "ConnectNotifier _REWARD"}},
+    };
+    for (const auto& c : cases) {
+        engine::Scene local;
+        local.make_current();
+        auto* parent = local.create_object("_QiroManager");
+        calls.clear();
+        platform().SetNotifier(&parent->transform(), c.banner, c.inter, c.reward);
+        EXPECT_EQ(calls, c.connected);
+        if (c.connected.empty()) {
+            EXPECT_TRUE(parent->children().empty());
+            continue;
+        }
+        ASSERT_EQ(parent->children().size(), 1u);
+        auto* host = parent->children()[0];
+        EXPECT_EQ(host->name(), "_QNotifier");
+        EXPECT_EQ(host->get_component<Main::NotifierBanner>() != nullptr, c.banner);
+        EXPECT_EQ(host->get_component<Main::NotifierInterstitial>() != nullptr, c.inter);
+        EXPECT_EQ(host->get_component<Main::NotifierReward>() != nullptr, c.reward);
+        EXPECT_EQ(host->components().size(), c.connected.size());
+    }
+}
+
+TEST_F(QPlatformTest, ColoursBecomeHashAndSixUpperCaseDigitsWithoutAlpha) {
+    struct Case {
+        engine::Color color;
+        const char* text;
+    } cases[] = {
+        {{0, 0, 0, 0}, "#000000"},
+        {{1, 1, 1, 0}, "#FFFFFF"},
+        {{0.2f, 0.9f, 0.999f, 1}, "#33E5FE"},
+        {{1, 0.5f, 0, 0.3f}, "#FF7F00"},
+        {{0.25f, 0.1f, 0.5f, 1}, "#3F197F"},
+        // Out of range channels are held at the ends instead of reading past the digit table.
+        {{-0.5f, 2.0f, 1.0001f, 1}, "#00FFFF"},
+    };
+    for (const auto& c : cases) {
+        calls.clear();
+        platform().CreateBannerXml(true, 5, false, c.color);
+        platform().BannerSetBackgroundColor(c.color);
+        EXPECT_EQ(calls, (std::vector<std::string>{std::string("CreateBannerXml true 5 false ") + c.text,
+                                                   std::string("BannerSetBackgroundColor ") + c.text}));
+    }
+}
+
+TEST_F(QPlatformTest, OnePopupAtATime) {
+    PopupAnswer first, second, third;
+    platform().PopupsShow(first.callback(), "first", "t", "m", "ok");
+    platform().PopupsShow(second.callback(), "second", "t2", "m2", "ok2", "no2");
+    EXPECT_EQ(calls, std::vector<std::string>{"PopupsShow t m ok"});
+    EXPECT_TRUE(QPlatform::PopupPending());
+
+    platform().OnPopupsShow(1);
+    EXPECT_EQ(first.got, (std::vector<std::pair<std::string, int>>{{"first", 1}}));
+    EXPECT_TRUE(second.got.empty());
+    EXPECT_FALSE(QPlatform::PopupPending());
+
+    platform().PopupsShow(third.callback(), "third", "t", "m", "ok", "no", "later");
+    EXPECT_EQ(calls.back(), "PopupsShow t m ok no later");
+    platform().OnPopupsShow(-99);
+    EXPECT_EQ(third.got, (std::vector<std::pair<std::string, int>>{{"third", -99}}));
+
+    // An answer with nothing pending goes nowhere.
+    platform().OnPopupsShow(0);
+    EXPECT_EQ(first.got.size() + second.got.size() + third.got.size(), 2u);
+}
+
+TEST_F(QPlatformTest, RewardCallbackWaitsInTheRewardNotifierOnly) {
+    RewardAnswer lost;
+    platform().RewardShow(true, lost.callback(), "k", "v");
+    EXPECT_EQ(calls, std::vector<std::string>{"RewardShow true k v"});
+
+    auto* reward = scene.create_object("_QNotifier")->add_component<Main::NotifierReward>();
+    RewardAnswer kept;
+    platform().RewardShow(false, kept.callback(), "k2", "v2");
+    EXPECT_EQ(calls.back(), "RewardShow false k2 v2");
+    reward->OnClosed(Support::Enums::EAdNetworkType::_ADMOB, Support::Enums::EAdUnitPrice::_LOW);
+    EXPECT_EQ(lost.calls, 0);
+    EXPECT_EQ(kept.calls, 1);
+}
+
+TEST_F(QPlatformTest, AdUnitDataGoesOutInTierOrderAndFeedsTheStoreLinks) {
+    engine::App::set_identifier("com.qiro.mobgates");
+    auto* host = scene.create_object("_QiroManager");
+    auto* units = host->add_component<Main::AdUnitsAndroid>();
+    client->adUnitData = units;
+
+    // Before the data is known the links open nothing.
+    platform().RateApp();
+    EXPECT_TRUE(opened.empty());
+
+    platform().SetAdUnitData("admob-app", "fb-app", host);
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"AddNetworkAdmobData admob-app       ",
+                                        "AddNetworkFacebookData fb-app       ", "AddNetworkNuvexAdsData "}));
+    platform().RateApp();
+    platform().OpenSite("https://qiro.games");
+    platform().MoreGames("QiroGames");
+    EXPECT_EQ(opened, (std::vector<std::string>{"market://details?id=com.qiro.mobgates",
+                                                "https://qiro.games/game/com.qiro.mobgates",
+                                                "market://search?q=pub:QiroGames"}));
+}
+
+TEST_F(QPlatformTest, ForwardsTheRestUnchanged) {
+    platform().ScenarioInit();
+    platform().SetNetworksParams(true, false, true, false, true, false);
+    platform().Start();
+    platform().ApplicationPause(true);
+    platform().BannerShow();
+    platform().BannerHide();
+    platform().BannerSetGravity(Support::QManager::BannerGravity::BottomRight);
+    platform().BannerSetBackground(false);
+    EXPECT_EQ(platform().BannerGetHeight(), 0.25f);
+    platform().InterstitialSetPeriodShow(30);
+    platform().InterstitialShow();
+    platform().ToastShow(2, "hi");
+    platform().AppTryQuit(3);
+    platform().AppQuit();
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "ScenarioInit", "SetNetworksParams true false true false true false", "Start",
+                         "ApplicationPause true", "BannerShow", "BannerHide", "BannerSetGravity 5",
+                         "BannerSetBackground false", "InterstitialSetPeriodShow 30", "InterstitialShow",
+                         "ToastShow 2 hi", "AppTryQuit 3", "AppQuit"}));
+}
+
+TEST_F(QPlatformTest, WithoutAClientNothingIsForwardedAndNoSlotIsTaken) {
+    QPlatform::reset();
+    PopupAnswer answer;
+    platform().PopupsShow(answer.callback(), "p", "t", "m", "ok");
+    EXPECT_FALSE(QPlatform::PopupPending());
+    EXPECT_EQ(platform().BannerGetHeight(), 0.0f);
+    platform().OnGetInstance();  // no caller yet: nothing to call
+    platform().OnAppTryQuit(1);
+    EXPECT_TRUE(calls.empty());
+}
