@@ -25,8 +25,8 @@ class C_Autoplay : public engine::InputSource {
     void before_frame(uint64_t frame, double t, engine::InputState& state) override;
     bool finished() const override { return m_finished; }
 
-    // Seconds the bot keeps going after the finish panel has opened, so its growth is in the run.
-    static constexpr double m_afterFinish = 0.5;
+    // Seconds the bot keeps going after the finish panel has opened, so its whole growth is in the run.
+    static constexpr double m_afterFinish = 1.5;
     // A round that has not closed after this much game time (a scene the bot cannot play) ends the run.
     static constexpr double m_giveUp = 600;
     // Without the level button on the menu for this long there is nothing to play.

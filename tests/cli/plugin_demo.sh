@@ -10,6 +10,8 @@ trap 'rm -rf "$tmp"' EXIT
 
 # Buttons are 80 x 160 pixels, column c from x = 80c, row r from y = 160r - 80; these are their centres.
 cat >"$tmp/input.txt" <<'SCRIPT'
+1.0 tap 40,160        # Rate
+1.5 tap 40,320        # Site
 2.0 tap 360,160       # toast
 2.5 answer popup 1
 3.0 tap 360,320       # popups_1 -> Yes
@@ -21,10 +23,13 @@ cat >"$tmp/input.txt" <<'SCRIPT'
 7.5 tap 360,640       # popups _3 -> Esc
 8.0 tap 280,160       # r_Show
 16.0 tap 280,320      # r_ig_Show
-24.0 answer quit 0
-24.5 tap 440,640      # TryQuit -> Continue
-26.0 tap 440,800      # Quit
-30.0 quit
+22.0 tap 120,320      # b_Hide
+22.5 tap 120,160      # b_Show
+23.0 tap 200,160      # i_Show
+27.0 answer quit 0
+27.5 tap 440,640      # TryQuit -> Continue
+29.0 tap 440,800      # Quit
+32.0 quit
 SCRIPT
 
 cd "$src"
@@ -104,8 +109,18 @@ in_order(logs, [
     ("error", 'OnPopupsShow pressed the button "Latter"'),
     ("error", 'OnPopupsShow pressed the button "Esc"'),
     ("info", "REWARDED FINISH -> key=keyTest value=valueTest"),
+    ("info", "REWARDED FINISH -> key=keyTest value=valueTest"),
     ("error", 'pressed the button "Continue"'),
 ], "answers")
+
+# The store links and the banner and interstitial buttons, through the facade and the ad manager.
+urls = [e["address"] for e in events if e["kind"] == "url"]
+if "market://details?id=com.qiro.mobgates" not in urls:
+    failures.append("Rate opened no store page")
+if not any(u.endswith("/game/com.qiro.mobgates") for u in urls):
+    failures.append("Site opened no page of the app")
+ads = [(e["op"], e.get("format")) for e in events if e["kind"] == "ad" and e["t"] >= 22.0]
+in_order(ads, [("hide", "banner"), ("show", "banner"), ("show", "interstitial")], "banner and interstitial")
 if not any(t.startswith("_NotifierBanner___OnLoaded___") for _, t in logs):
     failures.append("the started plugin's banner notifier heard nothing")
 if not any(e["kind"] == "quit" for e in events):

@@ -277,3 +277,44 @@ TEST_F(JavaClientTest, WholeStartPathFromInitToStartAndTheNotifiersAfterIt) {
     run(8.0);
     EXPECT_EQ(result.got, std::vector<std::string>{"true keyTest valueTest"});
 }
+
+TEST_F(JavaClientTest, DialogAnswersOfTheSdkComeBackOnTheMainThread) {
+    Ready r;
+    Quit q;
+    ASSERT_TRUE(init(r, q));
+    run(1.0);
+    struct Popup {
+        std::vector<std::pair<std::string, int>> got;
+        void On(std::string p, int32_t c) { got.emplace_back(std::move(p), c); }
+    } popup;
+    QPlatform::getInstance()->PopupsShow(Platforms::OnPopupsShow::bind<&Popup::On>(&popup), "Test popup",
+                                         "title", "mess", "ok", "cancel");
+    auto shown = sdk::java::NativeUi::popup();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->buttons, (std::vector<std::string>{"ok", "cancel"}));
+    ASSERT_TRUE(sdk::java::NativeUi::answer_popup(-99));
+    EXPECT_TRUE(popup.got.empty());  // not inside the answer: on the next frame
+    run(1.0 / 60);
+    EXPECT_EQ(popup.got, (std::vector<std::pair<std::string, int>>{{"Test popup", -99}}));
+    EXPECT_FALSE(QPlatform::PopupPending());
+
+    QPlatform::getInstance()->AppTryQuit(static_cast<int32_t>(engine::SystemLanguage::German));
+    auto dialog = sdk::java::NativeUi::quit_dialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->exit, "Beenden");
+    ASSERT_TRUE(sdk::java::NativeUi::answer_quit(1));
+    run(1.0 / 60);
+    EXPECT_EQ(q.answers, std::vector<int>{1});
+}
+
+TEST_F(JavaClientTest, AMissingJavaSdkFailsInTheBridgeAndLeavesNoClient) {
+    sdk::java::Classes::clear();
+    sdk::java::register_support_library();  // the player class is there, the makers' SDK is not
+    Ready r;
+    Quit q;
+    EXPECT_THROW(init(r, q), sdk::java::JavaException);
+    EXPECT_EQ(QPlatform::PlatformClient(), nullptr);
+
+    sdk::java::qiroads::register_qiro_sdk();
+    EXPECT_TRUE(init(r, q));
+}

@@ -188,6 +188,19 @@ TEST(Round, APressInTheRoundResetsTheFingerTimer) {
     EXPECT_LT(C_Finger::m_timeClick, 0.05f);
 }
 
+TEST(Round, PressesInTheClosingPhaseDoNotResetTheFingerTimer) {
+    World w;
+    w.mobsPool->f_Show();
+    w.steps(60 * 35);  // past the round's end; the first wave still waits
+    ASSERT_FALSE(w.finish->mh_objFinish->active_self());
+    w.run_until([] { return C_Finger::m_timeClick > 1; });
+    const float before = C_Finger::m_timeClick;
+    engine::InputState press;
+    press.pointer_down = press.pointer_held = true;
+    w.step(1.0f / 60, press);
+    EXPECT_GT(C_Finger::m_timeClick, before);
+}
+
 TEST(Pool, MobNamesThatAreNotIdsAreFaultsOfTheScene) {
     for (const char* name : {"one", "9", "-1", "1x", "", "0"}) {
         World w;
