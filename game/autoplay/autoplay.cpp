@@ -57,9 +57,20 @@ C_PointEnd* C_Autoplay::f_GateFor(const C_Mob& _mob) const {
     return nullptr;
 }
 
+void C_Autoplay::f_Press(engine::InputState& _state) const {
+    _state.pointer_position = m_pointer;
+    _state.pointer_down = true;
+    _state.pointer_held = true;
+}
+
+void C_Autoplay::f_Release(engine::InputState& _state) const {
+    _state.pointer_position = m_pointer;
+    _state.pointer_up = true;
+    _state.pointer_held = false;
+}
+
 void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& state) {
-    state.pointer_position = m_pointer;
-    state.pointer_held = m_holding;
+    // The pointer is only touched while the bot uses it, so an input script may tap in between.
     if (m_phase != Phase::done && t >= m_giveUp) {
         m_finished = true;
         m_phase = Phase::done;
@@ -83,15 +94,12 @@ void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& 
             if (m_actAt == 0) m_actAt = t + m_delay;
             if (t < m_actAt) return;
             if (!f_ToScreen(button->transform().position(), m_pointer)) return;
-            state.pointer_position = m_pointer;
-            state.pointer_down = true;
-            state.pointer_held = true;
+            f_Press(state);
             m_phase = Phase::pressLevel;
             return;
         }
         case Phase::pressLevel:
-            state.pointer_up = true;
-            state.pointer_held = false;
+            f_Release(state);
             m_actAt = -1;
             m_phase = Phase::round;
             return;
@@ -102,16 +110,14 @@ void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& 
     }
 
     if (m_tapping) {
-        state.pointer_up = true;
-        state.pointer_held = false;
+        f_Release(state);
         m_tapping = false;
         return;
     }
     if (m_finishedAt >= 0 || f_PanelOpen()) {
         if (m_finishedAt < 0) m_finishedAt = t;
         if (m_holding) {
-            state.pointer_up = true;
-            state.pointer_held = false;
+            f_Release(state);
             m_holding = false;
         }
         if (t >= m_finishedAt + m_afterFinish) {
@@ -134,9 +140,7 @@ void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& 
         if (t < m_actAt) return;
         if (walking) {
             if (!f_ToScreen(walking->mh_trans->position(), m_pointer)) return;
-            state.pointer_position = m_pointer;
-            state.pointer_down = true;
-            state.pointer_held = true;
+            f_Press(state);
             m_tapping = true;
             m_actAt = -1;
             return;
@@ -146,9 +150,7 @@ void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& 
         m_holding = true;
         m_dragFrom = m_pointer;
         m_pressAt = t;
-        state.pointer_position = m_pointer;
-        state.pointer_down = true;
-        state.pointer_held = true;
+        f_Press(state);
         return;
     }
 
@@ -156,8 +158,7 @@ void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& 
     C_PointEnd* gate = m_mob ? f_GateFor(*m_mob) : nullptr;
     engine::Vec2 to{};
     if (!gate || !f_ToScreen(gate->transform().position(), to)) {
-        state.pointer_up = true;
-        state.pointer_held = false;
+        f_Release(state);
         m_holding = false;
         m_mob = nullptr;
         m_actAt = -1;
@@ -167,9 +168,7 @@ void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& 
     const double k = (t - m_pressAt) / span;
     if (k >= 1) {
         m_pointer = to;
-        state.pointer_position = m_pointer;
-        state.pointer_up = true;
-        state.pointer_held = false;
+        f_Release(state);
         m_holding = false;
         m_mob = nullptr;
         m_actAt = -1;
@@ -178,6 +177,7 @@ void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& 
     const float f = static_cast<float>(k);
     m_pointer = m_dragFrom + (to - m_dragFrom) * f;
     state.pointer_position = m_pointer;
+    state.pointer_held = true;
 }
 
 std::string autoplay_summary_line(int32_t _level, uint64_t _frames, double _wallMs) {

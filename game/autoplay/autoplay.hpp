@@ -43,6 +43,8 @@ class C_Autoplay : public engine::InputSource {
     C_Mob* f_PickMob() const;
     C_Mob* f_PickWalking() const;
     C_PointEnd* f_GateFor(const C_Mob& _mob) const;
+    void f_Press(engine::InputState& _state) const;
+    void f_Release(engine::InputState& _state) const;
     static bool f_ToScreen(engine::Vec3 _world, engine::Vec2& _screen);
 
     double m_delay;
