@@ -203,7 +203,6 @@ int run_window(Runtime& runtime, const mobgates::RunOptions& options, InputSourc
             if (Trace::enabled()) std::fflush(nullptr);
 
             if (App::quit_requested() || render.bench_done()) break;
-            if (extra && extra->finished()) break;
             if (frame_limit && frames >= frame_limit) break;
             if (time_limit > 0 && runtime.scene().clock().time + dt >= time_limit) break;
 
