@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 #include <thread>
+#include <unistd.h>
 
 #include "engine/app/resources.hpp"
 #include "engine/audio/audio_source.hpp"
@@ -27,8 +28,13 @@ protected:
         register_test_types(reg);
         Resources::set_root(fs::path(MOBGATES_SOURCE_DIR) / "assets");
         scene_io::clear_template_cache();
-        dir_ = fs::path(::testing::TempDir()) /
-               ("scene_io_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // CTest runs every case as its own process, in parallel: the folder must be unique to this one.
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string unique = std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+                             std::to_string(::getpid());
+        for (char& c : unique)
+            if (c == '/') c = '_';
+        dir_ = fs::path(::testing::TempDir()) / ("scene_io_" + unique);
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         scene_.make_current();

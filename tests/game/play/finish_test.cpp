@@ -36,19 +36,17 @@ TEST(Finish, DigitsLeaveLeadingZerosEmpty) {
 TEST(Finish, BestIsRaisedBeforeItIsDrawnAndNeverLowered) {
     struct Case {
         int round;
-        int best;  // after the close
+        int best;                    // stored after the close
+        std::vector<int> bestShown;  // units, tens, hundreds
     };
     World w;
     engine::Prefs::delete_key("res");
-    for (const Case& c : {Case{12, 12}, Case{7, 12}, Case{12, 12}, Case{15, 15}}) {
+    for (const Case& c : {Case{12, 12, {2, 1, -1}}, Case{7, 12, {2, 1, -1}}, Case{12, 12, {2, 1, -1}},
+                          Case{15, 15, {5, 1, -1}}}) {
         C_Finish::m_countMobsEnd = c.round;
         w.finish->f_FinishShow();
-        EXPECT_EQ(engine::Prefs::get_int("res"), c.best);
-        EXPECT_EQ(digits(*w.finish, w.finish->mm_spRenBest), digits(*w.finish, [&] {
-                      std::vector<engine::SpriteRenderer*> v = w.finish->mm_spRenCur;
-                      w.finish->f_SetNumber(v, c.best);
-                      return v;
-                  }()));
+        EXPECT_EQ(engine::Prefs::get_int("res"), c.best) << "round " << c.round;
+        EXPECT_EQ(digits(*w.finish, w.finish->mm_spRenBest), c.bestShown) << "round " << c.round;
         w.finish->f_FinishHide();
     }
 }
