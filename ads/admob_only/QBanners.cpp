@@ -100,9 +100,9 @@ QBannerView::QBannerView(int32_t _index, QBanners::DelOnLoadResult _onInit,
     m_index = _index;
 }
 
-QBannerView::~QBannerView() {
-    Destroy();
-}
+// The view goes with the unit; at the end of a run that is no operation of the waterfall, so nothing is
+// traced.
+QBannerView::~QBannerView() = default;
 
 void QBannerView::Init(AdSize _adSize, AdPosition _adPosition) {
     if (m_bannerView) Destroy();

@@ -83,9 +83,8 @@ QInterView::QInterView(int32_t _index, QInters::DelOnLoadResult _onInit, QInters
     m_index = _index;
 }
 
-QInterView::~QInterView() {
-    Destroy();
-}
+// As with a banner unit, the SDK object goes quietly with the unit.
+QInterView::~QInterView() = default;
 
 void QInterView::Load() {
     if (me_adUnitLoadStatus == AdUnitLoadStatus::loading || me_adUnitLoadStatus == AdUnitLoadStatus::ready)

@@ -151,23 +151,27 @@ std::vector<Event> Analytics::read_log(const std::filesystem::path& file) {
         if (j.is_discarded() || !j.is_object() || !j.contains("name") || !j["name"].is_string()) continue;
         Event e{j["name"].get<std::string>(), {}};
         bool ok = true;
-        for (const auto& p : j.value("params", nlohmann::json::array())) {
-            if (!p.is_object() || !p.contains("name") || !p.contains("type") || !p.contains("value")) {
-                ok = false;
-                break;
+        try {
+            for (const auto& p : j.value("params", nlohmann::json::array())) {
+                if (!p.is_object() || !p.contains("name") || !p.contains("type") || !p.contains("value")) {
+                    ok = false;
+                    break;
+                }
+                std::string n = p["name"].get<std::string>(), t = p["type"].get<std::string>();
+                const auto& v = p["value"];
+                if (t == "string" && v.is_string())
+                    e.params.emplace_back(n, v.get<std::string>());
+                else if (t == "int" && v.is_number_integer())
+                    e.params.emplace_back(n, v.get<int32_t>());
+                else if (t == "long" && v.is_number_integer())
+                    e.params.emplace_back(n, v.get<int64_t>());
+                else if (t == "double" && v.is_number())
+                    e.params.emplace_back(n, v.get<double>());
+                else
+                    ok = false;
             }
-            std::string n = p["name"].get<std::string>(), t = p["type"].get<std::string>();
-            const auto& v = p["value"];
-            if (t == "string" && v.is_string())
-                e.params.emplace_back(n, v.get<std::string>());
-            else if (t == "int" && v.is_number_integer())
-                e.params.emplace_back(n, v.get<int32_t>());
-            else if (t == "long" && v.is_number_integer())
-                e.params.emplace_back(n, v.get<int64_t>());
-            else if (t == "double" && v.is_number())
-                e.params.emplace_back(n, v.get<double>());
-            else
-                ok = false;
+        } catch (const nlohmann::json::exception&) {
+            ok = false;  // a parameter of the wrong shape
         }
         if (ok) out.push_back(std::move(e));
     }

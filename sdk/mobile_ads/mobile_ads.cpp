@@ -1,5 +1,6 @@
 #include "sdk/mobile_ads/mobile_ads.hpp"
 
+#include <atomic>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/screen.hpp"
@@ -90,6 +91,16 @@ double now() {
     return engine::Time::time_d();
 }
 
+std::atomic<uint64_t> raised_off_main{0};
+
+// Every event goes through here: handlers take no locks, so an event raised on another thread is a fault,
+// counted so that runs can show there was none.
+template <class List, class Args>
+void raise(const List& list, void* sender, const Args& args) {
+    if (!engine::MainThread::is_main_thread()) raised_off_main.fetch_add(1, std::memory_order_relaxed);
+    list.send(sender, args);
+}
+
 using Extra = std::vector<std::pair<const char*, nlohmann::ordered_json>>;
 
 void trace(const char* op, const AdState& s, const Extra& extra = {}) {
@@ -133,10 +144,10 @@ void load(const std::shared_ptr<AdState>& s, const AdRequest& request) {
         if (a.filled) {
             s->is_loaded = true;
             trace("loaded", *s);
-            s->loaded.send(s->sender, EventArgs{});
+            raise(s->loaded, s->sender, EventArgs{});
         } else {
             trace("failed", *s, {{"error", a.error}});
-            s->failed.send(s->sender, AdFailedToLoadEventArgs{{}, a.error});
+            raise(s->failed, s->sender, AdFailedToLoadEventArgs{{}, a.error});
         }
     });
 }
@@ -146,14 +157,14 @@ void load(const std::shared_ptr<AdState>& s, const AdRequest& request) {
 void banner_click(const std::shared_ptr<AdState>& s) {
     if (s->destroyed || !s->is_loaded || !s->visible) return;
     trace("opening", *s);
-    s->opening.send(s->sender, EventArgs{});
+    raise(s->opening, s->sender, EventArgs{});
     trace("leaving", *s);
-    s->leaving.send(s->sender, EventArgs{});
+    raise(s->leaving, s->sender, EventArgs{});
     engine::MainThread::post_at(now() + 0.5, [w = std::weak_ptr<AdState>(s)] {
         auto s = w.lock();
         if (!s || s->destroyed) return;
         trace("closed", *s);
-        s->closed.send(s->sender, EventArgs{});
+        raise(s->closed, s->sender, EventArgs{});
     });
 }
 
@@ -185,7 +196,7 @@ void grant_reward(Session& ss) {
     Reward r;
     trace("rewarded", *ss.ad, {{"type", r.type}, {"amount", r.amount}});
     auto ad = ss.ad;
-    ad->rewarded.send(ad->sender, r);
+    raise(ad->rewarded, ad->sender, r);
 }
 
 void show_fullscreen(const std::shared_ptr<AdState>& s) {
@@ -199,8 +210,8 @@ void show_fullscreen(const std::shared_ptr<AdState>& s) {
     at_session(t, id, [](Session& ss) {
         trace("opening", *ss.ad);
         auto ad = ss.ad;
-        ad->opening.send(ad->sender, EventArgs{});
-        if (ad->format == Format::rewarded) ad->started.send(ad->sender, EventArgs{});
+        raise(ad->opening, ad->sender, EventArgs{});
+        if (ad->format == Format::rewarded) raise(ad->started, ad->sender, EventArgs{});
     });
     if (s->format == Format::rewarded) at_session(t + b.duration, id, grant_reward);
     if (!Simulation::auto_viewer()) return;
@@ -232,7 +243,12 @@ void MobileAds::set_ios_app_pause_on_background(bool pause) {
 bool MobileAds::ios_app_pause_on_background() {
     return sdk().ios_pause;
 }
+uint64_t MobileAds::events_off_main_thread() {
+    return raised_off_main.load();
+}
+
 void MobileAds::reset() {
+    raised_off_main = 0;
     sdk().app_id.clear();
     sdk().initialized = false;
     sdk().ios_pause = false;
@@ -266,8 +282,11 @@ BannerView::BannerView(std::string ad_unit_id, AdSize size, AdPosition position)
     list.push_back(state_);
 }
 
+// Going out of scope releases the view without an explicit destroy(): nothing is traced.
 BannerView::~BannerView() {
-    destroy();
+    state_->destroyed = true;
+    state_->visible = false;
+    ++state_->generation;
     state_->sender = nullptr;
 }
 
@@ -339,7 +358,9 @@ InterstitialAd::InterstitialAd(std::string ad_unit_id)
 }
 
 InterstitialAd::~InterstitialAd() {
-    destroy();
+    state_->destroyed = true;
+    ++state_->generation;
+    if (session() && session()->ad == state_) session().reset();
     state_->sender = nullptr;
 }
 
@@ -446,7 +467,7 @@ void Screen::close_fullscreen() {
     auto ad = ss->ad;
     ss.reset();
     trace("closed", *ad);
-    ad->closed.send(ad->sender, EventArgs{});
+    raise(ad->closed, ad->sender, EventArgs{});
 }
 
 void Screen::click_fullscreen() {
@@ -454,7 +475,7 @@ void Screen::click_fullscreen() {
     if (!ss) return;
     auto ad = ss->ad;
     trace("leaving", *ad);
-    ad->leaving.send(ad->sender, EventArgs{});
+    raise(ad->leaving, ad->sender, EventArgs{});
 }
 
 void Screen::reset() {

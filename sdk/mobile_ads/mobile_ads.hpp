@@ -92,6 +92,8 @@ class MobileAds {
     // iOS: pause the app while a full-screen ad is shown in the background.
     static void set_ios_app_pause_on_background(bool pause);
     static bool ios_app_pause_on_background();
+    // Events raised on a thread other than the main thread since the last reset (there should be none).
+    static uint64_t events_off_main_thread();
     static void reset();  // tests
 };
 

@@ -1,0 +1,122 @@
+// The mobgates command itself, headless, with the real scene and templates and a simulated network.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "app/command.hpp"
+#include "engine/app/app.hpp"
+#include "engine/core/log.hpp"
+#include "sdk/mobile_ads/mobile_ads.hpp"
+#include "tests/sdk/sdk_test_support.hpp"
+
+namespace {
+
+class HeadlessRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir =
+            std::filesystem::temp_directory_path() / ("mobgates_headless_ads_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        engine::Log::add_sink(&log);
+        engine::App::reset();
+        sdk::mobile_ads::MobileAds::reset();
+    }
+    void TearDown() override {
+        engine::Log::remove_sink(&log);
+        std::filesystem::remove_all(dir);
+    }
+    int run(std::vector<std::string> args) {
+        args.insert(args.begin(), "mobgates");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        return mobgates::run_command(static_cast<int>(argv.size()), argv.data());
+    }
+    std::vector<nlohmann::json> trace() {
+        std::vector<nlohmann::json> out;
+        std::ifstream in(dir / "trace.jsonl");
+        std::string line;
+        while (std::getline(in, line)) out.push_back(nlohmann::json::parse(line));
+        return out;
+    }
+    std::string token() {
+        std::ifstream in(std::filesystem::path(MOBGATES_SOURCE_DIR) / "assets" / "_QiroManager.json");
+        return nlohmann::json::parse(in)["components"][0]["m_qiroAdsToken"];
+    }
+    std::filesystem::path dir;
+    sdk_test::LogLines log;
+};
+
+TEST_F(HeadlessRunTest, BannersFailingWithANetworkErrorRestartAfter10To21SecondsOnTheMainThread) {
+    std::ofstream(dir / "sim.json") << R"({"units": {"*": {"fail": "Network Error", "latency": 1.0}}})";
+    ASSERT_EQ(run({"--headless", "--seconds", "40", "--seed", "5", "--ads-sim", (dir / "sim.json").string(),
+                   "--trace", (dir / "trace.jsonl").string(), "--data-dir", (dir / "data").string()}),
+              0);
+    std::vector<std::pair<double, std::string>> banner;  // (time, op unit)
+    for (auto& e : trace())
+        if (e["kind"] == "ad" && e.value("format", "") == "banner")
+            banner.emplace_back(e["t"], e.value("op", "") + " " + e.value("unit", ""));
+    // Test mode: the two upper tiers have no unit, the low tier the public test unit.
+    const std::string low = "ca-app-pub-3940256099942544/6300978111";
+    ASSERT_GE(banner.size(), 7u);
+    EXPECT_EQ(banner[0].second, "load ");
+    EXPECT_EQ(banner[5].second, "failed " + low);
+    double low_failed = banner[5].first;
+    // Every unit failed with a network error: all three views go, then one restart from the top.
+    std::vector<std::string> next;
+    double restart = -1;
+    for (std::size_t i = 6; i < banner.size(); ++i) {
+        next.push_back(banner[i].second);
+        if (banner[i].second == "load " && restart < 0) restart = banner[i].first;
+    }
+    EXPECT_EQ(std::vector<std::string>(next.begin(), next.begin() + 6),
+              (std::vector<std::string>{"hide ", "destroy ", "hide ", "destroy ", "hide " + low,
+                                        "destroy " + low}));
+    ASSERT_GT(restart, 0);
+    EXPECT_GE(restart - low_failed, 10.0 - 0.02);
+    EXPECT_LE(restart - low_failed, 21.0 + 0.02);
+    EXPECT_EQ(sdk::mobile_ads::MobileAds::events_off_main_thread(), 0u);
+
+    const std::string secret = token();
+    std::ifstream in(dir / "trace.jsonl");
+    std::string all((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(all.find(secret), std::string::npos);
+    EXPECT_FALSE(log.contains(secret));
+    std::ifstream analytics(dir / "data" / "analytics.jsonl");
+    std::string events((std::istreambuf_iterator<char>(analytics)), {});
+    EXPECT_NE(events.find("\"level_up\""), std::string::npos) << "the start-up batch is in the durable log";
+}
+
+TEST_F(HeadlessRunTest, TheInputScriptAnswersTheQuitDialogAndTheAppEnds) {
+    // The quit button of the menu, then the dialog's exit answer.
+    std::ofstream(dir / "in.txt") << "0.5 answer quit 1\n1.0 tap @goQuit\n";
+    ASSERT_EQ(run({"--headless", "--seconds", "10", "--input", (dir / "in.txt").string(), "--trace",
+                   (dir / "trace.jsonl").string(), "--data-dir", (dir / "data").string()}),
+              0);
+    auto events = trace();
+    ASSERT_FALSE(events.empty());
+    bool quit_object = false, dialog = false;
+    double quit_at = -1;
+    for (auto& e : events) {
+        if (e["kind"] == "quit") quit_at = e["t"];
+        if (e["kind"] == "java" && e["method"] == "AppTryQuitShow") dialog = true;
+        if (e["kind"] == "java" && e["op"] == "new" && e["class"] == "com.qiroplugin.support.Quit")
+            quit_object = true;
+    }
+    EXPECT_TRUE(dialog);
+    EXPECT_TRUE(quit_object);
+    EXPECT_GT(quit_at, 1.0);
+    EXPECT_LT(quit_at, 1.5) << "the run ends in the frame of the answer";
+    for (auto& e : events) EXPECT_LE(e["t"].get<double>(), quit_at) << "nothing runs after the quit frame";
+}
+
+TEST_F(HeadlessRunTest, ABadSimulationFileIsAUsageError) {
+    std::ofstream(dir / "sim.json") << R"({"units": {"*": {"latency": "soon"}}})";
+    EXPECT_EXIT(run({"--headless", "--seconds", "1", "--ads-sim", (dir / "sim.json").string()}),
+                ::testing::ExitedWithCode(2), "units\\.\\*\\.latency");
+}
+
+}  // namespace

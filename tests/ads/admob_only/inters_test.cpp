@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "tests/ads/ads_test_support.hpp"
+
+namespace {
+
+using namespace ads_test;
+using QiroSDKOnlyAdmob::AdUnitLoadStatus;
+
+class IntersTest : public AdsFixture {
+  protected:
+    Manager* start_with(nlohmann::json i2, nlohmann::json i1, nlohmann::json i0, float period = 30) {
+        sdk::mobile_ads::Simulation::configure({{"units", {{"i2", i2}, {"i1", i1}, {"i0", i0}}}});
+        AdsSetup s;
+        s.banners = s.reward = false;
+        s.inter_period = period;
+        return start(s);
+    }
+    static nlohmann::json fill(double latency = 1) { return {{"latency", latency}}; }
+    static nlohmann::json fail(double latency = 1) { return {{"fail", "No Fill"}, {"latency", latency}}; }
+    std::size_t shows() { return units("show", "interstitial").size(); }
+};
+
+TEST_F(IntersTest, AReadyHighTierIsShownAndTheIntervalHoldsTheNextRequestBackSilently) {
+    Manager* m = start_with(fill(), fill(), fill());
+    run(1.1);
+    double t = now();
+    m->InterstitialShow();
+    EXPECT_EQ(shows(), 1u);
+    EXPECT_FLOAT_EQ(m->inters()->last_show_time(), static_cast<float>(t) + 30);
+    EXPECT_EQ(analytics_shows(), (std::vector<std::string>{"true"}));
+    sdk::mobile_ads::Screen::close_fullscreen();
+    run(2);
+    m->InterstitialShow();
+    EXPECT_EQ(shows(), 1u);
+    EXPECT_EQ(analytics_shows(), (std::vector<std::string>{"true"})) << "held back: no event at all";
+}
+
+TEST_F(IntersTest, TheIntervalTestIsStrictlyLessThan) {
+    Manager* m = start_with(fill(0.1), fill(0.1), fill(0.1), 0);
+    run(0.2);
+    m->InterstitialShow();
+    m->InterstitialShow();  // same frame: the stamp is now, and now is not less than now
+    EXPECT_EQ(analytics_shows(), (std::vector<std::string>{"true"}));
+    sdk::mobile_ads::Screen::close_fullscreen();  // the high tier reloads at once
+    frame();
+    m->InterstitialShow();  // a later frame: due, but nothing ready yet
+    EXPECT_EQ(analytics_shows(), (std::vector<std::string>{"true", "false"}));
+    run(0.2);
+    m->InterstitialShow();
+    EXPECT_EQ(analytics_shows(), (std::vector<std::string>{"true", "false", "true"}));
+    EXPECT_EQ(shows(), 2u);
+}
+
+TEST_F(IntersTest, AMissReportsFalseCancelsThePendingRetryAndReloadsTheTop) {
+    Manager* m = start_with(fail(), fail(), fail());
+    run(3.1);
+    ASSERT_TRUE(m->routine_running("IEIntersLoad"));
+    auto loads = units("load", "interstitial").size();
+    m->InterstitialShow();
+    EXPECT_EQ(analytics_shows(), (std::vector<std::string>{"false"}));
+    EXPECT_FALSE(m->routine_running("IEIntersLoad"));
+    EXPECT_EQ(units("load", "interstitial").size(), loads + 1);
+    EXPECT_EQ(units("load", "interstitial").back(), "i2");
+    // A miss while the top is still loading starts nothing new.
+    m->inters()->Show();
+    EXPECT_EQ(units("load", "interstitial").size(), loads + 1);
+    EXPECT_EQ(analytics_shows(), (std::vector<std::string>{"false", "false"}));
+}
+
+TEST_F(IntersTest, WhenEveryTierFailsTheTopIsTriedAgainAfter21To34Seconds) {
+    start_with(fail(), fail(), fail());
+    run(80);
+    std::vector<double> top;
+    for (auto& e : trace.of_kind("ad"))
+        if (e["op"] == "load" && e["unit"] == "i2") top.push_back(e["t"]);
+    ASSERT_GE(top.size(), 3u);
+    for (std::size_t i = 1; i < top.size(); ++i) {
+        double pause = top[i] - top[i - 1] - 3;  // three failures of one second each before the pause
+        EXPECT_GE(pause, 21 - 0.02);
+        EXPECT_LE(pause, 34 + 0.02);
+    }
+}
+
+TEST_F(IntersTest, TheUnitThatLoadedLastIsShownNext) {
+    Manager* m = start_with(fail(), fill(), fill());
+    run(2.1);
+    EXPECT_EQ(m->inters()->active(), m->inters()->unit(1));
+    // The high tier loads later: it becomes the one to show.
+    sdk::mobile_ads::Simulation::configure({{"units", {{"*", fill()}}}});
+    m->inters()->InterViewInit();
+    run(1.1);
+    EXPECT_EQ(m->inters()->active(), m->inters()->unit(2));
+    // A low tier that loads after it takes its place, though the medium one is still ready.
+    m->inters()->unit(0)->Init();
+    run(1.1);
+    EXPECT_EQ(m->inters()->active(), m->inters()->unit(0));
+    EXPECT_EQ(m->inters()->unit(1)->me_adUnitLoadStatus, AdUnitLoadStatus::ready);
+}
+
+TEST_F(IntersTest, AfterACloseTheTopReloadsAndRequestsMissUntilItHasLoaded) {
+    Manager* m = start_with(fill(), fill(), fill(), 0);
+    run(1.1);
+    m->InterstitialShow();
+    sdk::mobile_ads::Screen::close_fullscreen();
+    EXPECT_EQ(m->inters()->unit(2)->me_adUnitLoadStatus, AdUnitLoadStatus::loading);
+    EXPECT_EQ(units("load", "interstitial").size(), 2u);
+    frame();
+    m->InterstitialShow();
+    EXPECT_EQ(analytics_shows(), (std::vector<std::string>{"true", "false"}));
+    EXPECT_EQ(m->inters()->active()->me_adUnitLoadStatus, AdUnitLoadStatus::loading);
+}
+
+TEST_F(IntersTest, WithAdsOffAReadyUnitIsStampedAndReportedButShowsNothing) {
+    Manager* m = start_with(fill(), fill(), fill());
+    run(1.1);
+    QSupport::m_isDisableAds = true;
+    m->InterstitialShow();
+    EXPECT_EQ(shows(), 0u);
+    EXPECT_EQ(analytics_shows(), (std::vector<std::string>{"true"}));
+    EXPECT_GT(m->inters()->last_show_time(), 30.0f);
+}
+
+TEST_F(IntersTest, AClickOnTheAdIsCounted) {
+    Manager* m = start_with(fill(), fill(), fill());
+    run(1.1);
+    m->InterstitialShow();
+    sdk::mobile_ads::Screen::click_fullscreen();
+    auto events = sdk::analytics::Analytics::recorded();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].name, "InterClick");
+    EXPECT_EQ(events[1].params, (std::vector<sdk::analytics::Parameter>{{"ckick", int32_t{1}}}));
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/app/screen.hpp"
+#include "tests/sdk/sdk_test_support.hpp"
+
+namespace {
+
+using namespace sdk::mobile_ads;
+
+constexpr const char* kTestBanner = "ca-app-pub-3940256099942544/6300978111";
+constexpr const char* kTestInter = "ca-app-pub-3940256099942544/1033173712";
+
+// Counts an ad object's events and where they ran.
+struct Events {
+    std::vector<std::string> seen;
+    std::atomic<int> off_main{0};
+    void note(std::string what) {
+        if (!engine::MainThread::is_main_thread()) off_main++;
+        seen.push_back(std::move(what));
+    }
+    void Loaded(void*, const EventArgs&) { note("loaded"); }
+    void Failed(void*, const AdFailedToLoadEventArgs& a) { note("failed:" + a.message); }
+    void Opening(void*, const EventArgs&) { note("opening"); }
+    void Started(void*, const EventArgs&) { note("started"); }
+    void Rewarded(void*, const Reward&) { note("rewarded"); }
+    void Closed(void*, const EventArgs&) { note("closed"); }
+    void Leaving(void*, const EventArgs&) { note("leaving"); }
+
+    template <class Ad>
+    void watch(Ad& ad) {
+        ad.on_ad_loaded.subscribe(AdEvent::Handler::bind<&Events::Loaded>(this));
+        ad.on_ad_failed_to_load.subscribe(AdFailedEvent::Handler::bind<&Events::Failed>(this));
+        ad.on_ad_opening.subscribe(AdEvent::Handler::bind<&Events::Opening>(this));
+        ad.on_ad_closed.subscribe(AdEvent::Handler::bind<&Events::Closed>(this));
+        ad.on_ad_leaving_application.subscribe(AdEvent::Handler::bind<&Events::Leaving>(this));
+        if constexpr (std::is_same_v<Ad, RewardBasedVideoAd>) {
+            ad.on_ad_started.subscribe(AdEvent::Handler::bind<&Events::Started>(this));
+            ad.on_ad_rewarded.subscribe(RewardEvent::Handler::bind<&Events::Rewarded>(this));
+        }
+    }
+};
+
+using MobileAdsTest = sdk_test::SdkFixture;
+
+TEST_F(MobileAdsTest, TheDefaultNetworkFillsTestUnitsAfterASecondAndRefusesAnEmptyOne) {
+    BannerView filled(kTestBanner, AdSize::SmartBanner, AdPosition::Bottom);
+    BannerView empty("", AdSize::SmartBanner, AdPosition::Bottom);
+    Events a, b;
+    a.watch(filled);
+    b.watch(empty);
+    filled.load_ad(AdRequest::Builder().tag_for_child_directed_treatment(true).build());
+    empty.load_ad(AdRequest());
+    run(0.95);
+    EXPECT_TRUE(a.seen.empty()) << "answers come after the latency, not at once";
+    run(0.1);
+    EXPECT_EQ(a.seen, (std::vector<std::string>{"loaded"}));
+    EXPECT_EQ(b.seen, (std::vector<std::string>{"failed:Invalid Request"}));
+    EXPECT_TRUE(filled.is_loaded());
+    EXPECT_FALSE(filled.is_visible()) << "a banner is not drawn before show()";
+    EXPECT_EQ(Screen::banner_count(), 2u);
+    EXPECT_FALSE(Screen::banner(0));
+    filled.show();
+    ASSERT_TRUE(Screen::banner(0));
+    EXPECT_EQ(Screen::banner(0)->unit, kTestBanner);
+
+    auto loads = trace.of_kind("ad");
+    ASSERT_GE(loads.size(), 2u);
+    EXPECT_EQ(loads[0]["op"], "load");
+    EXPECT_EQ(loads[0]["child_directed"], true);
+    EXPECT_EQ(loads[0]["size"], "SMART_BANNER");
+    EXPECT_EQ(loads[0]["position"], "bottom");
+    EXPECT_TRUE(loads[1]["child_directed"].is_null());
+}
+
+TEST_F(MobileAdsTest, BannerHeightsFollowTheSizeAndTheScreen) {
+    struct Case {
+        int w, h;
+        AdSize size;
+        float px;
+    };
+    for (auto c : {Case{720, 1280, AdSize::SmartBanner, 100}, Case{1280, 720, AdSize::SmartBanner, 64},
+                   Case{1080, 1920, AdSize::SmartBanner, 180}, Case{1280, 720, AdSize::Banner, 100},
+                   Case{720, 1280, AdSize::MediumRectangle, 500}}) {
+        engine::Screen::set_size(c.w, c.h);
+        BannerView v("x", c.size, AdPosition::Bottom);
+        EXPECT_EQ(v.get_height_in_pixels(), c.px) << c.w << "x" << c.h << " " << c.size.name;
+    }
+    engine::Screen::set_size(720, 1280);
+}
+
+TEST_F(MobileAdsTest, TheSimulationFileSetsEachUnitAndTheRest) {
+    Simulation::configure(nlohmann::json::parse(R"({
+        "units": {"a": {"fail": "Network Error", "latency": 0.5},
+                  "b": {"fill": false, "latency": 2},
+                  "*": {"latency": 0.25}},
+        "java": {"ready_after": 0.5}})"));
+    InterstitialAd a("a"), b("b"), c("c");
+    Events ea, eb, ec;
+    ea.watch(a);
+    eb.watch(b);
+    ec.watch(c);
+    for (auto* ad : {&a, &b, &c}) ad->load_ad(AdRequest());
+    run(0.3);
+    EXPECT_EQ(ec.seen, (std::vector<std::string>{"loaded"}));
+    EXPECT_TRUE(ea.seen.empty());
+    run(0.3);
+    EXPECT_EQ(ea.seen, (std::vector<std::string>{"failed:Network Error"}));
+    run(1.5);
+    EXPECT_EQ(eb.seen, (std::vector<std::string>{"failed:No Fill"}));
+
+    struct Bad {
+        const char* doc;
+        const char* says;
+    };
+    for (auto k : {Bad{R"([1])", "not an object"}, Bad{R"({"units": 3})", "units"},
+                   Bad{R"({"units": {"a": {"latency": -1}}})", "units.a.latency"},
+                   Bad{R"({"units": {"a": {"rewarded": "maybe"}}})", "units.a.rewarded"},
+                   Bad{R"({"units": {"a": {"fill": "yes"}}})", "units.a.fill"}}) {
+        try {
+            Simulation::configure(nlohmann::json::parse(k.doc));
+            ADD_FAILURE() << k.doc;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(k.says), std::string::npos) << e.what();
+        }
+    }
+    auto dir = std::filesystem::temp_directory_path() / ("mobgates_sim_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "bad.json") << "{not json";
+    EXPECT_THROW(Simulation::load_file(dir / "bad.json"), std::runtime_error);
+    EXPECT_THROW(Simulation::load_file(dir / "missing.json"), std::runtime_error);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(MobileAdsTest, AnswersForADestroyedOrReloadedAdAreDropped) {
+    Simulation::configure(
+        nlohmann::json::parse(R"({"units": {"slow": {"latency": 1}, "fast": {"latency": 0.1}}})"));
+    Events e1, e2;
+    {
+        auto gone = std::make_unique<BannerView>("slow", AdSize::Banner, AdPosition::Bottom);
+        gone->load_ad(AdRequest());
+        gone.reset();
+    }
+    BannerView v("slow", AdSize::Banner, AdPosition::Bottom);
+    e1.watch(v);
+    v.load_ad(AdRequest());
+    run(0.5);
+    v.load_ad(AdRequest());  // the first request is now stale
+    run(0.6);
+    EXPECT_TRUE(e1.seen.empty());
+    run(0.5);
+    EXPECT_EQ(e1.seen, (std::vector<std::string>{"loaded"}));
+    v.destroy();
+    v.load_ad(AdRequest());
+    run(1.5);
+    EXPECT_EQ(e1.seen.size(), 1u) << "a destroyed view loads nothing";
+}
+
+TEST_F(MobileAdsTest, ManyThreadsAnsweringAtOnceDeliverEveryEventOnTheMainThreadInRequestOrder) {
+    Simulation::set_workers(6);
+    Simulation::set_worker_jitter_us(300);
+    Simulation::configure(
+        nlohmann::json::parse(R"({"units": {"*": {"latency": 0}, "f": {"fail": "No Fill", "latency": 0}}})"));
+    std::vector<std::unique_ptr<InterstitialAd>> ads;
+    Events ev;
+    for (int i = 0; i < 60; ++i) {
+        ads.push_back(std::make_unique<InterstitialAd>(i % 3 == 0 ? "f" : "u" + std::to_string(i)));
+        ev.watch(*ads.back());
+    }
+    for (int round = 0; round < 5; ++round) {
+        for (auto& a : ads) a->load_ad(AdRequest());
+        frame();
+    }
+    frame();
+    EXPECT_EQ(ev.off_main.load(), 0);
+    EXPECT_EQ(ev.seen.size(), 300u);
+    // Answers came back in the order the requests went out, whichever worker finished first.
+    std::vector<std::string> units;
+    for (auto& e : trace.of_kind("ad"))
+        if (e["op"] != "load") units.push_back(e["unit"]);
+    ASSERT_EQ(units.size(), 300u);
+    for (std::size_t i = 0; i < units.size(); ++i) EXPECT_EQ(units[i], ads[i % 60]->ad_unit_id()) << i;
+}
+
+TEST_F(MobileAdsTest, AnInterstitialShowsOnceAndTheViewerClosesIt) {
+    Simulation::set_auto_viewer(true);
+    Simulation::configure(
+        nlohmann::json::parse(R"({"units": {"*": {"latency": 0.5, "show_time": 3, "click": true}}})"));
+    InterstitialAd ad(kTestInter);
+    Events ev;
+    ev.watch(ad);
+    ad.show();
+    EXPECT_FALSE(Screen::fullscreen()) << "nothing loaded, nothing shown";
+    ad.load_ad(AdRequest());
+    run(0.6);
+    ASSERT_TRUE(ad.is_loaded());
+    ad.show();
+    EXPECT_FALSE(ad.is_loaded()) << "an ad is shown once";
+    ASSERT_TRUE(Screen::fullscreen());
+    EXPECT_EQ(Screen::fullscreen()->format, Format::interstitial);
+    run(1);
+    EXPECT_EQ(ev.seen, (std::vector<std::string>{"loaded", "opening", "leaving"}));
+    run(2.1);
+    EXPECT_EQ(ev.seen.back(), "closed");
+    EXPECT_FALSE(Screen::fullscreen());
+}
+
+TEST_F(MobileAdsTest, TheRewardedVideoRewardsOnlyWhenWatchedToTheEnd) {
+    Simulation::set_auto_viewer(true);
+    struct Case {
+        const char* rewarded;
+        std::vector<std::string> events;
+    };
+    for (auto c : {Case{"complete", {"loaded", "opening", "started", "rewarded", "closed"}},
+                   Case{"close", {"loaded", "opening", "started", "closed"}}}) {
+        Simulation::configure(
+            {{"units", {{"r", {{"latency", 0.2}, {"duration", 4}, {"rewarded", c.rewarded}}}}}});
+        auto& ad = RewardBasedVideoAd::instance();
+        ad.reset();
+        Events ev;
+        ev.watch(ad);
+        ad.load_ad(AdRequest(), "r");
+        run(0.3);
+        ad.show();
+        run(2.5);
+        if (std::string(c.rewarded) == "close") {
+            EXPECT_EQ(ev.seen.back(), "closed");
+        }
+        run(2.5);
+        EXPECT_EQ(ev.seen, c.events) << c.rewarded;
+        EXPECT_FALSE(Screen::fullscreen());
+        ad.reset();
+    }
+}
+
+TEST_F(MobileAdsTest, WithoutTheViewerThePlayerClosesFullScreenAds) {
+    Simulation::configure(nlohmann::json::parse(R"({"units": {"*": {"latency": 0.1, "duration": 2}}})"));
+    auto& ad = RewardBasedVideoAd::instance();
+    Events ev;
+    ev.watch(ad);
+    ad.load_ad(AdRequest(), "r");
+    run(0.2);
+    ad.show();
+    run(1);
+    ASSERT_TRUE(Screen::fullscreen());
+    EXPECT_FALSE(Screen::fullscreen()->rewarded);
+    run(1.1);
+    ASSERT_TRUE(Screen::fullscreen()) << "the video waits for its close button";
+    EXPECT_TRUE(Screen::fullscreen()->rewarded);
+    Screen::close_fullscreen();
+    EXPECT_EQ(ev.seen, (std::vector<std::string>{"loaded", "opening", "started", "rewarded", "closed"}));
+}
+
+}  // namespace
