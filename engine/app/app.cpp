@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 
 #include "engine/core/log.hpp"
 #include "engine/core/trace.hpp"
@@ -68,23 +70,43 @@ bool App::quit_requested() {
     return state().quit;
 }
 
+namespace {
+// Blanks and characters outside the URL set are percent-encoded (a developer name such as "Qiro Games" goes
+// into a store query as it is); control characters make the whole address suspect, and it is refused.
+std::optional<std::string> encode_address(std::string_view address) {
+    static const char* const hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(address.size());
+    for (unsigned char c : address) {
+        if (c < ' ' || c == 0x7f) return std::nullopt;
+        bool plain = c > ' ' && c < 0x7f && !std::strchr("\"<>\\^`{|}", c);
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+}  // namespace
+
 bool App::open_url(std::string_view address) {
     std::size_t colon = address.find(':');
     std::string scheme = colon == std::string_view::npos ? std::string() : lower(address.substr(0, colon));
     static const char* const allowed[] = {"market", "https", "http", "itms-apps"};
     bool ok = std::find(std::begin(allowed), std::end(allowed), scheme) != std::end(allowed);
-    // Control characters and blanks have no place in an address; an opener could read them as more arguments.
-    bool clean =
-        std::none_of(address.begin(), address.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
-    if (!ok || !clean) {
+    std::optional<std::string> encoded = ok ? encode_address(address) : std::nullopt;
+    if (!encoded) {
         Log::warning("Refused to open address '" + std::string(address) + "'" +
-                     (ok ? ": it contains blanks or control characters" : ": scheme not allowed"));
+                     (ok ? ": it contains control characters" : ": scheme not allowed"));
         return false;
     }
-    Trace::url(address);
+    const std::string& a = *encoded;
+    Trace::url(a);
     AppState& s = state();
     if (!s.opener) return true;  // headless: the trace is the record
-    std::string a(address);
     if (!s.opener(a)) {
         Log::warning("Could not open address '" + a + "'");
         return false;

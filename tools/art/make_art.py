@@ -574,6 +574,14 @@ def make_menu_back():
         x = 60 + i * 150
         d.rounded_rectangle((x - 50, 1220, x + 50, 1330), radius=30, fill=(30, 30, 64, 255))
         d.rounded_rectangle((x - 34, 1236, x + 34, 1330), radius=22, fill=(18, 18, 40, 255))
+    # Between the level buttons and the bottom row: every kind walking in line to a gate, as in the game.
+    y = 990
+    d.ellipse((170, y + 28, 1000, y + 62), fill=(40, 34, 84, 255))
+    gate = Image.open(os.path.join(OUT, "Gates/gate.png"))
+    img.paste(gate, (235 - 75, y - 75), gate)
+    for k in range(len(KINDS)):
+        mob = draw_mob(k, "h", k * math.pi / 2)
+        img.paste(mob, (345 + k * 88 - 50, y - 50), mob)
     save(img.convert("RGB"), "UI/menu_back")
 
 

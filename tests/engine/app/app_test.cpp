@@ -32,13 +32,15 @@ TEST(App, OpenUrlHandsOnOnlyKnownSchemes) {
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},
         {"no scheme at all", false},
-        {"https://x.example/a b", false},
+        {"market://search?q=pub:Qiro Games", true},
         {"https://x.example/\n--flag", false},
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(App::open_url(c.address), c.ok) << c.address;
-    EXPECT_EQ(opened.size(), 4u);
-    EXPECT_EQ(trace.of_kind("url").size(), 4u);
+    EXPECT_EQ(opened.size(), 5u);
+    EXPECT_EQ(trace.of_kind("url").size(), 5u);
+    // A blank is percent-encoded, not passed on raw, so an opener never sees it as a separator.
+    EXPECT_EQ(opened[4], "market://search?q=pub:Qiro%20Games");
     EXPECT_EQ(trace.of_kind("url")[0]["address"], "market://details?id=com.qiro.mobgates");
     EXPECT_TRUE(log.contains(LogLevel::warning, "file:///etc/passwd"));
     App::reset();
