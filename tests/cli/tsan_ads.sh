@@ -14,7 +14,7 @@ srcs=("$src/tests/sdk/tsan_stress.cpp" "$src"/sdk/mobile_ads/*.cpp "$src/sdk/jav
       "$src/engine/app/screen.cpp")
 objs=()
 for s in "${srcs[@]}"; do objs+=("$out/$(echo "${s#"$src"/}" | tr / _).o"); done
-printf '%s\n' "${srcs[@]}" | xargs -P 8 -I{} sh -c \
+printf '%s\n' "${srcs[@]}" | nice -n 15 xargs -P 3 -I{} sh -c \
   'o="'"$out"'/$(echo "${1#'"$src"'/}" | tr / _).o"; '"$cxx $flags"' -c "$1" -o "$o"' _ {}
 $cxx -fsanitize=thread -pthread "${objs[@]}" -o "$out/stress"
 TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1" "$out/stress"
