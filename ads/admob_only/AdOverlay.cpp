@@ -19,9 +19,9 @@ using engine::Rect;
 
 void AdOverlay::answer_from_script() {
     using sdk::java::NativeUi;
-    if (NativeUi::quit_dialog())
+    if (NativeUi::quit_dialog_shown())
         if (auto a = engine::Answers::take("quit")) NativeUi::answer_quit(*a);
-    if (NativeUi::popup())
+    if (NativeUi::popup_shown())
         if (auto a = engine::Answers::take("popup")) NativeUi::answer_popup(*a);
 }
 
@@ -88,6 +88,7 @@ void AdOverlay::on_gui() {
                         bw - unit * 0.5f, unit * 2.2f};
         };
     };
+    if (!sdk::java::NativeUi::quit_dialog_shown() && !sdk::java::NativeUi::popup_shown()) return;
     if (auto q = sdk::java::NativeUi::quit_dialog()) {
         auto slot = dialog(q->title, q->message, 2);
         if (Gui::button(slot(0), q->stay))

@@ -169,6 +169,16 @@ std::optional<QuitDialog> NativeUi::quit_dialog() {
     return ui().quit;
 }
 
+bool NativeUi::popup_shown() {
+    std::lock_guard lock(ui().mutex);
+    return ui().popup.has_value();
+}
+
+bool NativeUi::quit_dialog_shown() {
+    std::lock_guard lock(ui().mutex);
+    return ui().quit.has_value();
+}
+
 std::vector<Toast> NativeUi::toasts(double now) {
     std::lock_guard lock(ui().mutex);
     auto& t = ui().toasts;

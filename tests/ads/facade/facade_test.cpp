@@ -41,6 +41,23 @@ TEST_F(FacadeTest, TheFirstCallCreatesBothObjectsOnceAndLaterCallsHandThemOut) {
     EXPECT_EQ(sdk::java::NativeUi::supports_created(), 1) << "one Java support object a run";
 }
 
+TEST_F(FacadeTest, ATemplateWithoutItsIdentifiersStopsTheStartAndLeavesTheFacadeSafe) {
+    write_templates({});
+    auto doc = nlohmann::json::parse(std::ifstream(root / "_QiroSDKOnlyAdmob.json"));
+    doc["components"].erase(1);  // the AdmobIdAndroid component
+    std::ofstream(root / "_QiroSDKOnlyAdmob.json") << doc.dump();
+    EXPECT_THROW(QiroManager::getInstance(), std::runtime_error);
+    QiroManager* f = QiroManager::getInstance();
+    ASSERT_NE(f, nullptr);
+    f->RateApp();
+    f->OpenSite();
+    f->InterstitialShow();
+    f->BannerShow();
+    EXPECT_TRUE(trace.of_kind("url").empty());
+    f->AppTryQuit();
+    EXPECT_TRUE(sdk::java::NativeUi::quit_dialog_shown()) << "the support bridge was made before the failure";
+}
+
 TEST_F(FacadeTest, AFreshFacadeSitsAtTheBottom) {
     struct Probe : QiroPlugin::Support::QManager {
         BannerGravity gravity() const { return m_bannerGravity; }
