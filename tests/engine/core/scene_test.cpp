@@ -1,4 +1,3 @@
-#include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,7 @@
 #include <thread>
 
 #include "engine/core/clock.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/main_thread.hpp"
 #include "tests/engine/engine_test_support.hpp"
 
