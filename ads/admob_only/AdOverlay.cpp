@@ -57,7 +57,8 @@ void AdOverlay::on_gui() {
 
     // A full-screen ad covers everything but the dialogs.
     if (auto fs = sdk::mobile_ads::Screen::fullscreen()) {
-        Gui::box({0, 0, W, H});
+        // Boxes are drawn half-transparent; stacked, the game shows through only faintly, as under an ad.
+        for (int i = 0; i < 3; ++i) Gui::box({0, 0, W, H});
         bool rewarded = fs->format == sdk::mobile_ads::Format::rewarded;
         Gui::label({0, H * 0.4f, W, unit * 2},
                    rewarded ? "Test Ad - rewarded video" : "Test Ad - interstitial");
