@@ -223,6 +223,17 @@ TEST_F(FacadeTest, TheAdsOffSwitchHidesTheBannerAndCallsItsCallbackOnce) {
     EXPECT_TRUE(analytics_shows().empty()) << "the gated interstitial does not reach the waterfall";
 }
 
+TEST_F(FacadeTest, TheSwitchBeforeTheFacadeExistsMakesItWithoutCrashing) {
+    write_templates({});
+    struct Cb {
+        int calls = 0;
+        void On(bool) { ++calls; }
+    } cb;
+    QSupport::DisableAds(QSupport::delegateDisableAds::bind<&Cb::On>(&cb));
+    EXPECT_EQ(cb.calls, 1);
+    EXPECT_NE(QiroManager::getInstance(), nullptr);
+}
+
 TEST_F(FacadeTest, TheStartUpBatchIsFiveEventsWithExactTypesAndValues) {
     QFirebase::Init();
     std::vector<sdk::analytics::Event> want = {
