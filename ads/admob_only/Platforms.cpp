@@ -1,5 +1,7 @@
 #include "ads/admob_only/Platforms.hpp"
 
+#include <stdexcept>
+
 #include "ads/admob_only/android/AdmobIdAndroid.hpp"
 #include "ads/admob_only/android/SupportAndroid.hpp"
 #include "engine/app/app.hpp"
@@ -10,7 +12,12 @@ namespace QiroSDKOnlyAdmob {
 std::unique_ptr<IOnSupport> Platforms::mi_platformSupport;
 
 AdmobPlatform* Platforms::GetPlatformAdmob(engine::SceneObject* _objQiroSDKOnlyAdmob, bool _isTest) {
-    return _objQiroSDKOnlyAdmob->get_component<Android::AdmobIdAndroid>()->Init(_isTest);
+    auto* ids = _objQiroSDKOnlyAdmob->get_component<Android::AdmobIdAndroid>();
+    // Without its identifiers the ad manager cannot start; the creating call stops here, not in a crash
+    // later.
+    if (!ids)
+        throw std::runtime_error("'" + _objQiroSDKOnlyAdmob->path() + "' has no AdmobIdAndroid component");
+    return ids->Init(_isTest);
 }
 
 IOnSupport* Platforms::GetPlatformSupport() {

@@ -139,12 +139,12 @@ void QiroSDKOnlyAdmob::PopupsShow(OnPopupsShow _onPopupsShow, std::string _callB
 }
 
 void QiroSDKOnlyAdmob::RateApp() {
-    if (!mc_this) return;
+    if (!mc_this || !mc_admobPlatform) return;
     engine::App::open_url(Platforms::RateApp(mc_admobPlatform->GetAppIdentifier()));
 }
 
 void QiroSDKOnlyAdmob::OpenSite() {
-    if (!mc_this) return;
+    if (!mc_this || !mc_admobPlatform) return;
     engine::App::open_url(Platforms::OpenSite(m_urlSite, mc_admobPlatform->GetAppIdentifier()));
 }
 

@@ -1,6 +1,9 @@
 #include "engine/core/trace.hpp"
 
+#include <charconv>
+#include <cmath>
 #include <mutex>
+#include <string>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.hpp"
@@ -26,15 +29,124 @@ void redact_strings(nlohmann::ordered_json& j) {
     }
 }
 
-nlohmann::ordered_json vec(Vec3 v) {
-    return nlohmann::ordered_json::array({v.x, v.y, v.z});
-}
+// Mirrors Trace::sink_ for the writers below; both change under the trace mutex.
+TraceSink* g_sink = nullptr;
+
+// The frequent kinds (a walking mob changes its sprite every few frames) are written straight into one
+// reused buffer: building a JSON tree per event cost more than the frame that made it.
+class Line {
+public:
+    explicit Line(std::string_view kind) : s_(buffer()) {
+        s_.clear();
+        Scene* sc = Scene::current();
+        s_ += "{\"frame\":";
+        number(sc ? sc->clock().frame : 0);
+        s_ += ",\"t\":";
+        number(sc ? sc->clock().time : 0.0);
+        key("kind");
+        string(kind);
+    }
+    Line& key(std::string_view k) {
+        s_ += ",\"";
+        s_ += k;
+        s_ += "\":";
+        return *this;
+    }
+    Line& string(std::string_view v) {
+        s_ += '"';
+        escape(v);
+        s_ += '"';
+        return *this;
+    }
+    Line& path(const SceneObject& o) {
+        s_ += '"';
+        path_parts(o);
+        s_ += '"';
+        return *this;
+    }
+    Line& null() {
+        s_ += "null";
+        return *this;
+    }
+    Line& boolean(bool b) {
+        s_ += b ? "true" : "false";
+        return *this;
+    }
+    Line& number(uint64_t v) {
+        char buf[24];
+        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        s_.append(buf, r.ptr);
+        return *this;
+    }
+    // As the JSON library writes doubles: shortest round trip, integral values with ".0", non-finite as null.
+    Line& number(double v) {
+        if (!std::isfinite(v)) {
+            s_ += "null";
+            return *this;
+        }
+        char buf[32];
+        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
+        s_ += text;
+        if (text.find_first_of(".e") == std::string_view::npos) s_ += ".0";
+        return *this;
+    }
+    Line& vec(Vec3 v) {
+        s_ += '[';
+        number(static_cast<double>(v.x));
+        s_ += ',';
+        number(static_cast<double>(v.y));
+        s_ += ',';
+        number(static_cast<double>(v.z));
+        s_ += ']';
+        return *this;
+    }
+    void send();
+
+private:
+    static std::string& buffer() {
+        thread_local std::string b;
+        return b;
+    }
+    void path_parts(const SceneObject& o) {
+        if (o.parent()) {
+            path_parts(*o.parent());
+            s_ += '/';
+        }
+        escape(o.name());
+    }
+    void escape(std::string_view v) {
+        for (char ch : v) {
+            auto c = static_cast<unsigned char>(ch);
+            switch (c) {
+                case '"': s_ += "\\\""; break;
+                case '\\': s_ += "\\\\"; break;
+                case '\n': s_ += "\\n"; break;
+                case '\r': s_ += "\\r"; break;
+                case '\t': s_ += "\\t"; break;
+                case '\b': s_ += "\\b"; break;
+                case '\f': s_ += "\\f"; break;
+                default:
+                    if (c < 0x20) {
+                        static const char* const hex = "0123456789abcdef";
+                        s_ += "\\u00";
+                        s_ += hex[c >> 4];
+                        s_ += hex[c & 15];
+                    } else {
+                        s_ += ch;
+                    }
+            }
+        }
+    }
+    std::string& s_;
+};
 
 }  // namespace
 
 void Trace::set_sink(TraceSink* sink) {
     std::lock_guard lock(trace_mutex());
     sink_ = sink;
+    g_sink = sink;
 }
 
 void Trace::emit(std::string_view kind, const nlohmann::ordered_json& fields) {
@@ -56,32 +168,47 @@ void Trace::emit(std::string_view kind, const nlohmann::ordered_json& fields) {
     if (sink_) sink_->write_line(text);
 }
 
+void Line::send() {
+    s_ += '}';
+    const std::string* out = &s_;
+    std::string redacted;
+    if (Secrets::any()) {
+        redacted = Secrets::redact(s_);
+        out = &redacted;
+    }
+    std::lock_guard lock(trace_mutex());
+    if (g_sink) g_sink->write_line(*out);
+}
+
 void Trace::active(const SceneObject& o, bool on) {
     if (!enabled()) return;
-    emit("active", {{"object", o.path()}, {"active", on}});
+    Line("active").key("object").path(o).key("active").boolean(on).send();
 }
 
 void Trace::scale(const SceneObject& o, Vec3 s) {
     if (!enabled()) return;
-    emit("scale", {{"object", o.path()}, {"scale", vec(s)}});
+    Line("scale").key("object").path(o).key("scale").vec(s).send();
 }
 
 void Trace::sprite(const SceneObject& o, const std::string* sprite_path) {
     if (!enabled()) return;
-    nlohmann::ordered_json f;
-    f["object"] = o.path();
-    f["sprite"] = sprite_path ? nlohmann::ordered_json(*sprite_path) : nlohmann::ordered_json(nullptr);
-    emit("sprite", f);
+    Line line("sprite");
+    line.key("object").path(o).key("sprite");
+    if (sprite_path)
+        line.string(*sprite_path);
+    else
+        line.null();
+    line.send();
 }
 
 void Trace::sound(const SceneObject& source, std::string_view clip, bool oneshot) {
     if (!enabled()) return;
-    emit("sound", {{"source", source.path()}, {"clip", clip}, {"oneshot", oneshot}});
+    Line("sound").key("source").path(source).key("clip").string(clip).key("oneshot").boolean(oneshot).send();
 }
 
 void Trace::volume(const SceneObject& source, float v) {
     if (!enabled()) return;
-    emit("volume", {{"source", source.path()}, {"volume", v}});
+    Line("volume").key("source").path(source).key("volume").number(static_cast<double>(v)).send();
 }
 
 void Trace::prefs(std::string_view key, const nlohmann::ordered_json& value) {

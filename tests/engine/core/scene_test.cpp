@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/core/clock.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/main_thread.hpp"
 #include "tests/engine/engine_test_support.hpp"
 
@@ -159,6 +160,20 @@ TEST_F(SceneTest, ActiveAndScaleChangesAreTraced) {
     auto scale = trace.of_kind("scale");
     ASSERT_EQ(scale.size(), 1u);
     EXPECT_EQ(scale[0]["scale"].dump(), "[2.0,2.0,1.0]");
+}
+
+// The frequent kinds are written as text directly: names that need escaping and secrets must still come out right.
+TEST_F(SceneTest, TracedNamesAreEscapedAndSecretsRedacted) {
+    testing::TraceCapture trace;
+    Secrets::add("tok-123");
+    auto* a = scene.create_object("say \"hi\"\\\n");
+    auto* b = scene.create_object("tok-123", a);
+    scene.update(0.5f);
+    b->set_active(false);
+    auto active = trace.of_kind("active");
+    ASSERT_EQ(active.size(), 1u);
+    EXPECT_EQ(active[0]["object"], std::string("say \"hi\"\\\n/") + std::string(Secrets::marker));
+    Secrets::clear();
 }
 
 TEST_F(SceneTest, ClockAndPostedWork) {
