@@ -8,6 +8,8 @@
 #include "engine/app/gui.hpp"
 #include "engine/app/screen.hpp"
 #include "engine/core/clock.hpp"
+#include "engine/core/main_thread.hpp"
+#include "engine/input/input.hpp"
 #include "sdk/java/support_library.hpp"
 #include "sdk/mobile_ads/mobile_ads.hpp"
 #include "sdk/mobile_ads/simulation.hpp"
@@ -16,6 +18,34 @@ namespace QiroSDKOnlyAdmob {
 
 using engine::Gui;
 using engine::Rect;
+
+namespace {
+// The input the dialog's own buttons get back in the GUI pass.
+bool g_captured = false;
+engine::InputState g_saved;
+}  // namespace
+
+void AdOverlay::capture_input_for_dialogs() {
+    using sdk::java::NativeUi;
+    if (NativeUi::quit_dialog_shown() || NativeUi::popup_shown())
+        engine::MainThread::post(&AdOverlay::capture_now);
+}
+
+void AdOverlay::capture_now() {
+    using sdk::java::NativeUi;
+    bool quit = NativeUi::quit_dialog_shown(), popup = NativeUi::popup_shown();
+    if (!quit && !popup) return;
+    g_saved = engine::Input::state();
+    g_captured = true;
+    engine::Input::set_state({});
+    if (g_saved.escape_down) {
+        if (quit)
+            NativeUi::answer_quit(sdk::java::answer::back);
+        else
+            NativeUi::answer_popup(sdk::java::answer::back);
+        g_saved.escape_down = false;
+    }
+}
 
 void AdOverlay::answer_from_script() {
     using sdk::java::NativeUi;
@@ -32,6 +62,10 @@ void AdOverlay::on_frame() {
 }
 
 void AdOverlay::on_gui() {
+    if (g_captured) {
+        engine::Input::set_state(g_saved);
+        g_captured = false;
+    }
     const float W = static_cast<float>(engine::Screen::width());
     const float H = static_cast<float>(engine::Screen::height());
     const float unit = std::max(16.0f, std::round(H / 28.0f));  // one line of text

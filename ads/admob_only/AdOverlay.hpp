@@ -16,6 +16,14 @@ class AdOverlay : public engine::Component {
 
     // The input script's answers to the dialogs on screen (also called each frame by on_frame).
     static void answer_from_script();
+
+    // A native dialog is modal: while one is on screen the game does not see the pointer or the Back key
+    // (the Back key answers the dialog instead). Called once per frame before the frame runs; it queues the
+    // capture to the start of the frame, after the input is read and before any component sees it.
+    static void capture_input_for_dialogs();
+
+  private:
+    static void capture_now();
 };
 
 }  // namespace QiroSDKOnlyAdmob

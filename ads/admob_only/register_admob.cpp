@@ -130,6 +130,9 @@ void install_admob_extensions(mobgates::Extensions& ext) {
         }
     });
     // Answers of the simulated network are queued before the frame that is due to run them.
-    ext.per_frame.push_back([] { sdk::mobile_ads::Simulation::settle(); });
+    ext.per_frame.push_back([] {
+        sdk::mobile_ads::Simulation::settle();
+        QiroSDKOnlyAdmob::AdOverlay::capture_input_for_dialogs();
+    });
     ext.after_run.push_back([] { sdk::mobile_ads::Simulation::shutdown(); });
 }

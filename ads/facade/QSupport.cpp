@@ -3,21 +3,30 @@
 #include "ads/facade/QiroManager.hpp"
 
 bool QSupport::m_isDisableAds = false;
+
+namespace {
+// The facade is made by the scene controller at start; a call before that makes it (and gets no instance
+// from that creating call), and must not crash.
+QiroManager* facade() {
+    return QiroManager::getInstance();
+}
+}  // namespace
 QSupport::delegateDisableAds QSupport::mf_delegateDisableAds;
 
 void QSupport::InterstitialShow() {
-    if (!m_isDisableAds) QiroManager::getInstance()->InterstitialShow();
+    if (m_isDisableAds) return;
+    if (auto* f = facade()) f->InterstitialShow();
 }
 
 void QSupport::RewardShow(QiroPlugin::Support::OnRewardedNotifier _onRewardedNotifier, std::string _key,
                           std::string _value) {
-    if (!m_isDisableAds)
-        QiroManager::getInstance()->RewardShow(_onRewardedNotifier, std::move(_key), std::move(_value));
+    if (m_isDisableAds) return;
+    if (auto* f = facade()) f->RewardShow(_onRewardedNotifier, std::move(_key), std::move(_value));
 }
 
 void QSupport::RewardShowIgnore(QiroPlugin::Support::OnRewardedNotifier _onRewardedNotifier, std::string _key,
                                 std::string _value) {
-    QiroManager::getInstance()->RewardShowIgnore(_onRewardedNotifier, std::move(_key), std::move(_value));
+    if (auto* f = facade()) f->RewardShowIgnore(_onRewardedNotifier, std::move(_key), std::move(_value));
 }
 
 void QSupport::DisableAds(delegateDisableAds _delegateDisableAds) {
@@ -26,7 +35,8 @@ void QSupport::DisableAds(delegateDisableAds _delegateDisableAds) {
 }
 
 void QSupport::OnDisableAds(bool _isDisableAds) {
-    if (_isDisableAds) QiroManager::getInstance()->BannerHide();
+    if (_isDisableAds)
+        if (auto* f = facade()) f->BannerHide();
     m_isDisableAds = _isDisableAds;
     if (mf_delegateDisableAds) {
         // Emptied before the call, so a callback that turns ads off again does not run itself twice.

@@ -277,6 +277,10 @@ Value Object::call(std::string_view method, Args args) {
     return m.body(*instance_, args);
 }
 
+ObjectRef host_object(std::string_view class_name, std::shared_ptr<Instance> instance) {
+    return std::make_shared<Object>(Object::Private{}, &Classes::get(class_name), std::move(instance), false);
+}
+
 Value call_static(std::string_view class_name, std::string_view method, Args args) {
     trace("static", class_name, method, args);
     const ClassDef& cls = Classes::get(class_name);

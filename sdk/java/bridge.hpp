@@ -190,6 +190,10 @@ class Object : public std::enable_shared_from_this<Object> {
     Proxy* proxy_ = nullptr;  // main thread only; cleared when the proxy goes away
 };
 
+// For host-side code: an object that the Java side makes for itself (the running activity, an SDK object a
+// static call hands back). It is no crossing of the bridge, so nothing is traced.
+ObjectRef host_object(std::string_view class_name, std::shared_ptr<Instance> instance);
+
 // ClassName.method(args...)
 Value call_static(std::string_view class_name, std::string_view method, Args args = {});
 // ClassName.field

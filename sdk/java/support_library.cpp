@@ -93,7 +93,8 @@ void register_support_library() {
     });
     current_activity().reset();
     Classes::define(std::string(player_class)).static_field("currentActivity", Type::Object, [] {
-        if (!current_activity()) current_activity() = Object::create(activity_class);
+        if (!current_activity())
+            current_activity() = host_object(activity_class, std::make_shared<Activity>());
         return Value(current_activity());
     });
     Classes::define_interface(std::string(support_interface))

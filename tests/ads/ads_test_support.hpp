@@ -106,7 +106,8 @@ class AdsFixture : public sdk_test::SdkFixture {
                                    {"m_interLow", "i0"},
                                    {"m_interMedium", "i1"},
                                    {"m_interHigh", "i2"},
-                                   {"m_rewardLow", "r"}}}}};
+                                   {"m_rewardLow", "r"}},
+                                  {{"type", "AdOverlay"}}}}};
         std::ofstream(root / "_QiroManager.json") << facade.dump(1);
         std::ofstream(root / "_QiroSDKOnlyAdmob.json") << admob.dump(1);
     }

@@ -3,6 +3,7 @@
 #include "ads/admob_only/AdOverlay.hpp"
 #include "ads/facade/QFirebase.hpp"
 #include "engine/app/answers.hpp"
+#include "engine/input/input.hpp"
 #include "tests/ads/ads_test_support.hpp"
 
 namespace {
@@ -99,6 +100,38 @@ INSTANTIATE_TEST_SUITE_P(Answers, QuitAnswerTest,
                                            QuitCase{1, "pressed the button \"Exit\"", true},
                                            QuitCase{7, "pressed the button \"Exit\"", true}));
 
+// What the game sees of the input in its per-frame step.
+struct InputProbe : engine::Component {
+    std::vector<std::string> seen;
+    void on_frame() override {
+        seen.push_back(std::string(engine::Input::get_pointer_down() ? "down" : "-") +
+                       (engine::Input::get_key_down(engine::KeyCode::escape) ? "+back" : ""));
+    }
+};
+
+TEST_F(FacadeTest, TheGameDoesNotSeeTheInputWhileANativeDialogIsUp) {
+    start();
+    auto* probe = scene.create_object("probe")->add_component<InputProbe>();
+    engine::InputState press;
+    press.pointer_down = press.pointer_held = true;
+    press.escape_down = true;
+    auto frame_with = [&](const engine::InputState& in) {
+        sdk::mobile_ads::Simulation::settle();
+        QiroSDKOnlyAdmob::AdOverlay::capture_input_for_dialogs();  // as the frame loop's hook
+        engine::Input::set_state(in);
+        scene.update(1.0f / 60);
+        scene.gui_pass();
+    };
+    frame_with(press);
+    facade->AppTryQuit();
+    frame_with(press);  // the Back key answers the dialog, and the game sees neither
+    frame_with({});     // the answer arrives
+    frame_with(press);
+    EXPECT_EQ(probe->seen, (std::vector<std::string>{"down+back", "-", "-", "down+back"}));
+    EXPECT_TRUE(log.has(engine::LogLevel::error, "pressed the button \"Esc\""));
+    EXPECT_FALSE(engine::App::quit_requested());
+}
+
 TEST_F(FacadeTest, AnErrorFromTheBridgeEndsTheAppThroughAppQuit) {
     start();
     // The Java side lost its quit dialog: the call fails in the bridge.
@@ -188,6 +221,17 @@ TEST_F(FacadeTest, TheAdsOffSwitchHidesTheBannerAndCallsItsCallbackOnce) {
     EXPECT_EQ(a.calls, 1);
     QSupport::InterstitialShow();
     EXPECT_TRUE(analytics_shows().empty()) << "the gated interstitial does not reach the waterfall";
+}
+
+TEST_F(FacadeTest, TheSwitchBeforeTheFacadeExistsMakesItWithoutCrashing) {
+    write_templates({});
+    struct Cb {
+        int calls = 0;
+        void On(bool) { ++calls; }
+    } cb;
+    QSupport::DisableAds(QSupport::delegateDisableAds::bind<&Cb::On>(&cb));
+    EXPECT_EQ(cb.calls, 1);
+    EXPECT_NE(QiroManager::getInstance(), nullptr);
 }
 
 TEST_F(FacadeTest, TheStartUpBatchIsFiveEventsWithExactTypesAndValues) {
