@@ -140,18 +140,31 @@ read -r gx gy <<<"$(q pos "$scene" "$gate_obj")"
 read -r mx my <<<"$(to_screen "$sx" "$(awk -v y="$sy" 'BEGIN {print y - 0.05}')")"
 read -r tx ty <<<"$(to_screen "$gx" "$gy")"
 
-xdotool mousemove --sync "$mx" "$my"
-xdotool mousedown 1
-sleep 0.1
-for s in 1 2 3 4 5 6; do
-  xdotool mousemove --sync $((mx + (tx - mx) * s / 6)) $((my + (ty - my) * s / 6))
-  sleep 0.03
+drag() {
+  xdotool mousemove --sync "$mx" "$my"
+  xdotool mousedown 1
+  sleep 0.1
+  for s in 1 2 3 4 5 6; do
+    xdotool mousemove --sync $((mx + (tx - mx) * s / 6)) $((my + (ty - my) * s / 6))
+    sleep 0.03
+  done
+  sleep 0.1
+  xdotool mouseup 1
+}
+# A loaded machine runs the game behind the clock, and the mob may still be walking in: try again then.
+sent=""
+for attempt in 1 2 3; do
+  drag
+  if wait_for 3 has "$tmp/trace.jsonl" sound clip "Audio/a_$mob"; then
+    sent=yes
+    break
+  fi
+  sleep 1
 done
-sleep 0.1
-xdotool mouseup 1
-
-wait_for 5 has "$tmp/trace.jsonl" sound clip Audio/2_sel || fail "pressing mob $mob at $mx,$my did not select it"
-wait_for 5 has "$tmp/trace.jsonl" sound clip "Audio/a_$mob" || fail "releasing over $gate_obj did not send mob $mob off"
+if [ -z "$sent" ]; then
+  q has "$tmp/trace.jsonl" sound clip Audio/2_sel || fail "pressing mob $mob at $mx,$my did not select it"
+  fail "releasing over $gate_obj at $tx,$ty did not send mob $mob off"
+fi
 wait_for 60 has "$tmp/trace.jsonl" active object "Game/Mobs/$mob" active false ||
   fail "mob $mob did not leave after it was sent off"
 

@@ -11,7 +11,6 @@
 #include "engine/core/log.hpp"
 
 namespace engine::sdl {
-namespace {
 
 // What Sprite::backend_texture points at. Entries live until the process ends (the registry owns them), so a
 // sprite forgotten by Resources::clear() never leaves a dangling entry behind.
@@ -19,8 +18,14 @@ struct TextureEntry {
     SDL_Texture* texture = nullptr;
     uint64_t painter = 0;  // which painter made `texture`
     bool failed = false;   // the file could not be read: logged once, never retried
-    bool opaque = false;   // no alpha channel: drawn without blending while its colour is opaque
+    bool opaque = false;   // no alpha channel: kept without one, drawn unblended while its colour is opaque
+    bool uniform = false;  // opaque and one colour everywhere (the fader's cover)
+    SDL_Color rgb{};       // that colour
+    SDL_Color baked{255, 255, 255, 255};  // the tint filled into `texture` of a one-colour image
+    int w = 0, h = 0;
 };
+
+namespace {
 
 // Never destroyed: painters that live until exit (the screenshot one) still walk it in their destructors.
 std::vector<std::unique_ptr<TextureEntry>>& entries() {
@@ -31,6 +36,23 @@ std::vector<std::unique_ptr<TextureEntry>>& entries() {
 uint64_t next_painter_id() {
     static uint64_t n = 0;
     return ++n;
+}
+
+// Whether a 32-bit surface without alpha has one colour everywhere; `rgb` gets it.
+bool one_colour(const SDL_Surface* s, SDL_Color& rgb) {
+    const Uint32 first = *static_cast<const Uint32*>(s->pixels) & 0xFFFFFF;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & 0xFFFFFF) != first) return false;
+    }
+    rgb = SDL_Color{Uint8(first >> 16), Uint8(first >> 8), Uint8(first), 255};
+    return true;
+}
+
+bool same_rgb(SDL_Color a, SDL_Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
 Uint8 to_byte(float v) {
@@ -61,8 +83,8 @@ Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer), id_(next_painter
 
 Painter::~Painter() {
     for (auto& e : entries())
-        if (e->painter == id_ && e->texture) {
-            SDL_DestroyTexture(e->texture);
+        if (e->painter == id_) {
+            if (e->texture) SDL_DestroyTexture(e->texture);
             e->texture = nullptr;
             e->painter = 0;
         }
@@ -71,7 +93,7 @@ Painter::~Painter() {
     for (auto& f : fonts_) TTF_CloseFont(f.font);
 }
 
-SDL_Texture* Painter::texture(Sprite& sprite) {
+TextureEntry* Painter::entry(Sprite& sprite) {
     auto* e = static_cast<TextureEntry*>(sprite.backend_texture);
     if (!e) {
         entries().push_back(std::make_unique<TextureEntry>());
@@ -79,11 +101,9 @@ SDL_Texture* Painter::texture(Sprite& sprite) {
         sprite.backend_texture = e;
     }
     if (e->failed) return nullptr;
-    if (e->texture && e->painter == id_) return e->texture;
-    if (e->texture) {
-        // Made by another painter; that renderer may be gone, so its texture is not touched here.
-        e->texture = nullptr;
-    }
+    if (e->texture && e->painter == id_) return e;
+    // Made by another painter (or none): that renderer may be gone, so its textures are not touched here.
+    e->texture = nullptr;
     SDL_Surface* surface = sprite.file.empty() ? nullptr : IMG_Load(sprite.file.c_str());
     if (!surface) {
         Log::warning("sprite \"" + sprite.path + "\" could not be read: " + SDL_GetError());
@@ -94,13 +114,17 @@ SDL_Texture* Painter::texture(Sprite& sprite) {
         sprite.width = surface->w;
         sprite.height = surface->h;
     }
-    // In the window's own pixel format, blits are plain copies; a 24-bit texture costs ten times more a frame
-    // on the software renderer.
+    // 32-bit textures: a 24-bit one costs ten times more a frame on the software renderer. Opaque images stay
+    // without alpha, which keeps SDL on its fast path when the fader's alpha fades them.
     e->opaque = surface->format->Amask == 0 && !SDL_HasColorKey(surface);
-    if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
+    if (SDL_Surface* conv = SDL_ConvertSurfaceFormat(
+            surface, e->opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888, 0)) {
         SDL_FreeSurface(surface);
-        surface = argb;
+        surface = conv;
+        e->uniform = e->opaque && one_colour(surface, e->rgb);
     }
+    e->w = surface->w;
+    e->h = surface->h;
     e->texture = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
     if (!e->texture) {
@@ -110,12 +134,22 @@ SDL_Texture* Painter::texture(Sprite& sprite) {
     }
     e->painter = id_;
     SDL_SetTextureBlendMode(e->texture, SDL_BLENDMODE_BLEND);
-    return e->texture;
+    return e;
 }
 
-bool Painter::opaque(const Sprite& sprite) {
-    auto* e = static_cast<const TextureEntry*>(sprite.backend_texture);
-    return e && e->opaque;
+void Painter::bake(TextureEntry& e, SDL_Color tint) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, e.w, e.h, 32, SDL_PIXELFORMAT_RGB888);
+    if (!s) return;
+    auto scale = [](Uint8 a, Uint8 b) { return static_cast<Uint8>((a * b + 127) / 255); };
+    SDL_FillRect(
+        s, nullptr,
+        SDL_MapRGB(s->format, scale(e.rgb.r, tint.r), scale(e.rgb.g, tint.g), scale(e.rgb.b, tint.b)));
+    if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s)) {
+        SDL_DestroyTexture(e.texture);
+        e.texture = t;
+        e.baked = tint;
+    }
+    SDL_FreeSurface(s);
 }
 
 void Painter::draw(const DrawList& list) {
@@ -124,14 +158,23 @@ void Painter::draw(const DrawList& list) {
     SDL_RenderClear(renderer_);
     for (const DrawSprite& s : list.sprites) {
         if (!s.sprite || s.color.a <= 0) continue;
-        SDL_Texture* tex = texture(*s.sprite);
-        if (!tex) continue;
-        SDL_SetTextureColorMod(tex, to_byte(s.color.r), to_byte(s.color.g), to_byte(s.color.b));
+        TextureEntry* e = entry(*s.sprite);
+        if (!e) continue;
+        SDL_FRect dst{s.dest.x, s.dest.y, s.dest.w, s.dest.h};
+        SDL_Color tint{to_byte(s.color.r), to_byte(s.color.g), to_byte(s.color.b), 255};
+        if (e->uniform) {
+            // A one-colour image (the black fader over its cover) gets its tint filled in: tinting while
+            // blending is SDL's slow path, ten times the cost of a plain alpha blend over the whole screen.
+            // One texture only (a cover is 5 MB): another tint fills it again.
+            if (!same_rgb(tint, e->baked)) bake(*e, tint);
+            if (same_rgb(tint, e->baked))
+                tint = SDL_Color{255, 255, 255, 255};  // else out of memory: tint it
+        }
+        SDL_Texture* tex = e->texture;
+        SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(tex, to_byte(s.color.a));
         // Blending an opaque backdrop is most of a software frame; skip it unless the colour fades the image.
-        SDL_SetTextureBlendMode(
-            tex, opaque(*s.sprite) && s.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_FRect dst{s.dest.x, s.dest.y, s.dest.w, s.dest.h};
+        SDL_SetTextureBlendMode(tex, e->opaque && s.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         // The plain copy when not mirrored: software renderers take a much slower path for the Ex call.
         if (s.flip_x)
             SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, 0.0, nullptr, SDL_FLIP_HORIZONTAL);

@@ -5,6 +5,10 @@
 // painter made its texture, so a sprite drawn by a second renderer (a screenshot taken from a window run)
 // is uploaded again instead of using a texture of another renderer. Decoded pixels are not kept: a backdrop
 // is 5 MB and the renderer already holds its copy.
+//
+// Kept on SDL's fast software paths (no GPU on the machines this runs on): 32-bit textures, opaque images
+// without an alpha channel and drawn unblended while opaque, a one-colour image (the fader's cover) with its
+// tint filled in rather than modulated, and mirroring only when asked for.
 #pragma once
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -17,6 +21,8 @@
 
 namespace engine::sdl {
 
+struct TextureEntry;
+
 class Painter {
   public:
     explicit Painter(SDL_Renderer* renderer);
@@ -28,10 +34,6 @@ class Painter {
     void draw(const DrawList& list);
 
     SDL_Renderer* renderer() const { return renderer_; }
-    // The texture of a sprite for this renderer, loading it on first use; nullptr if the file cannot be read.
-    SDL_Texture* texture(Sprite& sprite);
-    // Whether the sprite's image has no transparency (known once its texture is made).
-    static bool opaque(const Sprite& sprite);
 
   private:
     struct TextSlot {
@@ -41,6 +43,8 @@ class Painter {
         int w = 0, h = 0;
     };
 
+    TextureEntry* entry(Sprite& sprite);  // loads on first use; nullptr if the file cannot be read
+    void bake(TextureEntry& e, SDL_Color tint);
     void draw_gui(const DrawGui& item, std::size_t index);
     void draw_text(std::size_t index, const std::string& text, int size, SDL_FRect area, bool centre,
                    SDL_Color c);

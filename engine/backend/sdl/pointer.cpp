@@ -3,15 +3,17 @@
 namespace engine::sdl {
 
 void PointerTracker::press(Vec2 p) {
-    next_.pointer_position = p;
+    latest_ = p;
     if (held_) return;
     held_ = true;
     next_.pointer_down = true;
+    down_at_ = p;
 }
 
 void PointerTracker::release(Vec2 p) {
-    next_.pointer_position = p;
+    latest_ = p;
     if (!held_ || pending_up_) return;
+    up_at_ = p;
     if (next_.pointer_down)
         pending_up_ = true;  // pressed in this very frame: the release goes to the next one
     else {
@@ -32,7 +34,7 @@ void PointerTracker::handle(const SDL_Event& e, float scale_x, float scale_y, in
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID && !finger_active_)
-                next_.pointer_position = {e.motion.x * scale_x, e.motion.y * scale_y};
+                latest_ = {e.motion.x * scale_x, e.motion.y * scale_y};
             break;
         case SDL_FINGERDOWN:
             if (!finger_active_ && !held_) {
@@ -43,7 +45,7 @@ void PointerTracker::handle(const SDL_Event& e, float scale_x, float scale_y, in
             break;
         case SDL_FINGERMOTION:
             if (finger_active_ && e.tfinger.fingerId == finger_)
-                next_.pointer_position = {e.tfinger.x * width, e.tfinger.y * height};
+                latest_ = {e.tfinger.x * width, e.tfinger.y * height};
             break;
         case SDL_FINGERUP:
             if (finger_active_ && e.tfinger.fingerId == finger_) {
@@ -64,6 +66,9 @@ void PointerTracker::handle(const SDL_Event& e, float scale_x, float scale_y, in
 InputState PointerTracker::take() {
     InputState s = next_;
     s.pointer_held = held_;
+    // A slow frame may gather a whole drag: the press is seen where it went down, the release where it
+    // went up, and only a frame without either sees the latest position.
+    s.pointer_position = s.pointer_down ? down_at_ : s.pointer_up ? up_at_ : latest_;
     next_.pointer_down = false;
     next_.pointer_up = false;
     next_.escape_down = false;

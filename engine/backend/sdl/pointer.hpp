@@ -1,7 +1,7 @@
 // Mouse, touch and keys from SDL events to the InputState of one frame. The left mouse button or the first
 // finger is the primary pointer; mouse events that SDL makes up from touches are ignored (the finger events
 // already count). A press and release that arrive within one frame are split over two frames, so the game
-// always sees the press before the release, as it would on a phone.
+// always sees the press before the release, as it would on a phone, each at its own position.
 #pragma once
 #include <SDL.h>
 
@@ -21,7 +21,8 @@ class PointerTracker {
     void press(Vec2 p);
     void release(Vec2 p);
 
-    InputState next_{};
+    InputState next_{};  // the flags gathered for the next frame
+    Vec2 latest_{}, down_at_{}, up_at_{};
     bool held_ = false;
     bool pending_up_ = false;
     bool finger_active_ = false;

@@ -116,7 +116,8 @@ int run_window(Runtime& runtime, const mobgates::RunOptions& options, InputSourc
     if (TTF_Init() != 0) Log::warning(std::string("no GUI text: ") + TTF_GetError());
     IMG_Init(IMG_INIT_PNG);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    // A phone shows touches as touches; on the desktop the mouse is the pointer and touches stay touches.
+    // No touches made up from the mouse (Android's default), so a press counts once; the mouse events that
+    // SDL makes up from touches are skipped by the pointer tracker for the same reason.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
 
     int w = options.width, h = options.height;

@@ -107,13 +107,21 @@ TEST_F(SdlOffscreen, OpaqueImagesStillFadeWithTheirColour) {
     IMG_SavePNG(rgb, cover.file.c_str());
     SDL_FreeSurface(rgb);
     DrawList list;
-    list.clear = {0, 0, 0, 1};
+    list.clear = {0, 0, 1, 1};
     list.sprites.push_back(DrawSprite{&cover, Rect{0, 0, 4, 4}, Color{1, 1, 1, 1}, false});
     list.sprites.push_back(DrawSprite{&cover, Rect{4, 0, 4, 4}, Color{1, 1, 1, 0.5f}, false});
+    // The fader: black over its cover, half way.
+    list.sprites.push_back(DrawSprite{&cover, Rect{8, 0, 4, 4}, Color{0, 0, 0, 0.5f}, false});
     fs::path out = dir / "cover_shot.png";
-    ASSERT_TRUE(engine::sdl::render_png(list, 8, 4, out));
+    ASSERT_TRUE(engine::sdl::render_png(list, 12, 4, out));
     expect_near(pixel(out, 1, 1), {255, 255, 255, 255}, "opaque");
-    expect_near(pixel(out, 5, 1), {128, 128, 128, 255}, "half faded over black");
+    expect_near(pixel(out, 5, 1), {128, 128, 255, 255}, "half faded over blue");
+    expect_near(pixel(out, 9, 1), {0, 0, 128, 255}, "black half over blue");
+    // Another tint of the same image later on.
+    list.sprites.back().color = Color{1, 0, 0, 1};
+    ASSERT_TRUE(engine::sdl::render_png(list, 12, 4, out));
+    expect_near(pixel(out, 9, 1), {255, 0, 0, 255}, "tinted red");
+    expect_near(pixel(out, 1, 1), {255, 255, 255, 255}, "the untinted copies unchanged");
 }
 
 TEST_F(SdlOffscreen, ClearColourSizeAndRepeatedShots) {

@@ -104,6 +104,23 @@ TEST(SdlPointer, PositionsArePixelsOfTheDrawable) {
     EXPECT_EQ(touch.take().pointer_position, (engine::Vec2{360, 960}));
 }
 
+TEST(SdlPointer, ADragInsideOneSlowFrameKeepsItsEnds) {
+    PointerTracker t;
+    t.handle(mouse(SDL_MOUSEBUTTONDOWN, 100, 900), 1, 1, 720, 1280);
+    t.handle(mouse(SDL_MOUSEMOTION, 300, 600), 1, 1, 720, 1280);
+    t.handle(mouse(SDL_MOUSEMOTION, 500, 300), 1, 1, 720, 1280);
+    t.handle(mouse(SDL_MOUSEBUTTONUP, 500, 300), 1, 1, 720, 1280);
+    t.handle(mouse(SDL_MOUSEMOTION, 700, 100), 1, 1, 720, 1280);
+    InputState down = t.take();
+    EXPECT_TRUE(down.pointer_down);
+    EXPECT_EQ(down.pointer_position, (engine::Vec2{100, 900}))
+        << "pressed on the mob, not where the drag went";
+    InputState up = t.take();
+    EXPECT_TRUE(up.pointer_up);
+    EXPECT_EQ(up.pointer_position, (engine::Vec2{500, 300})) << "released over the gate";
+    EXPECT_EQ(t.take().pointer_position, (engine::Vec2{700, 100}));
+}
+
 TEST(SdlPointer, EscapeAndBackKeyOncePerPress) {
     PointerTracker t;
     t.handle(key(SDL_SCANCODE_ESCAPE), 1, 1, 720, 1280);
