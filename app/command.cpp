@@ -156,7 +156,8 @@ int run_headless(engine::Runtime& runtime, const RunOptions& o, HeadlessLimits l
         // A given length, or a screenshot still to take, wins over the bot, so that a script can go on after
         // the round (replay, menu) and the panel can be captured.
         if (bot && bot->finished() && !limits.seconds && !limits.frames && !(shot && !shot->done)) break;
-        if (!limits.seconds && !limits.frames && engine::time_reached(runner.next_time(), default_headless_cap))
+        if (!limits.seconds && !limits.frames &&
+            engine::time_reached(runner.next_time(), default_headless_cap))
             break;
         for (auto& hook : extensions().per_frame) hook();
         bool capture = shot && !shot->done && engine::time_reached(runner.next_time(), o.screenshot_at);
