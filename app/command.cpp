@@ -51,13 +51,16 @@ frame whose game time at its start is at least T (seconds).
   T quit              the app is asked to end
 TARGET is X,Y in screen pixels (origin top-left), @NAME (the first object active in the
 hierarchy with that name), @TAG:NAME (the same, with that tag too) or @A/B/C (an object by its
-path from the root); an object target is its world position projected to the screen.
+path from the root); an object target is its world position projected to the screen. Double
+quotes keep blanks and '#' inside a target: "@Main Camera".
 
 Trace (--trace): JSON Lines; every line has frame (from 1), t (game time at the start of that
 frame) and kind. Kinds: log (level, text), active (object, active), scale (object, scale),
 sound (source, clip, oneshot), volume (source, volume), prefs (key, value), url (address),
 analytics (name, params), java (op, class, method, args), sprite (object, sprite),
-ad (op, format, unit, ...), quit.
+color (object, color [r, g, b, a]), enabled (object, component, enabled),
+ad (op, format, unit, ...), quit. What happens while the scene loads, before the first frame,
+carries frame 0.
 
 Exit codes: 0 ok; 1 --check-scene findings, a screenshot that could not be written, or a fault
 during the run; 2 usage error, bad input script, or a scene that cannot be loaded.)";

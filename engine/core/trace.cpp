@@ -101,6 +101,16 @@ public:
         s_ += ']';
         return *this;
     }
+    Line& rgba(float r, float g, float b, float a) {
+        s_ += '[';
+        for (float v : {r, g, b}) {
+            number(static_cast<double>(v));
+            s_ += ',';
+        }
+        number(static_cast<double>(a));
+        s_ += ']';
+        return *this;
+    }
     void send();
 
 private:
@@ -202,6 +212,16 @@ void Trace::sprite(const SceneObject& o, const std::string* sprite_path) {
     else
         line.null();
     line.send();
+}
+
+void Trace::color(const SceneObject& o, float r, float g, float b, float a) {
+    if (!enabled()) return;
+    Line("color").key("object").path(o).key("color").rgba(r, g, b, a).send();
+}
+
+void Trace::enabled(const SceneObject& o, std::string_view component, bool on) {
+    if (!enabled()) return;
+    Line("enabled").key("object").path(o).key("component").string(component).key("enabled").boolean(on).send();
 }
 
 void Trace::sound(const SceneObject& source, std::string_view clip, bool oneshot) {
