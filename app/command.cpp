@@ -30,16 +30,16 @@ namespace mobgates {
 
 namespace {
 
-constexpr double time_epsilon = 1e-9;
 // A headless run without --seconds, --frames or a bot to end it stops here, so it cannot run for ever.
 constexpr double default_headless_cap = 600.0;
 // Without a display, the window falls back to a bot round of this much game time.
 constexpr double fallback_round_seconds = 40.0;
 
 constexpr const char* help_footer = R"(
-A headless run lasts --seconds of game time or --frames frames, or until the app quits or the
---autoplay bot is done; with none of these it stops after 600 s of game time. Without a display,
-the window falls back to a headless autoplay round of 40 s.
+A headless run lasts --seconds of game time or --frames frames, or until the app quits; without
+them an --autoplay run ends when the bot is done (1.5 s after the finish panel opens), and any
+other run stops after 600 s of game time. Without a display, the window falls back to a headless
+autoplay round of 40 s.
 
 Input script (--input): one event a line, '#' starts a comment. An event fires in the first
 frame whose game time at its start is at least T (seconds).
@@ -51,13 +51,16 @@ frame whose game time at its start is at least T (seconds).
   T quit              the app is asked to end
 TARGET is X,Y in screen pixels (origin top-left), @NAME (the first object active in the
 hierarchy with that name), @TAG:NAME (the same, with that tag too) or @A/B/C (an object by its
-path from the root); an object target is its world position projected to the screen.
+path from the root); an object target is its world position projected to the screen. Double
+quotes keep blanks and '#' inside a target: "@Main Camera".
 
 Trace (--trace): JSON Lines; every line has frame (from 1), t (game time at the start of that
 frame) and kind. Kinds: log (level, text), active (object, active), scale (object, scale),
 sound (source, clip, oneshot), volume (source, volume), prefs (key, value), url (address),
 analytics (name, params), java (op, class, method, args), sprite (object, sprite),
-ad (op, format, unit, ...), quit.
+color (object, color [r, g, b, a]), enabled (object, component, enabled),
+ad (op, format, unit, ...), quit. What happens while the scene loads, before the first frame,
+carries frame 0.
 
 Exit codes: 0 ok; 1 --check-scene findings, a screenshot that could not be written, or a fault
 during the run; 2 usage error, bad input script, or a scene that cannot be loaded.)";
@@ -91,7 +94,7 @@ void register_everything() {
 
 // Renders the frame it is handed into the screenshot file.
 class ScreenshotCapture : public engine::RenderBackend {
-public:
+  public:
     ScreenshotCapture(std::filesystem::path file, int w, int h) : file_(std::move(file)), w_(w), h_(h) {}
     void present(const engine::DrawList& list) override {
         done = true;
@@ -99,7 +102,7 @@ public:
     }
     bool done = false, ok = false;
 
-private:
+  private:
     std::filesystem::path file_;
     int w_, h_;
 };
@@ -148,11 +151,12 @@ int run_headless(engine::Runtime& runtime, const RunOptions& o, HeadlessLimits l
     auto start = std::chrono::steady_clock::now();
     while (true) {
         if (limits.frames && runner.frames() >= *limits.frames) break;
-        if (limits.seconds && runner.next_time() + time_epsilon >= *limits.seconds) break;
+        if (limits.seconds && engine::time_reached(runner.next_time(), *limits.seconds)) break;
         if (engine::App::quit_requested()) break;
-        if (bot && bot->finished()) break;
+        // A given length wins over the bot, so that a script can go on after the round (replay, menu).
+        if (bot && bot->finished() && !limits.seconds && !limits.frames) break;
         for (auto& hook : extensions().per_frame) hook();
-        bool capture = shot && !shot->done && runner.next_time() + time_epsilon >= o.screenshot_at;
+        bool capture = shot && !shot->done && engine::time_reached(runner.next_time(), o.screenshot_at);
         if (capture) {
             runtime.set_render_backend(shot.get());
             runner.step(true);
@@ -254,7 +258,14 @@ int parse(int argc, char** argv, Parsed& p) {
     app.add_flag("--autoplay", o.autoplay, "A bot plays a round as a person would");
     app.add_option("--autoplay-delay", o.autoplay_delay, "The bot's reaction time in seconds (default 0.6)")
         ->check(non_negative);
-    app.add_option("--level", o.level, "The bot starts level K from the menu")->check(non_negative);
+    // The menu has the buttons goLev_0 ... goLev_5; any other level has no button to press.
+    const CLI::Validator menu_level(
+        [](std::string& s) -> std::string {
+            if (s.size() != 1 || s[0] < '0' || s[0] > '5') return "expected a level 0 ... 5, got " + s;
+            return {};
+        },
+        "");
+    app.add_option("--level", o.level, "The bot starts level K (0 ... 5) from the menu")->check(menu_level);
     app.add_option("--ads-sim", o.ads_sim, "What the simulated ad network answers (JSON)")
         ->check(quiet(CLI::ExistingFile));
     app.add_option("--check-scene", p.check_file,
@@ -377,7 +388,8 @@ int run(int argc, char** argv) {
             SourceChain chain;
             std::unique_ptr<engine::InputScript> input;
             if (!o.input.empty()) {
-                input = std::make_unique<engine::InputScript>(script.events, runtime.scene(), o.input.string());
+                input =
+                    std::make_unique<engine::InputScript>(script.events, runtime.scene(), o.input.string());
                 chain.sources.push_back(input.get());
             }
             std::unique_ptr<engine::InputSource> bot;

@@ -79,12 +79,13 @@ void QiroSDKOnlyAdmob::InterstitialShow() {
     }
 }
 
+// Without rewarded videos there is nothing to listen to: no video is ready, and the caller must not crash.
 bool QiroSDKOnlyAdmob::AddLoadingStatus(QRewards::delegateLoadingStatus _onLoadingStatus) {
-    return QRewards::mc_this->AddLoadingStatus(_onLoadingStatus);
+    return QRewards::mc_this && QRewards::mc_this->AddLoadingStatus(_onLoadingStatus);
 }
 
 void QiroSDKOnlyAdmob::RemoveLoadingStatus() {
-    QRewards::mc_this->RemoveLoadingStatus();
+    if (QRewards::mc_this) QRewards::mc_this->RemoveLoadingStatus();
 }
 
 void QiroSDKOnlyAdmob::RewardShow(bool _isRewardShowIgnory, OnRewardedNotifier _onRewardedNotifier,

@@ -1,13 +1,20 @@
 #include "ads/facade/QManager.hpp"
 
+#include <stdexcept>
+
 #include "ads/admob_only/QiroSDKOnlyAdmob.hpp"
+#include "engine/app/app.hpp"
 #include "engine/core/log.hpp"
 
 namespace QiroPlugin::Support {
 
 namespace {
+// A template without the ad manager is a fault of the scene data: the call is aborted with an error, it does
+// not crash the game.
 QiroSDKOnlyAdmob::QiroSDKOnlyAdmob& admob() {
-    return *QiroSDKOnlyAdmob::QiroSDKOnlyAdmob::getInstance();
+    auto* m = QiroSDKOnlyAdmob::QiroSDKOnlyAdmob::getInstance();
+    if (!m) throw std::runtime_error("the ad manager \"_QiroSDKOnlyAdmob\" is missing");
+    return *m;
 }
 }  // namespace
 
@@ -76,7 +83,11 @@ void QManager::AppTryQuit() {
     admob().AppTryQuit();
 }
 void QManager::AppQuit() {
-    admob().AppQuit();
+    // Ending the app must work even without the ad manager.
+    if (auto* m = QiroSDKOnlyAdmob::QiroSDKOnlyAdmob::getInstance())
+        m->AppQuit();
+    else
+        engine::App::quit();
 }
 
 }  // namespace QiroPlugin::Support

@@ -1,6 +1,8 @@
 // The plugin's component types for the scene loader, and its part of the mobgates command: the simulated
 // makers' SDK on the Java side, with its ready delay from the ads simulation file.
+#include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 
@@ -86,9 +88,10 @@ void install_plugin_extensions(mobgates::Extensions& ext) {
         try {
             sdk::java::qiroads::configure(read_settings(o.ads_sim));
         } catch (const std::exception& e) {
-            // The ad network's own reading of the file reports it too; the SDK goes on with its defaults.
-            engine::Log::error(std::string("ads simulation: ") + e.what());
-            sdk::java::qiroads::configure({});
+            // The ad network reads only its own keys, so a bad "java" part is reported here, as the same
+            // usage error.
+            std::cerr << "mobgates: --ads-sim: " << e.what() << "\n";
+            std::exit(2);
         }
     });
 }

@@ -101,6 +101,16 @@ public:
         s_ += ']';
         return *this;
     }
+    Line& rgba(float r, float g, float b, float a) {
+        s_ += '[';
+        for (float v : {r, g, b}) {
+            number(static_cast<double>(v));
+            s_ += ',';
+        }
+        number(static_cast<double>(a));
+        s_ += ']';
+        return *this;
+    }
     void send();
 
 private:
@@ -116,8 +126,13 @@ private:
         escape(o.name());
     }
     void escape(std::string_view v) {
-        for (char ch : v) {
-            auto c = static_cast<unsigned char>(ch);
+        // Plain runs are appended whole; only quotes, backslashes and control characters need a rewrite.
+        std::size_t run = 0;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            auto c = static_cast<unsigned char>(v[i]);
+            if (c >= 0x20 && c != '"' && c != '\\') continue;
+            s_.append(v.data() + run, i - run);
+            run = i + 1;
             switch (c) {
                 case '"': s_ += "\\\""; break;
                 case '\\': s_ += "\\\\"; break;
@@ -126,17 +141,15 @@ private:
                 case '\t': s_ += "\\t"; break;
                 case '\b': s_ += "\\b"; break;
                 case '\f': s_ += "\\f"; break;
-                default:
-                    if (c < 0x20) {
-                        static const char* const hex = "0123456789abcdef";
-                        s_ += "\\u00";
-                        s_ += hex[c >> 4];
-                        s_ += hex[c & 15];
-                    } else {
-                        s_ += ch;
-                    }
+                default: {
+                    static const char* const hex = "0123456789abcdef";
+                    s_ += "\\u00";
+                    s_ += hex[c >> 4];
+                    s_ += hex[c & 15];
+                }
             }
         }
+        s_.append(v.data() + run, v.size() - run);
     }
     std::string& s_;
 };
@@ -201,6 +214,16 @@ void Trace::sprite(const SceneObject& o, const std::string* sprite_path) {
     line.send();
 }
 
+void Trace::color(const SceneObject& o, float r, float g, float b, float a) {
+    if (!enabled()) return;
+    Line("color").key("object").path(o).key("color").rgba(r, g, b, a).send();
+}
+
+void Trace::enabled(const SceneObject& o, std::string_view component, bool on) {
+    if (!enabled()) return;
+    Line("enabled").key("object").path(o).key("component").string(component).key("enabled").boolean(on).send();
+}
+
 void Trace::sound(const SceneObject& source, std::string_view clip, bool oneshot) {
     if (!enabled()) return;
     Line("sound").key("source").path(source).key("clip").string(clip).key("oneshot").boolean(oneshot).send();
@@ -231,7 +254,7 @@ void Trace::quit() {
 
 void Trace::log(std::string_view level, std::string_view text) {
     if (!enabled()) return;
-    emit("log", {{"level", level}, {"text", text}});
+    Line("log").key("level").string(level).key("text").string(text).send();
 }
 
 }  // namespace engine

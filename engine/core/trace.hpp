@@ -28,6 +28,9 @@ public:
     static void active(const SceneObject& o, bool on);
     static void scale(const SceneObject& o, Vec3 s);
     static void sprite(const SceneObject& o, const std::string* sprite_path);  // nullptr: no sprite
+    static void color(const SceneObject& o, float r, float g, float b, float a);
+    // A renderer's or collider's enabled flag; `component` is its type name.
+    static void enabled(const SceneObject& o, std::string_view component, bool on);
     static void sound(const SceneObject& source, std::string_view clip, bool oneshot);
     static void volume(const SceneObject& source, float v);
     static void prefs(std::string_view key, const nlohmann::ordered_json& value);

@@ -2,6 +2,7 @@
 #pragma once
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
+#include "engine/core/trace.hpp"
 
 namespace engine {
 
@@ -11,6 +12,13 @@ public:
     Vec3 center{};
     Vec3 size{1, 1, 1};
     bool enabled = true;
+
+    // Traced as `enabled` when it changes; the loader and tests may still set the field itself.
+    void set_enabled(bool on) {
+        if (on == enabled) return;
+        enabled = on;
+        Trace::enabled(object(), "BoxCollider", on);
+    }
 };
 
 }  // namespace engine

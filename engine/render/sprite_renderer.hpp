@@ -15,7 +15,8 @@ public:
     Sprite* sprite() const { return sprite_; }
     void set_sprite(Sprite* s);  // traced as `sprite`
     Color color() const { return color_; }
-    void set_color(Color c) { color_ = c; }
+    void set_color(Color c);    // traced as `color`
+    void set_enabled(bool on);  // traced as `enabled` when it changes
 
     bool enabled = true;
     int sort_order = 0;

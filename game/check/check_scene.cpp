@@ -7,12 +7,22 @@
 
 #include "engine/app/resources.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/physics/box_collider.hpp"
+#include "engine/render/camera.hpp"
 #include "game/audio/C_Audio.hpp"
+#include "game/audio/C_AudioMusic.hpp"
+#include "game/play/C_Finger.hpp"
+#include "game/play/C_Finish.hpp"
 #include "game/play/C_Mob.hpp"
+#include "game/play/C_Mobs.hpp"
 #include "game/play/C_PointEnd.hpp"
 #include "game/shell/C_Button.hpp"
+#include "game/shell/C_Fader.hpp"
+#include "game/shell/C_Game.hpp"
 #include "game/shell/C_Loca.hpp"
+#include "game/shell/C_Touch.hpp"
+#include "game/shell/C_View.hpp"
 
 namespace {
 
@@ -117,12 +127,80 @@ struct Checker {
         int id = -1;
         if (parse_id(o.name(), id) && id >= 0) sprite(o.path(), "Mobs/" + std::to_string(id) + "/v_s");
     }
+
+    // The one component of a kind that the game is wired around; null when there is none or several.
+    template <class T>
+    const T* single(engine::Scene& scene, const char* type) {
+        const std::vector<T*> all = scene.find_components<T>(true);
+        if (all.empty()) {
+            add("scene", std::string("no ") + type + ", needs exactly one");
+            return nullptr;
+        }
+        if (all.size() > 1) {
+            add("scene", std::to_string(all.size()) + " " + type + ", needs exactly one");
+            return nullptr;
+        }
+        if (!active_in_file(all[0]->object()))
+            add(all[0]->object(), std::string(type) + " is not active at load, so it never runs");
+        return all[0];
+    }
+
+    void wired(const engine::Component* c, bool ok, const char* what) {
+        if (c && !ok) add(c->object(), what);
+    }
+
+    template <class V>
+    static bool all_set(const V& v, size_t n) {
+        if (v.size() < n) return false;
+        for (size_t i = 0; i < n; ++i)
+            if (!v[i]) return false;
+        return true;
+    }
+
+    // The components, objects and references that the start-up and the round reach without checking.
+    void contract(engine::Scene& scene) {
+        const C_View* view = single<C_View>(scene, "C_View");
+        wired(view, view && view->mh_objMenu && view->mc_game && view->mc_finish,
+              "C_View needs mh_objMenu, mc_game and mc_finish");
+        const C_Fader* fader = single<C_Fader>(scene, "C_Fader");
+        wired(fader, fader && fader->m_spRen, "C_Fader needs its cover m_spRen");
+        const C_Game* game = single<C_Game>(scene, "C_Game");
+        wired(game, game && game->mc_mobs, "C_Game needs mc_mobs");
+        const C_Mobs* mobs = single<C_Mobs>(scene, "C_Mobs");
+        wired(mobs, mobs && mobs->mc_finish && mobs->mc_finder, "C_Mobs needs mc_finish and mc_finder");
+        const C_Finish* finish = single<C_Finish>(scene, "C_Finish");
+        wired(finish,
+              finish && finish->mh_objFinish && finish->mh_transFinish_bg && all_set(finish->mm_spRenCur, 3) &&
+                  all_set(finish->mm_spRenBest, 3) && all_set(finish->mm_numbers, 10),
+              "C_Finish needs mh_objFinish, mh_transFinish_bg, three renderers in mm_spRenCur and in "
+              "mm_spRenBest, and the ten digits in mm_numbers");
+        const C_Finger* finger = single<C_Finger>(scene, "C_Finger");
+        wired(finger, finger && finger->mh_finderObj && finger->mh_finderTrans && finger->mh_finderSpren,
+              "C_Finger needs mh_finderObj, mh_finderTrans and mh_finderSpren");
+        single<C_Touch>(scene, "C_Touch");
+        if (scene.find_components<engine::Camera>(true).empty()) add("scene", "no Camera to aim the pointer");
+
+        const engine::SceneObject* sound = nullptr;
+        for (const engine::SceneObject* o : scene.objects())
+            if (o->name() == "au_sound" && active_in_file(*o)) {
+                sound = o;
+                break;
+            }
+        if (!sound)
+            add("scene", "no active object named \"au_sound\" for the sound effects");
+        else if (!sound->get_component<engine::AudioSource>())
+            add(*sound, "the sound-effect object has no AudioSource");
+        for (const C_AudioMusic* music : scene.find_components<C_AudioMusic>(true))
+            if (!music->object().get_component<engine::AudioSource>())
+                add(music->object(), "C_AudioMusic has no AudioSource beside it");
+    }
 };
 
 }  // namespace
 
 std::vector<std::string> check_play_scene(engine::Scene& scene) {
     Checker c;
+    c.contract(scene);
     std::vector<engine::SceneObject*> levels, mobs;
     for (engine::SceneObject* o : scene.objects()) {
         if (o->compare_tag("l")) {

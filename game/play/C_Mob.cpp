@@ -41,7 +41,7 @@ void C_Mob::f_Show(float _posStartX, float _posEndY, int32_t _indexRoad) {
         fault(*this, "mh_trans, mh_boxCollider or mh_spRenIcon is not set");
     m_indexRoad = _indexRoad;
     m_speedBonus = 1;
-    mh_boxCollider->enabled = false;
+    mh_boxCollider->set_enabled(false);
     engine::Vec3 p = mh_trans->position();
     mh_trans->set_position({_posStartX, m_posStartY, p.z});
     m_posEndY = _posEndY;
@@ -62,7 +62,7 @@ void C_Mob::on_frame() {
             mh_trans->translate({0, -m_speedWalkIn * dt, 0});
             if (mh_trans->position().y < m_posEndY) {
                 m_status = m_stWait;
-                mh_boxCollider->enabled = true;
+                mh_boxCollider->set_enabled(true);
                 f_AnimeDefoltNewForword(1);
             } else {
                 f_AnimeClipNext_V();
@@ -177,7 +177,7 @@ void C_Mob::f_AnimeClipNext(const std::vector<engine::Sprite*>& _anime) {
 
 void C_Mob::f_ClickDownMob() {
     if (m_status == m_stWait) {
-        if (mc_mobSel && mc_mobSel->mh_boxCollider) mc_mobSel->mh_boxCollider->enabled = true;
+        if (mc_mobSel && mc_mobSel->mh_boxCollider) mc_mobSel->mh_boxCollider->set_enabled(true);
         mc_mobSel = this;
         C_Events::SendMobSelectOK(m_idMob);
         C_Audio::f_PlaySound(m_soundSelect);

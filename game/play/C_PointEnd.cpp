@@ -28,7 +28,7 @@ void C_PointEnd::f_SetIcon(int32_t _idMob) {
 void C_PointEnd::f_OpacityStop() {
     m_isOpacity = 0;
     stop_routine("OpacityStart");
-    if (mh_spRenOpacity) mh_spRenOpacity->enabled = false;
+    if (mh_spRenOpacity) mh_spRenOpacity->set_enabled(false);
 }
 
 void C_PointEnd::f_OpacityStart() {
@@ -45,7 +45,7 @@ engine::Routine C_PointEnd::OpacityStart() {
     engine::Color c = ren.color();
     c.a = m_alphaStart;
     ren.set_color(c);
-    ren.enabled = true;
+    ren.set_enabled(true);
     m_isOpacity = 1;
     while (m_isOpacity != 0) {
         // Unclamped on purpose: the swing turns one frame after passing a bound.

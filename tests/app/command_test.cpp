@@ -30,7 +30,7 @@ const std::string tiny = std::string(MOBGATES_SOURCE_DIR) + "/tests/cli/fixtures
 
 // Swaps in hooks for one test and puts the installed ones back afterwards.
 class CommandTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         // The first run installs the game's and the ad layer's hooks; later changes go over them.
         run({"--headless", "--frames", "1", "--scene", tiny});
@@ -95,6 +95,15 @@ TEST_F(CommandTest, AutoplayEndsTheRunAndPrintsTheSummary) {
     EXPECT_EQ(per_frame, 30);
     EXPECT_EQ(before, 1);
     EXPECT_EQ(after, 1);
+
+    // A length given on the command line wins: a script can go on after the bot's round.
+    per_frame = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"--headless", "--scene", tiny, "--autoplay", "--autoplay-delay", "0.25", "--level", "3",
+                   "--frames", "50"}),
+              0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "level=3 frames=50\n");
+    EXPECT_EQ(per_frame, 50);
 }
 
 TEST_F(CommandTest, RunLengthBySecondsOrFrames) {
@@ -105,6 +114,10 @@ TEST_F(CommandTest, RunLengthBySecondsOrFrames) {
     frames = 0;
     EXPECT_EQ(run({"--headless", "--scene", tiny, "--seconds", "1", "--dt", "0.1"}), 0);
     EXPECT_EQ(frames, 10);
+    frames = 0;
+    // float(0.7) * 3 falls a hair short of 2.1; the run is still the three frames the length asks for.
+    EXPECT_EQ(run({"--headless", "--scene", tiny, "--seconds", "2.1", "--dt", "0.7"}), 0);
+    EXPECT_EQ(frames, 3);
     frames = 0;
     EXPECT_EQ(run({"--headless", "--scene", tiny, "--frames", "7", "--seconds", "100"}), 0);
     EXPECT_EQ(frames, 7);

@@ -134,3 +134,31 @@ for f in failures:
     print("FAIL:", f)
 sys.exit(1 if failures else 0)
 PY
+
+# A second starter in the same scene: the plugin has its client already, so that start is refused with the
+# facade's error line, and the native side's ready answer runs the start path once.
+python3 - "$src/assets/scenes/plugin_demo.json" "$tmp/two.json" <<'PY'
+import copy, json, sys
+scene = json.load(open(sys.argv[1]))
+starter = next(c for c in scene["children"] if c["name"] == "QPluginStart")
+second = copy.deepcopy(starter)
+second["name"] = "QPluginStart2"
+scene["children"].append(second)
+json.dump(scene, open(sys.argv[2], "w"))
+PY
+"$bin" --headless --scene "$tmp/two.json" --size 480x960 --seconds 2 --trace - >"$tmp/two.jsonl" 2>/dev/null
+python3 - "$tmp/two.jsonl" <<'PY'
+import json, sys
+events = [json.loads(l) for l in open(sys.argv[1]) if l.strip()]
+errors = [e["text"] for e in events if e["kind"] == "log" and e["level"] == "error"]
+inits = [e for e in events if e["kind"] == "java" and e["method"] == "Init"]
+starts = [e for e in events if e["kind"] == "java" and e["method"] == "Start"]
+failures = []
+if errors.count("InitPlatform = ERROR") != 1:
+    failures.append(f"wanted one refused start, got errors {errors}")
+if len(inits) != 1 or len(starts) != 1:
+    failures.append(f"wanted one Init and one Start, got {len(inits)} and {len(starts)}")
+for f in failures:
+    print("FAIL:", f)
+sys.exit(1 if failures else 0)
+PY

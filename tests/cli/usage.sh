@@ -26,6 +26,8 @@ done <<'CASES'
 --trace
 --autoplay-delay -1
 --level -2
+--level 6
+--level 1.5
 --input tests/cli/fixtures/bad_script.txt
 --trace /nonexistent/dir/trace.jsonl
 CASES

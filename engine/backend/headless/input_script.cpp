@@ -7,6 +7,7 @@
 
 #include "engine/app/answers.hpp"
 #include "engine/app/app.hpp"
+#include "engine/backend/headless/runner.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/main_thread.hpp"
 #include "engine/core/scene.hpp"
@@ -16,19 +17,35 @@ namespace engine {
 
 namespace {
 
-// Frame start times are sums of float frame times; "0.5" must still fire in the frame that starts at 0.5.
-constexpr double time_epsilon = 1e-9;
-
-std::vector<std::string_view> split_words(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-        std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
-        if (i > start) words.push_back(line.substr(start, i - start));
+// Words are separated by blanks; double quotes keep blanks and '#' inside a word ("@Main Camera") and are
+// dropped; '#' outside quotes starts a comment. Returns false on a quote left open.
+bool split_words(std::string_view line, std::vector<std::string>& words) {
+    words.clear();
+    std::string word;
+    bool in_word = false, quoted = false;
+    for (char ch : line) {
+        if (quoted) {
+            if (ch == '"')
+                quoted = false;
+            else
+                word += ch;
+            continue;
+        }
+        if (ch == '#') break;
+        if (ch == ' ' || ch == '\t' || ch == '\r') {
+            if (in_word) words.push_back(std::move(word));
+            word.clear();
+            in_word = false;
+            continue;
+        }
+        in_word = true;
+        if (ch == '"')
+            quoted = true;
+        else
+            word += ch;
     }
-    return words;
+    if (in_word) words.push_back(std::move(word));
+    return !quoted;
 }
 
 bool parse_double(std::string_view s, double& out) {
@@ -71,7 +88,7 @@ std::string parse_target(std::string_view s, ScriptTarget& t) {
     return {};
 }
 
-std::string parse_line(const std::vector<std::string_view>& w, ScriptEvent& e) {
+std::string parse_line(const std::vector<std::string>& w, ScriptEvent& e) {
     if (!parse_double(w[0], e.time) || !(e.time >= 0))
         return "bad time \"" + std::string(w[0]) + "\" (expected seconds >= 0)";
     if (w.size() < 2) return "missing event after the time";
@@ -111,17 +128,17 @@ std::string parse_line(const std::vector<std::string_view>& w, ScriptEvent& e) {
 ScriptParse parse_input_script(std::string_view text, std::string_view file_name) {
     ScriptParse out;
     int line_no = 0;
+    std::vector<std::string> words;
     while (!text.empty()) {
         auto nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
         ++line_no;
-        if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-        auto words = split_words(line);
-        if (words.empty()) continue;
+        const bool closed = split_words(line, words);
+        if (closed && words.empty()) continue;
         ScriptEvent e;
         e.line = line_no;
-        if (std::string err = parse_line(words, e); !err.empty()) {
+        if (std::string err = closed ? parse_line(words, e) : "a double quote is not closed"; !err.empty()) {
             out.events.clear();
             out.error = std::string(file_name) + ":" + std::to_string(line_no) + ": " + err;
             return out;
@@ -188,7 +205,7 @@ void InputScript::before_frame(uint64_t, double t, InputState& state) {
         state.pointer_held = false;
     }
     using K = ScriptEvent::Kind;
-    while (next_ < events_.size() && events_[next_].time <= t + time_epsilon) {
+    while (next_ < events_.size() && time_reached(t, events_[next_].time)) {
         const ScriptEvent& e = events_[next_++];
         switch (e.kind) {
             case K::down:

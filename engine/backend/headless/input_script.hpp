@@ -2,13 +2,14 @@
 //
 //   T down TARGET | T up TARGET | T move TARGET | T tap TARGET     the pointer (tap: down now, up next frame)
 //   T key back                                                     the Back key (Escape)
-//   T answer quit N | T answer popup N                             the next native dialog of that kind
-//   answers N T quit                                                         the app is asked to end
+//   T answer quit N | T answer popup N                             the next dialog of that kind answers N
+//   T quit                                                         the app is asked to end
 //
 // TARGET is "X,Y" (pixels, origin top-left), "@NAME" (first object active in the hierarchy with that name),
 // "@TAG:NAME" (the same with that tag too) or "@A/B/C" (by path from a root). An object target is its world
 // position projected to the screen by the main camera, worked out when the event fires. An event fires in the
-// first frame whose game time at its start is at least T.
+// first frame whose game time at its start is at least T. Double quotes keep blanks and '#' inside a word:
+// "@Main Camera", @"Game/Main Camera".
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -48,7 +49,7 @@ ScriptParse parse_input_script(std::string_view text, std::string_view file_name
 ScriptParse load_input_script(const std::filesystem::path& file);
 
 class InputScript : public InputSource {
-public:
+  public:
     // Events fire against `scene` (targets are found in it when they fire).
     InputScript(std::vector<ScriptEvent> events, Scene& scene, std::string file_name = "input");
 
@@ -56,7 +57,7 @@ public:
     // Events still to fire.
     std::size_t pending() const { return events_.size() - next_; }
 
-private:
+  private:
     bool resolve(const ScriptEvent& e, Vec2& out) const;
 
     std::vector<ScriptEvent> events_;

@@ -8,8 +8,15 @@
 
 namespace engine {
 
+// Whether game time `now` (a sum of float frame times) has reached `target` seconds as written by a person:
+// float(0.7) * 3 is 2.0999999, and a script's "2.1" means that frame. The slack grows with the time, as the
+// rounding of the sum does, and stays far below any frame time.
+inline bool time_reached(double now, double target) {
+    return now + 1e-6 * (target > 1 ? target : 1) >= target;
+}
+
 class HeadlessRunner {
-public:
+  public:
     HeadlessRunner(Runtime& runtime, float dt) : runtime_(runtime), dt_(dt) {}
 
     // Sources are asked in the order added; later ones see (and may override) what earlier ones set.
@@ -23,7 +30,7 @@ public:
     double next_time() const { return next_time_; }
     float dt() const { return dt_; }
 
-private:
+  private:
     Runtime& runtime_;
     float dt_;
     std::vector<InputSource*> sources_;

@@ -327,13 +327,14 @@ Settings settings_from_json(std::string_view json_text) {
     auto doc = nlohmann::json::parse(json_text);
     if (!doc.is_object() || !doc.contains("java")) return s;
     const auto& java = doc["java"];
-    if (!java.is_object()) throw std::runtime_error("\"java\" must be an object");
+    if (!java.is_object()) throw std::runtime_error("java: expected an object");
     for (auto [key, field] :
          {std::pair{"ready_after", &s.ready_after}, std::pair{"retry_after", &s.retry_after}}) {
         if (!java.contains(key)) continue;
         const auto& v = java[key];
         if (!v.is_number() || v.get<double>() < 0)
-            throw std::runtime_error(std::string("\"java\".\"") + key + "\" must be a number of seconds");
+            throw std::runtime_error(std::string("java.") + key +
+                                     ": expected a number of seconds, 0 or more");
         *field = v.get<double>();
     }
     return s;

@@ -113,10 +113,22 @@ TEST_F(HeadlessRunTest, TheInputScriptAnswersTheQuitDialogAndTheAppEnds) {
     for (auto& e : events) EXPECT_LE(e["t"].get<double>(), quit_at) << "nothing runs after the quit frame";
 }
 
-TEST_F(HeadlessRunTest, ABadSimulationFileIsAUsageError) {
-    std::ofstream(dir / "sim.json") << R"({"units": {"*": {"latency": "soon"}}})";
-    EXPECT_EXIT(run({"--headless", "--seconds", "1", "--ads-sim", (dir / "sim.json").string()}),
-                ::testing::ExitedWithCode(2), "units\\.\\*\\.latency");
+TEST_F(HeadlessRunTest, ABadSimulationFileIsAUsageErrorNamingTheKey) {
+    struct Case {
+        const char* file;
+        const char* named;  // regular expression on standard error
+    };
+    // The "java" part is read by the plugin's side, not by the ad network.
+    for (const Case& c : {Case{R"({"units": {"*": {"latency": "soon"}}})", "units\\.\\*\\.latency"},
+                          Case{R"({"units": {"x": {"fill": 1}}})", "units\\.x\\.fill"},
+                          Case{R"({"java": {"ready_after": "soon"}})", "java\\.ready_after"},
+                          Case{R"({"java": {"ready_after": -1}})", "java\\.ready_after"},
+                          Case{R"({"java": 3})", "java: expected an object"}}) {
+        SCOPED_TRACE(c.file);
+        std::ofstream(dir / "sim.json") << c.file;
+        EXPECT_EXIT(run({"--headless", "--seconds", "1", "--ads-sim", (dir / "sim.json").string()}),
+                    ::testing::ExitedWithCode(2), c.named);
+    }
 }
 
 }  // namespace

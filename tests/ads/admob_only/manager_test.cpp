@@ -57,6 +57,14 @@ TEST_F(ManagerTest, WithNothingUsedTheOperationsDoNothingAndARewardIsRefusedAtOn
     for (bool ignore : {false, true})
         m->RewardShow(ignore, QiroPlugin::Support::OnRewardedNotifier::bind<&Answer::On>(&a), "k", "v");
     EXPECT_EQ(a.got, (std::vector<std::string>{"no k=v", "no k=v"}));
+    struct Listener {
+        int calls = 0;
+        void On(bool) { ++calls; }
+    } l;
+    EXPECT_FALSE(
+        m->AddLoadingStatus(QiroSDKOnlyAdmob::QRewards::delegateLoadingStatus::bind<&Listener::On>(&l)));
+    m->RemoveLoadingStatus();
+    EXPECT_EQ(l.calls, 0);
 }
 
 TEST_F(ManagerTest, TestModeUsesThePublicTestIdentifiersAndIndexesFallBackToTheLowTier) {
@@ -143,6 +151,7 @@ TEST_F(ManagerTest, StoreAndSiteAddressesAreOpenedWithoutAShell) {
     TearDown();
     SetUp();
     s.site = "file:///etc";
+    s.developer = "Qiro Games";
     start(s);
     engine::App::set_url_opener([&](const std::string& a) {
         opened.push_back(a);
@@ -151,6 +160,10 @@ TEST_F(ManagerTest, StoreAndSiteAddressesAreOpenedWithoutAShell) {
     opened.clear();
     facade->OpenSite();
     EXPECT_TRUE(opened.empty());
+    // A developer name with a blank still finds the developer's games.
+    facade->MoreGames();
+    EXPECT_EQ(opened, std::vector<std::string>{"market://search?q=pub:Qiro%20Games"});
+    EXPECT_EQ(trace.of_kind("url").back()["address"], "market://search?q=pub:Qiro%20Games");
 }
 
 TEST_F(ManagerTest, StoreLinksBeforeInitDoNothing) {

@@ -59,6 +59,21 @@ TEST_F(FacadeTest, ATemplateWithoutItsIdentifiersStopsTheStartAndLeavesTheFacade
     EXPECT_TRUE(sdk::java::NativeUi::quit_dialog_shown()) << "the support bridge was made before the failure";
 }
 
+TEST_F(FacadeTest, ATemplateWithoutTheAdManagerAbortsEachCallAndStillQuits) {
+    write_templates({});
+    auto doc = nlohmann::json::parse(std::ifstream(root / "_QiroSDKOnlyAdmob.json"));
+    doc["components"].erase(0);  // the QiroSDKOnlyAdmob component
+    std::ofstream(root / "_QiroSDKOnlyAdmob.json") << doc.dump();
+    EXPECT_EQ(QiroManager::getInstance(), nullptr);
+    QiroManager* f = QiroManager::getInstance();
+    ASSERT_NE(f, nullptr);
+    EXPECT_THROW(f->InterstitialShow(), std::runtime_error);
+    EXPECT_THROW(f->AppTryQuit(), std::runtime_error);
+    EXPECT_FALSE(engine::App::quit_requested());
+    f->AppQuit();
+    EXPECT_TRUE(engine::App::quit_requested());
+}
+
 TEST_F(FacadeTest, AFreshFacadeSitsAtTheBottom) {
     struct Probe : QiroPlugin::Support::QManager {
         BannerGravity gravity() const { return m_bannerGravity; }

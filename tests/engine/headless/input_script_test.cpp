@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ScriptErrors,
                                            BadLine{"1 key front", "expected \"T key back\""},
                                            BadLine{"1 answer quit yes", "bad answer \"yes\""},
                                            BadLine{"1 answer menu 1", "expected \"T answer quit N\""},
-                                           BadLine{"1 quit now", "expected \"T quit\""}));
+                                           BadLine{"1 quit now", "expected \"T quit\""},
+                                           BadLine{"1 tap \"@Main Camera", "double quote is not closed"}));
 
 TEST(InputScriptParse, EveryFormAndTimeOrder) {
     ScriptParse p = parse_input_script(
@@ -84,6 +85,23 @@ TEST(InputScriptParse, EveryFormAndTimeOrder) {
     EXPECT_EQ(p.events[7].line, 1);
 }
 
+TEST(InputScriptParse, QuotesKeepBlanksAndHashesInsideATarget) {
+    ScriptParse p = parse_input_script(
+        "1 tap \"@Main Camera\"  # the whole word quoted\n"
+        "2 down @\"Game/Main Camera\"\n"
+        "3 up \"@b:Level #3\"\n",
+        "s");
+    ASSERT_TRUE(p) << p.error;
+    ASSERT_EQ(p.events.size(), 3u);
+    using T = ScriptTarget::Kind;
+    EXPECT_EQ(p.events[0].target.kind, T::name);
+    EXPECT_EQ(p.events[0].target.name, "Main Camera");
+    EXPECT_EQ(p.events[1].target.kind, T::path);
+    EXPECT_EQ(p.events[1].target.name, "Game/Main Camera");
+    EXPECT_EQ(p.events[2].target.tag, "b");
+    EXPECT_EQ(p.events[2].target.name, "Level #3");
+}
+
 TEST(InputScriptParse, MissingFile) {
     ScriptParse p = load_input_script("/nonexistent/script.txt");
     ASSERT_FALSE(p);
@@ -104,7 +122,7 @@ struct Recorder : InputSource {
 };
 
 class ScriptRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         App::reset();
         Answers::clear();
@@ -123,12 +141,12 @@ protected:
     }
 
     // Runs `frames` frames of 1/60 s with the script; returns what each frame saw.
-    std::vector<Recorder::Seen> run(const std::string& script, int frames) {
+    std::vector<Recorder::Seen> run(const std::string& script, int frames, float dt = 1.0f / 60.0f) {
         ScriptParse p = parse_input_script(script, "s");
         EXPECT_TRUE(p) << p.error;
         InputScript input(p.events, runtime_->scene(), "s");
         Recorder rec;
-        HeadlessRunner runner(*runtime_, 1.0f / 60.0f);
+        HeadlessRunner runner(*runtime_, dt);
         runner.add_source(&input);
         runner.add_source(&rec);
         for (int i = 0; i < frames; ++i) runner.step();
@@ -153,6 +171,15 @@ TEST_F(ScriptRun, EventFiresInTheFirstFrameStartingAtItsTime) {
     EXPECT_TRUE(seen[30].state.pointer_held);
     EXPECT_FALSE(seen[31].state.pointer_held);
     EXPECT_FALSE(seen[29].state.pointer_held);
+}
+
+TEST_F(ScriptRun, FrameTimesThatRoundDownStillMeetTheWrittenTime) {
+    // float(0.7) is 0.69999999: frame 4 starts at 2.0999999, which is the 2.1 the script means.
+    auto seen = run("2.1 key back\n", 6, 0.7f);
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_LT(seen[3].t, 2.1);
+    EXPECT_TRUE(seen[3].state.escape_down);
+    EXPECT_FALSE(seen[2].state.escape_down);
 }
 
 TEST_F(ScriptRun, TapIsDownThenUpAndHeldStaysBetweenDownAndUp) {

@@ -4,6 +4,7 @@
 
 #include "engine/app/screen.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/physics/box_collider.hpp"
 #include "engine/render/draw_list.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "tests/engine/engine_test_support.hpp"
@@ -107,6 +108,30 @@ TEST_F(CameraTest, SetSpriteIsTraced) {
     EXPECT_EQ(lines[0]["sprite"], "Mobs/0/v_s");
     EXPECT_TRUE(lines[1]["sprite"].is_null());
     EXPECT_EQ(lines[1]["object"], "Gate");
+}
+
+TEST_F(CameraTest, ColourAndEnabledChangesAreTraced) {
+    testing::TraceCapture trace;
+    auto* o = scene.create_object("Gate");
+    auto* r = o->add_component<SpriteRenderer>();
+    auto* box = o->add_component<BoxCollider>();
+    r->set_color({0.5f, 1, 1, 0.34f});
+    r->set_enabled(false);
+    r->set_enabled(false);  // no change, no line
+    box->set_enabled(false);
+    box->set_enabled(true);
+    auto colors = trace.of_kind("color");
+    ASSERT_EQ(colors.size(), 1u);
+    EXPECT_EQ(colors[0]["object"], "Gate");
+    ASSERT_EQ(colors[0]["color"].size(), 4u);
+    EXPECT_DOUBLE_EQ(colors[0]["color"][0].get<double>(), 0.5);
+    EXPECT_FLOAT_EQ(colors[0]["color"][3].get<float>(), 0.34f);
+    auto flags = trace.of_kind("enabled");
+    ASSERT_EQ(flags.size(), 3u);
+    EXPECT_EQ(flags[0]["component"], "SpriteRenderer");
+    EXPECT_EQ(flags[0]["enabled"], false);
+    EXPECT_EQ(flags[1]["component"], "BoxCollider");
+    EXPECT_EQ(flags[2]["enabled"], true);
 }
 
 }  // namespace

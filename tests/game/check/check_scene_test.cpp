@@ -181,6 +181,32 @@ const std::vector<FaultCase> kFaults = {
          return dump(j);
      },
      {"Game/Mobs/4: mob is not active at load"}},
+    {"start_up_objects_missing_or_asleep",
+     [](ordered_json& j) {
+         at(j, "au_sound")["name"] = "sfx";
+         at(j, "Fader")["active"] = false;
+         auto& music = at(j, "Music")["components"];
+         music.erase(music.begin());  // the AudioSource goes, C_AudioMusic stays
+         for (auto it = j.begin(); it != j.end(); ++it)
+             if ((*it)["name"] == "System") {
+                 auto& comps = (*it)["components"];
+                 comps.erase(comps.begin() + 1);  // C_Touch
+             }
+         return dump(j);
+     },
+     {"scene: no active object named \"au_sound\"", "Fader: C_Fader is not active at load",
+      "Music: C_AudioMusic has no AudioSource", "scene: no C_Touch, needs exactly one"}},
+    {"wiring_left_empty",
+     [](ordered_json& j) {
+         component(at(j, "Game/Finish"), "C_Finish")["mm_numbers"].erase(9);
+         component(at(j, "Game/Finger"), "C_Finger").erase("mh_finderSpren");
+         component(at(j, "Game"), "C_Game").erase("mc_mobs");
+         j.push_back(at(j, "Game/Finger"));
+         j.back()["name"] = "Finger2";
+         j.back().erase("children");
+         return dump(j);
+     },
+     {"Game/Finish: C_Finish needs", "Game: C_Game needs mc_mobs", "scene: 2 C_Finger, needs exactly one"}},
 };
 
 class CheckFault : public ::testing::TestWithParam<FaultCase> {};
