@@ -113,6 +113,43 @@ TEST_F(HeadlessRunTest, TheInputScriptAnswersTheQuitDialogAndTheAppEnds) {
     for (auto& e : events) EXPECT_LE(e["t"].get<double>(), quit_at) << "nothing runs after the quit frame";
 }
 
+TEST_F(HeadlessRunTest, APlayThroughTheMenuAsksForInterstitialsWithinTheIntervalAndQuitsOnlyOnExit) {
+    // Esc and Continue keep the app; the menu button of a round (the Back key) asks for an interstitial, the
+    // second request inside the interval is held back without a report, a later one shows again; 7 exits.
+    std::ofstream(dir / "in.txt")
+        << "0.2 answer quit -1\n0.5 tap @goQuit\n1.0 answer quit 0\n1.2 tap @goQuit\n"
+           "3.5 tap @goLev_1\n6.0 key back\n9.0 tap @goLev_2\n12.0 key back\n"
+           "55.0 tap @goLev_3\n58.0 key back\n62.0 answer quit 7\n62.5 tap @goQuit\n";
+    ASSERT_EQ(run({"--headless", "--seconds", "70", "--input", (dir / "in.txt").string(), "--trace",
+                   (dir / "trace.jsonl").string(), "--data-dir", (dir / "data").string()}),
+              0);
+    std::vector<std::string> seen;  // the analytics, the quit answers and the end, in order
+    std::vector<double> shows;
+    for (auto& e : trace()) {
+        if (e["kind"] == "analytics" && e["name"] == "InterShow") {
+            seen.push_back("InterShow " + e["params"][0]["value"].get<std::string>());
+        } else if (e["kind"] == "analytics") {
+            seen.push_back(e["name"].get<std::string>());
+        } else if (e["kind"] == "log" && e["level"] == "error") {
+            seen.push_back(e["text"].get<std::string>());
+        } else if (e["kind"] == "java" && e["op"] == "new" && e["class"] == "com.qiroplugin.support.Quit") {
+            seen.push_back("new " + e["class"].get<std::string>());
+        } else if (e["kind"] == "quit") {
+            seen.push_back("quit");
+        } else if (e["kind"] == "ad" && e["op"] == "show" && e["format"] == "interstitial") {
+            shows.push_back(e["t"]);
+        }
+    }
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"login", "progress", "post_score", "join_group", "level_up",
+                                        "pressed the button \"Esc\"", "pressed the button \"Continue\"",
+                                        "InterShow true", "InterShow true", "pressed the button \"Exit\"",
+                                        "new com.qiroplugin.support.Quit", "quit"}));
+    ASSERT_EQ(shows.size(), 2u);
+    EXPECT_NEAR(shows[0], 6.0, 0.05);
+    EXPECT_NEAR(shows[1], 58.0, 0.05);
+}
+
 TEST_F(HeadlessRunTest, ABadSimulationFileIsAUsageErrorNamingTheKey) {
     struct Case {
         const char* file;
