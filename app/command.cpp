@@ -37,8 +37,8 @@ constexpr double fallback_round_seconds = 40.0;
 
 constexpr const char* help_footer = R"(
 A headless run lasts --seconds of game time or --frames frames, or until the app quits; without
-them an --autoplay run ends when the bot is done (1.5 s after the finish panel opens), and any
-other run stops after 600 s of game time. Without a display, the window falls back to a headless
+them an --autoplay run ends when the bot is done (1.5 s after the finish panel opens) or after
+the --screenshot frame, whichever is later, and any other run stops after 600 s of game time. Without a display, the window falls back to a headless
 autoplay round of 40 s.
 
 Input script (--input): one event a line, '#' starts a comment. An event fires in the first
@@ -153,8 +153,12 @@ int run_headless(engine::Runtime& runtime, const RunOptions& o, HeadlessLimits l
         if (limits.frames && runner.frames() >= *limits.frames) break;
         if (limits.seconds && engine::time_reached(runner.next_time(), *limits.seconds)) break;
         if (engine::App::quit_requested()) break;
-        // A given length wins over the bot, so that a script can go on after the round (replay, menu).
-        if (bot && bot->finished() && !limits.seconds && !limits.frames) break;
+        // A given length, or a screenshot still to take, wins over the bot, so that a script can go on after
+        // the round (replay, menu) and the panel can be captured.
+        if (bot && bot->finished() && !limits.seconds && !limits.frames && !(shot && !shot->done)) break;
+        if (!limits.seconds && !limits.frames &&
+            engine::time_reached(runner.next_time(), default_headless_cap))
+            break;
         for (auto& hook : extensions().per_frame) hook();
         bool capture = shot && !shot->done && engine::time_reached(runner.next_time(), o.screenshot_at);
         if (capture) {

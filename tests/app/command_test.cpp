@@ -104,6 +104,17 @@ TEST_F(CommandTest, AutoplayEndsTheRunAndPrintsTheSummary) {
               0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "level=3 frames=50\n");
     EXPECT_EQ(per_frame, 50);
+
+    // So does a screenshot still to take: the frame that starts at 1 s is the 61st.
+    per_frame = 0;
+    const fs::path shot = fs::path(::testing::TempDir()) / "mobgates_command_test_shot.png";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"--headless", "--scene", tiny, "--autoplay", "--autoplay-delay", "0.25", "--level", "3",
+                   "--screenshot", shot.string(), "--at", "1"}),
+              0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "level=3 frames=61\n");
+    EXPECT_TRUE(fs::exists(shot));
+    fs::remove(shot);
 }
 
 TEST_F(CommandTest, RunLengthBySecondsOrFrames) {
