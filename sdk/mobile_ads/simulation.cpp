@@ -153,8 +153,13 @@ UnitBehaviour parse_unit(const nlohmann::json& j, const std::string& where) {
 void Simulation::load_file(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) throw std::runtime_error(file.string() + ": cannot be read");
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded()) throw std::runtime_error(file.string() + ": not valid JSON");
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        // Where the text goes wrong helps more than that it does.
+        throw std::runtime_error(file.string() + ": not valid JSON (at byte " + std::to_string(e.byte) + ")");
+    }
     try {
         configure(doc);
     } catch (const std::runtime_error& e) {

@@ -3,9 +3,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "engine/app/resources.hpp"
 #include "engine/core/log.hpp"
@@ -93,40 +95,77 @@ Painter::~Painter() {
     for (auto& f : fonts_) TTF_CloseFont(f.font);
 }
 
+// Reads and converts one image; safe to run on several threads at once (files and surfaces of their own).
+struct DecodedImage {
+    SDL_Surface* surface = nullptr;
+    bool opaque = false, uniform = false;
+    SDL_Color rgb{};
+    std::string error;
+};
+
+namespace {
+
+DecodedImage decode(const std::string& file) {
+    DecodedImage d;
+    SDL_Surface* surface = file.empty() ? nullptr : IMG_Load(file.c_str());
+    if (!surface) {
+        d.error = SDL_GetError();
+        return d;
+    }
+    // 32-bit textures: a 24-bit one costs ten times more a frame on the software renderer. Opaque images stay
+    // without alpha, which keeps SDL on its fast path when the fader's alpha fades them.
+    d.opaque = surface->format->Amask == 0 && !SDL_HasColorKey(surface);
+    if (SDL_Surface* conv = SDL_ConvertSurfaceFormat(
+            surface, d.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888, 0)) {
+        SDL_FreeSurface(surface);
+        surface = conv;
+        d.uniform = d.opaque && one_colour(surface, d.rgb);
+    }
+    d.surface = surface;
+    return d;
+}
+
+}  // namespace
+
+bool Painter::needs_upload(const Sprite& sprite) const {
+    const auto* e = static_cast<const TextureEntry*>(sprite.backend_texture);
+    return !e || (!e->failed && !(e->texture && e->painter == id_));
+}
+
 TextureEntry* Painter::entry(Sprite& sprite) {
+    if (!needs_upload(sprite)) {
+        auto* e = static_cast<TextureEntry*>(sprite.backend_texture);
+        return e->failed ? nullptr : e;
+    }
+    return upload(sprite, decode(sprite.file));
+}
+
+TextureEntry* Painter::upload(Sprite& sprite, DecodedImage d) {
     auto* e = static_cast<TextureEntry*>(sprite.backend_texture);
     if (!e) {
         entries().push_back(std::make_unique<TextureEntry>());
         e = entries().back().get();
         sprite.backend_texture = e;
     }
-    if (e->failed) return nullptr;
-    if (e->texture && e->painter == id_) return e;
     // Made by another painter (or none): that renderer may be gone, so its textures are not touched here.
     e->texture = nullptr;
-    SDL_Surface* surface = sprite.file.empty() ? nullptr : IMG_Load(sprite.file.c_str());
-    if (!surface) {
-        Log::warning("sprite \"" + sprite.path + "\" could not be read: " + SDL_GetError());
+    if (!d.surface) {
+        Log::warning("sprite \"" + sprite.path + "\" could not be read: " + d.error);
         e->failed = true;
         return nullptr;
     }
     if (sprite.width == 0 || sprite.height == 0) {
-        sprite.width = surface->w;
-        sprite.height = surface->h;
+        sprite.width = d.surface->w;
+        sprite.height = d.surface->h;
     }
-    // 32-bit textures: a 24-bit one costs ten times more a frame on the software renderer. Opaque images stay
-    // without alpha, which keeps SDL on its fast path when the fader's alpha fades them.
-    e->opaque = surface->format->Amask == 0 && !SDL_HasColorKey(surface);
-    if (SDL_Surface* conv = SDL_ConvertSurfaceFormat(
-            surface, e->opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888, 0)) {
-        SDL_FreeSurface(surface);
-        surface = conv;
-        e->uniform = e->opaque && one_colour(surface, e->rgb);
-    }
-    e->w = surface->w;
-    e->h = surface->h;
-    e->texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    SDL_FreeSurface(surface);
+    e->opaque = d.opaque;
+    e->uniform = d.uniform;
+    e->rgb = d.rgb;
+    e->w = d.surface->w;
+    e->h = d.surface->h;
+    e->baked = SDL_Color{255, 255, 255, 255};
+    e->texture = SDL_CreateTextureFromSurface(renderer_, d.surface);
+    SDL_FreeSurface(d.surface);
     if (!e->texture) {
         Log::warning("sprite \"" + sprite.path + "\" could not be uploaded: " + SDL_GetError());
         e->failed = true;
@@ -135,6 +174,39 @@ TextureEntry* Painter::entry(Sprite& sprite) {
     e->painter = id_;
     SDL_SetTextureBlendMode(e->texture, SDL_BLENDMODE_BLEND);
     return e;
+}
+
+void Painter::preload(const DrawList& list) {
+    pending_.clear();
+    for (const DrawSprite& s : list.sprites)
+        if (s.sprite && s.color.a > 0 && needs_upload(*s.sprite) &&
+            std::find(pending_.begin(), pending_.end(), s.sprite) == pending_.end())
+            pending_.push_back(s.sprite);
+    if (pending_.size() < 2) return;
+    // The first frame (the menu) needs a dozen images at once; decoding them side by side takes about a third
+    // off the time to the first picture. Textures are still made here, on the thread that owns the renderer.
+    IMG_Init(IMG_INIT_PNG);
+    const std::size_t count = pending_.size();
+    std::vector<DecodedImage> decoded(count);
+    std::unique_ptr<std::atomic<bool>[]> ready(new std::atomic<bool>[count]);
+    for (std::size_t i = 0; i < count; ++i) ready[i] = false;
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < count;) {
+            decoded[i] = decode(pending_[i]->file);
+            ready[i].store(true, std::memory_order_release);
+        }
+    };
+    unsigned n = std::min<unsigned>({static_cast<unsigned>(count), std::thread::hardware_concurrency(), 8});
+    std::vector<std::thread> helpers;
+    for (unsigned k = 0; k < std::max(1u, n); ++k) helpers.emplace_back(work);
+    // Each image is uploaded and its pixels freed as soon as it is decoded, so that a dozen decoded images
+    // are never held at once.
+    for (std::size_t i = 0; i < count; ++i) {
+        while (!ready[i].load(std::memory_order_acquire)) std::this_thread::yield();
+        upload(*pending_[i], std::move(decoded[i]));
+    }
+    for (auto& t : helpers) t.join();
 }
 
 void Painter::bake(TextureEntry& e, SDL_Color tint) {
@@ -156,6 +228,7 @@ void Painter::draw(const DrawList& list) {
     SDL_SetRenderDrawColor(renderer_, to_byte(list.clear.r), to_byte(list.clear.g), to_byte(list.clear.b),
                            255);
     SDL_RenderClear(renderer_);
+    preload(list);
     for (const DrawSprite& s : list.sprites) {
         if (!s.sprite || s.color.a <= 0) continue;
         TextureEntry* e = entry(*s.sprite);

@@ -22,6 +22,7 @@
 namespace engine::sdl {
 
 struct TextureEntry;
+struct DecodedImage;
 
 class Painter {
   public:
@@ -44,6 +45,9 @@ class Painter {
     };
 
     TextureEntry* entry(Sprite& sprite);  // loads on first use; nullptr if the file cannot be read
+    bool needs_upload(const Sprite& sprite) const;
+    TextureEntry* upload(Sprite& sprite, DecodedImage decoded);
+    void preload(const DrawList& list);  // decodes the images a list needs for the first time, in parallel
     void bake(TextureEntry& e, SDL_Color tint);
     void draw_gui(const DrawGui& item, std::size_t index);
     void draw_text(std::size_t index, const std::string& text, int size, SDL_FRect area, bool centre,
@@ -58,6 +62,7 @@ class Painter {
         TTF_Font* font;
     };
     std::vector<SizedFont> fonts_;
+    std::vector<Sprite*> pending_;  // kept between frames: no allocation once warm
     bool font_missing_logged_ = false;
 };
 

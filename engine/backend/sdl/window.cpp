@@ -12,6 +12,10 @@
 #include <fstream>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/app/app.hpp"
 #include "engine/app/screen.hpp"
 #include "engine/backend/sdl/bench_probe.hpp"
@@ -109,6 +113,11 @@ bool display_available() {
 
 int run_window(Runtime& runtime, const mobgates::RunOptions& options, InputSource* extra) {
     BenchProbe probe;
+#if defined(__GLIBC__)
+    // Decoded images are megabytes each and freed as soon as they are uploaded; a fixed threshold keeps them
+    // out of the heap, so their memory goes back to the system (the adaptive one kept ~15 MB resident).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::error(std::string("no window: ") + SDL_GetError());
         return 2;

@@ -156,11 +156,13 @@ TEST_F(HeadlessRunTest, ABadSimulationFileIsAUsageErrorNamingTheKey) {
         const char* named;  // regular expression on standard error
     };
     // The "java" part is read by the plugin's side, not by the ad network.
-    for (const Case& c : {Case{R"({"units": {"*": {"latency": "soon"}}})", "units\\.\\*\\.latency"},
-                          Case{R"({"units": {"x": {"fill": 1}}})", "units\\.x\\.fill"},
-                          Case{R"({"java": {"ready_after": "soon"}})", "java\\.ready_after"},
-                          Case{R"({"java": {"ready_after": -1}})", "java\\.ready_after"},
-                          Case{R"({"java": 3})", "java: expected an object"}}) {
+    for (const Case& c :
+         {Case{R"({"units": {"*": {"latency": "soon"}}})", "units\\.\\*\\.latency"},
+          Case{R"({"units": {"x": {"fill": 1}}})", "units\\.x\\.fill"},
+          Case{R"({"java": {"ready_after": "soon"}})", "java\\.ready_after"},
+          Case{R"({"java": {"ready_after": -1}})", "java\\.ready_after"},
+          Case{R"({"java": 3})", "java: expected an object"},
+          Case{R"({"units": {"*": {"fill": tru}}})", "not valid JSON \\(at byte 2[0-9]\\)"}}) {
         SCOPED_TRACE(c.file);
         std::ofstream(dir / "sim.json") << c.file;
         EXPECT_EXIT(run({"--headless", "--seconds", "1", "--ads-sim", (dir / "sim.json").string()}),
