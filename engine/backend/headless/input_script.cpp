@@ -129,6 +129,8 @@ ScriptParse parse_input_script(std::string_view text, std::string_view file_name
     ScriptParse out;
     int line_no = 0;
     std::vector<std::string> words;
+    // Some editors start a UTF-8 file with a byte-order mark; it is not part of the first time.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     while (!text.empty()) {
         auto nl = text.find('\n');
         std::string_view line = text.substr(0, nl);

@@ -87,7 +87,8 @@ TEST(InputScriptParse, EveryFormAndTimeOrder) {
 
 TEST(InputScriptParse, QuotesKeepBlanksAndHashesInsideATarget) {
     ScriptParse p = parse_input_script(
-        "1 tap \"@Main Camera\"  # the whole word quoted\n"
+        "\xEF\xBB\xBF"
+        "1 tap \"@Main Camera\"  # the whole word quoted; a byte-order mark before it\r\n"
         "2 down @\"Game/Main Camera\"\n"
         "3 up \"@b:Level #3\"\n",
         "s");
