@@ -113,10 +113,14 @@ void AdOverlay::on_gui() {
 
     // Native dialogs.
     auto dialog = [&](std::string_view title, std::string_view message, std::size_t buttons) {
-        Rect box{W * 0.08f, H * 0.32f, W * 0.84f, unit * 9};
-        Gui::box(box);
-        Gui::label({box.x, box.y + unit * 0.5f, box.w, unit * 1.5f}, title);
-        Gui::label({box.x, box.y + unit * 2.5f, box.w, unit * 2.5f}, message);
+        Rect box{W * 0.04f, H * 0.32f, W * 0.92f, unit * 9};
+        // The game dims behind the dialog, and the stacked box is nearly opaque, so its text stays legible
+        // over the menu's labels.
+        Gui::box({0, 0, W, H});
+        for (int i = 0; i < 3; ++i) Gui::box(box);
+        const float pad = unit * 0.6f;
+        Gui::label({box.x + pad, box.y + unit * 0.5f, box.w - 2 * pad, unit * 1.5f}, title);
+        Gui::label({box.x + pad, box.y + unit * 2.5f, box.w - 2 * pad, unit * 2.5f}, message);
         float bw = (box.w - unit) / static_cast<float>(buttons);
         return [=](std::size_t i) {
             return Rect{box.x + unit * 0.5f + bw * static_cast<float>(i), box.y + box.h - unit * 3,
