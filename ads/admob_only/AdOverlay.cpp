@@ -94,8 +94,9 @@ void AdOverlay::on_gui() {
         // Boxes are drawn half-transparent; stacked, the game shows through only faintly, as under an ad.
         for (int i = 0; i < 3; ++i) Gui::box({0, 0, W, H});
         bool rewarded = fs->format == sdk::mobile_ads::Format::rewarded;
-        Gui::label({0, H * 0.4f, W, unit * 2},
-                   rewarded ? "Test Ad - rewarded video" : "Test Ad - interstitial");
+        // Boxed texts are centred; plain labels would start at the left edge.
+        Gui::box({W * 0.1f, H * 0.4f, W * 0.8f, unit * 2},
+                 rewarded ? "Test Ad - rewarded video" : "Test Ad - interstitial");
         if (rewarded) {
             double left = std::max(0.0, fs->duration - (now - fs->shown_at));
             char text[64];
@@ -103,9 +104,9 @@ void AdOverlay::on_gui() {
                 std::snprintf(text, sizeof text, "Reward granted");
             else
                 std::snprintf(text, sizeof text, "Reward in %d s", static_cast<int>(std::ceil(left)));
-            Gui::label({0, H * 0.4f + unit * 2.5f, W, unit * 2}, text);
+            Gui::box({W * 0.1f, H * 0.4f + unit * 2.5f, W * 0.8f, unit * 2}, text);
         }
-        if (Gui::button({W * 0.2f, H * 0.55f, W * 0.6f, unit * 2}, "Open the advertiser"))
+        if (Gui::button({W * 0.2f, H * 0.4f + unit * 5.5f, W * 0.6f, unit * 2}, "Open the advertiser"))
             sdk::mobile_ads::Screen::click_fullscreen();
         if (Gui::button({W - unit * 3.5f, unit, unit * 2.5f, unit * 2.5f}, "X"))
             sdk::mobile_ads::Screen::close_fullscreen();
