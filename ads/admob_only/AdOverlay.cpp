@@ -94,8 +94,9 @@ void AdOverlay::on_gui() {
         // Boxes are drawn half-transparent; stacked, the game shows through only faintly, as under an ad.
         for (int i = 0; i < 3; ++i) Gui::box({0, 0, W, H});
         bool rewarded = fs->format == sdk::mobile_ads::Format::rewarded;
-        Gui::label({0, H * 0.4f, W, unit * 2},
-                   rewarded ? "Test Ad - rewarded video" : "Test Ad - interstitial");
+        // Boxed texts are centred; plain labels would start at the left edge.
+        Gui::box({W * 0.1f, H * 0.4f, W * 0.8f, unit * 2},
+                 rewarded ? "Test Ad - rewarded video" : "Test Ad - interstitial");
         if (rewarded) {
             double left = std::max(0.0, fs->duration - (now - fs->shown_at));
             char text[64];
@@ -103,9 +104,9 @@ void AdOverlay::on_gui() {
                 std::snprintf(text, sizeof text, "Reward granted");
             else
                 std::snprintf(text, sizeof text, "Reward in %d s", static_cast<int>(std::ceil(left)));
-            Gui::label({0, H * 0.4f + unit * 2.5f, W, unit * 2}, text);
+            Gui::box({W * 0.1f, H * 0.4f + unit * 2.5f, W * 0.8f, unit * 2}, text);
         }
-        if (Gui::button({W * 0.2f, H * 0.55f, W * 0.6f, unit * 2}, "Open the advertiser"))
+        if (Gui::button({W * 0.2f, H * 0.4f + unit * 5.5f, W * 0.6f, unit * 2}, "Open the advertiser"))
             sdk::mobile_ads::Screen::click_fullscreen();
         if (Gui::button({W - unit * 3.5f, unit, unit * 2.5f, unit * 2.5f}, "X"))
             sdk::mobile_ads::Screen::close_fullscreen();
@@ -113,10 +114,14 @@ void AdOverlay::on_gui() {
 
     // Native dialogs.
     auto dialog = [&](std::string_view title, std::string_view message, std::size_t buttons) {
-        Rect box{W * 0.08f, H * 0.32f, W * 0.84f, unit * 9};
-        Gui::box(box);
-        Gui::label({box.x, box.y + unit * 0.5f, box.w, unit * 1.5f}, title);
-        Gui::label({box.x, box.y + unit * 2.5f, box.w, unit * 2.5f}, message);
+        Rect box{W * 0.04f, H * 0.32f, W * 0.92f, unit * 9};
+        // The game dims behind the dialog, and the stacked box is nearly opaque, so its text stays legible
+        // over the menu's labels.
+        Gui::box({0, 0, W, H});
+        for (int i = 0; i < 3; ++i) Gui::box(box);
+        const float pad = unit * 0.6f;
+        Gui::label({box.x + pad, box.y + unit * 0.5f, box.w - 2 * pad, unit * 1.5f}, title);
+        Gui::label({box.x + pad, box.y + unit * 2.5f, box.w - 2 * pad, unit * 2.5f}, message);
         float bw = (box.w - unit) / static_cast<float>(buttons);
         return [=](std::size_t i) {
             return Rect{box.x + unit * 0.5f + bw * static_cast<float>(i), box.y + box.h - unit * 3,
