@@ -32,6 +32,9 @@ import json
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scene_json import obj, ref, sprite  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 OUT = os.path.join(ROOT, "assets", "scenes", "main.json")
@@ -49,39 +52,6 @@ SORT_COVER = 1000
 
 
 # --- small builders -------------------------------------------------------------------------------------
-
-def obj(name, tag=None, active=True, position=None, scale=None, components=None, children=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    if position is not None:
-        o["position"] = [round(v, 4) for v in position]
-    if scale is not None:
-        o["scale"] = scale
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def ref(path, component=None):
-    r = {"ref": path}
-    if component:
-        r["component"] = component
-    return r
-
-
-def sprite(path, sort_order, color=None, enabled=True):
-    c = {"type": "SpriteRenderer", "sprite": path, "sort_order": sort_order}
-    if color is not None:
-        c["color"] = color
-    if not enabled:
-        c["enabled"] = False
-    return c
-
 
 def box(w_px, h_px):
     return {"type": "BoxCollider", "size": [w_px / PPU, h_px / PPU, 1]}

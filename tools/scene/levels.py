@@ -15,6 +15,8 @@ buttons). To add a mob kind: raise MOB_KINDS (at most 8: the dispatch sounds cov
 the sprites "Mobs/<id>/v_0..3", "h_0..3" and "v_s".
 """
 
+from scene_json import obj, ref, sprite
+
 MOB_KINDS = 8
 WALK_IN_Y = 1.08    # where a shown mob appears (the game's constant)
 WAIT_Y = 0.2        # the waiting row: start points' y
@@ -87,83 +89,52 @@ def path_legs(sx, sy, gx, gy):
     return legs
 
 
-def _obj(name, tag=None, position=None, components=None, children=None, active=True):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    if position is not None:
-        o["position"] = [_r(v) for v in position]
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def _ref(path, component=None):
-    r = {"ref": path}
-    if component:
-        r["component"] = component
-    return r
-
-
-def _sprite(path, sort_order, color=None, enabled=True):
-    c = {"type": "SpriteRenderer", "sprite": path, "sort_order": sort_order}
-    if color is not None:
-        c["color"] = color
-    if not enabled:
-        c["enabled"] = False
-    return c
-
-
 def _box(px):
     return {"type": "BoxCollider", "size": [px / PPU, px / PPU, 1]}
 
 
 def build_level(k, level, base="Game/Levels"):
     root = "%s/%d" % (base, k)
-    children = [_obj("back", components=[_sprite("Levels/%d/back" % k, SORT_BACK)])]
+    children = [obj("back", components=[sprite("Levels/%d/back" % k, SORT_BACK)])]
     for i, sx in enumerate(level.starts):
-        children.append(_obj("start_%d" % i, position=[sx, WAIT_Y, 0]))
+        children.append(obj("start_%d" % i, position=[sx, WAIT_Y, 0]))
     for g, (gx, gy) in enumerate(level.gates):
         name = "gate_%d" % g
         paths = [{"mm_pathPoint": path_legs(sx, WAIT_Y, gx, gy)} for sx in level.starts]
-        children.append(_obj(name, tag="pe", position=[gx, gy, GATE_Z], components=[
-            _sprite("Gates/gate", SORT_GATE),
+        children.append(obj(name, tag="pe", position=[gx, gy, GATE_Z], components=[
+            sprite("Gates/gate", SORT_GATE),
             _box(GATE_PX),
             {"type": "C_PointEnd",
-             "mh_spRen": _ref("%s/%s/icon" % (root, name), "SpriteRenderer"),
-             "mh_spRenOpacity": _ref("%s/%s/glow" % (root, name), "SpriteRenderer"),
+             "mh_spRen": ref("%s/%s/icon" % (root, name), "SpriteRenderer"),
+             "mh_spRenOpacity": ref("%s/%s/glow" % (root, name), "SpriteRenderer"),
              "mm_path": paths},
         ], children=[
             # The highlight's colour stays as set here; the pulse changes only its alpha.
-            _obj("glow", components=[_sprite("Mobs/0/v_s", SORT_GLOW, color=[1, 1, 1, 0.34], enabled=False)]),
-            _obj("icon", components=[_sprite(None, SORT_ICON)]),
+            obj("glow", components=[sprite("Mobs/0/v_s", SORT_GLOW, color=[1, 1, 1, 0.34], enabled=False)]),
+            obj("icon", components=[sprite(None, SORT_ICON)]),
         ]))
-    return _obj(str(k), tag="l", components=[{
+    return obj(str(k), tag="l", components=[{
         "type": "C_Loca",
-        "mmh_pointStart": [_ref("%s/start_%d" % (root, i)) for i in range(len(level.starts))],
-        "mmh_pointEnd": [_ref("%s/gate_%d" % (root, g), "C_PointEnd") for g in range(len(level.gates))],
+        "mmh_pointStart": [ref("%s/start_%d" % (root, i)) for i in range(len(level.starts))],
+        "mmh_pointEnd": [ref("%s/gate_%d" % (root, g), "C_PointEnd") for g in range(len(level.gates))],
     }], children=children)
 
 
 def build_levels():
-    return _obj("Levels", children=[build_level(k, lv) for k, lv in enumerate(LEVELS)])
+    return obj("Levels", children=[build_level(k, lv) for k, lv in enumerate(LEVELS)])
 
 
 def build_mob(k, base="Game/Mobs"):
     root = "%s/%d" % (base, k)
-    return _obj(str(k), tag="m", position=[0, WALK_IN_Y, MOB_Z], components=[
+    return obj(str(k), tag="m", position=[0, WALK_IN_Y, MOB_Z], components=[
         _box(MOB_PX),
         {"type": "C_Mob",
-         "mh_trans": _ref(root),
-         "mh_boxCollider": _ref(root, "BoxCollider"),
-         "mh_spRenIcon": _ref(root + "/icon", "SpriteRenderer"),
+         "mh_trans": ref(root),
+         "mh_boxCollider": ref(root, "BoxCollider"),
+         "mh_spRenIcon": ref(root + "/icon", "SpriteRenderer"),
          "mm_animeV": ["Mobs/%d/v_%d" % (k, i) for i in range(4)],
          "mm_animeH": ["Mobs/%d/h_%d" % (k, i) for i in range(4)]},
-    ], children=[_obj("icon", components=[_sprite("Mobs/%d/v_0" % k, SORT_MOB)])])
+    ], children=[obj("icon", components=[sprite("Mobs/%d/v_0" % k, SORT_MOB)])])
 
 
 def build_mobs():
