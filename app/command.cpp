@@ -60,7 +60,7 @@ sound (source, clip, oneshot), volume (source, volume), prefs (key, value), url 
 analytics (name, params), java (op, class, method, args), sprite (object, sprite),
 color (object, color [r, g, b, a]), enabled (object, component, enabled),
 ad (op, format, unit, ...), quit. What happens while the scene loads, before the first frame,
-carries frame 0.
+carries frame 1 and t 0.
 
 Exit codes: 0 ok; 1 --check-scene findings, a screenshot that could not be written, or a fault
 during the run; 2 usage error, bad input script, or a scene that cannot be loaded.)";

@@ -29,6 +29,12 @@ void redact_strings(nlohmann::ordered_json& j) {
     }
 }
 
+// Frames count from 1: what happens while a scene loads, before its first frame, belongs to frame 1 (at t 0).
+uint64_t frame_of(const Scene* s) {
+    uint64_t f = s ? s->clock().frame : 0;
+    return f == 0 ? 1 : f;
+}
+
 // Mirrors Trace::sink_ for the writers below; both change under the trace mutex.
 TraceSink* g_sink = nullptr;
 
@@ -40,7 +46,7 @@ public:
         s_.clear();
         Scene* sc = Scene::current();
         s_ += "{\"frame\":";
-        number(sc ? sc->clock().frame : 0);
+        number(frame_of(sc));
         s_ += ",\"t\":";
         number(sc ? sc->clock().time : 0.0);
         key("kind");
@@ -166,7 +172,7 @@ void Trace::emit(std::string_view kind, const nlohmann::ordered_json& fields) {
     if (!sink_) return;
     nlohmann::ordered_json line;
     Scene* s = Scene::current();
-    line["frame"] = s ? s->clock().frame : 0;
+    line["frame"] = frame_of(s);
     line["t"] = s ? s->clock().time : 0.0;
     line["kind"] = Secrets::redact(kind);
     if (fields.is_object()) {

@@ -12,6 +12,6 @@ import json, sys
 for n, line in enumerate(open(sys.argv[1]), 1):
     d = json.loads(line)
     assert list(d)[:3] == ["frame", "t", "kind"], (n, line)
-    assert d["frame"] >= 0 and d["t"] < 2, (n, line)  # frame 0: while the scene loads
+    assert d["frame"] >= 1 and d["t"] < 2, (n, line)  # what the load does is in frame 1
 PY
 finish

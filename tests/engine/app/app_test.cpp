@@ -150,7 +150,7 @@ TEST(Audio, SourceForwardsToTheBackendAndTraces) {
     ASSERT_EQ(sounds.size(), 2u);
     EXPECT_EQ(
         sounds[0].dump(),
-        R"({"frame":0,"t":0.0,"kind":"sound","source":"Audio/au_sound","clip":"Audio/0_but","oneshot":false})");
+        R"({"frame":1,"t":0.0,"kind":"sound","source":"Audio/au_sound","clip":"Audio/0_but","oneshot":false})");
     EXPECT_EQ(sounds[1]["oneshot"], true);
     EXPECT_EQ(trace.of_kind("volume")[0]["volume"], 0.25);
 }
