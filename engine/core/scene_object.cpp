@@ -29,8 +29,17 @@ void SceneObject::refresh_hierarchy(bool parent_active) {
     for (SceneObject* c : children_) c->refresh_hierarchy(active_in_hierarchy_);
 }
 
+const std::string& SceneObject::cached_path() const {
+    if (path_version_ != paths_version_) {
+        path_cache_ = path();
+        path_version_ = paths_version_;
+    }
+    return path_cache_;
+}
+
 void SceneObject::set_parent(SceneObject* parent) {
     if (parent == parent_) return;
+    ++paths_version_;
     for (SceneObject* p = parent; p; p = p->parent_) {
         if (p == this) {
             Log::warning("Cannot parent '" + path() + "' under its own child '" + parent->path() + "'");

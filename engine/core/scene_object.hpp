@@ -21,7 +21,10 @@ public:
 
     Scene& scene() const { return *scene_; }
     const std::string& name() const { return name_; }
-    void set_name(std::string n) { name_ = std::move(n); }
+    void set_name(std::string n) {
+        name_ = std::move(n);
+        ++paths_version_;
+    }
     const std::string& tag() const { return tag_; }
     void set_tag(std::string t) { tag_ = std::move(t); }
     bool compare_tag(std::string_view t) const { return tag_ == t; }
@@ -43,6 +46,8 @@ public:
     SceneObject* find_child(std::string_view path) const;
     // "Root/Child/Grandchild".
     std::string path() const;
+    // The same, kept until any object is renamed or moved (the trace asks for it on every change it writes).
+    const std::string& cached_path() const;
 
     // Survives Scene::load of another scene (the cloned ad service objects).
     void keep_across_loads() { kept_ = true; }
@@ -78,6 +83,10 @@ public:
 private:
     friend class Scene;
     void refresh_hierarchy(bool parent_active);
+
+    static inline uint64_t paths_version_ = 1;
+    mutable uint64_t path_version_ = 0;
+    mutable std::string path_cache_;
 
     Scene* scene_;
     std::string name_;

@@ -43,13 +43,26 @@ TraceSink* g_sink = nullptr;
 class Line {
 public:
     explicit Line(std::string_view kind) : s_(buffer()) {
-        s_.clear();
+        // Most events of a frame share its `frame` and `t`: their text is made once per frame.
+        struct Prefix {
+            uint64_t frame = 0;
+            double time = -1;
+            std::string text;
+        };
+        thread_local Prefix prefix;
         Scene* sc = Scene::current();
-        s_ += "{\"frame\":";
-        number(frame_of(sc));
-        s_ += ",\"t\":";
-        number(sc ? sc->clock().time : 0.0);
-        key("kind");
+        uint64_t frame = frame_of(sc);
+        double time = sc ? sc->clock().time : 0.0;
+        if (prefix.frame != frame || prefix.time != time || prefix.text.empty()) {
+            s_.clear();
+            s_ += "{\"frame\":";
+            number(frame);
+            s_ += ",\"t\":";
+            number(time);
+            s_ += ",\"kind\":";
+            prefix = {frame, time, s_};
+        }
+        s_.assign(prefix.text);
         string(kind);
     }
     Line& key(std::string_view k) {
@@ -66,7 +79,7 @@ public:
     }
     Line& path(const SceneObject& o) {
         s_ += '"';
-        path_parts(o);
+        escape(o.cached_path());
         s_ += '"';
         return *this;
     }
@@ -97,23 +110,37 @@ public:
         if (text.find_first_of(".e") == std::string_view::npos) s_ += ".0";
         return *this;
     }
+    // A float (scale, colour, volume) is written as the shortest text that reads back as that float: a scale
+    // set to 0.95f shows as 0.95, not as the double nearest to the float.
+    Line& number(float v) {
+        if (!std::isfinite(v)) {
+            s_ += "null";
+            return *this;
+        }
+        char buf[32];
+        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
+        s_ += text;
+        if (text.find_first_of(".e") == std::string_view::npos) s_ += ".0";
+        return *this;
+    }
     Line& vec(Vec3 v) {
         s_ += '[';
-        number(static_cast<double>(v.x));
+        number(v.x);
         s_ += ',';
-        number(static_cast<double>(v.y));
+        number(v.y);
         s_ += ',';
-        number(static_cast<double>(v.z));
+        number(v.z);
         s_ += ']';
         return *this;
     }
     Line& rgba(float r, float g, float b, float a) {
         s_ += '[';
         for (float v : {r, g, b}) {
-            number(static_cast<double>(v));
+            number(v);
             s_ += ',';
         }
-        number(static_cast<double>(a));
+        number(a);
         s_ += ']';
         return *this;
     }
@@ -123,13 +150,6 @@ private:
     static std::string& buffer() {
         thread_local std::string b;
         return b;
-    }
-    void path_parts(const SceneObject& o) {
-        if (o.parent()) {
-            path_parts(*o.parent());
-            s_ += '/';
-        }
-        escape(o.name());
     }
     void escape(std::string_view v) {
         // Plain runs are appended whole; only quotes, backslashes and control characters need a rewrite.
@@ -237,7 +257,7 @@ void Trace::sound(const SceneObject& source, std::string_view clip, bool oneshot
 
 void Trace::volume(const SceneObject& source, float v) {
     if (!enabled()) return;
-    Line("volume").key("source").path(source).key("volume").number(static_cast<double>(v)).send();
+    Line("volume").key("source").path(source).key("volume").number(v).send();
 }
 
 void Trace::prefs(std::string_view key, const nlohmann::ordered_json& value) {

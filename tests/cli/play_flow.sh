@@ -17,7 +17,7 @@ def at(kind, **kw):
     return [e for e in ev if e["kind"] == kind and all(e.get(k) == v for k, v in kw.items())]
 press = at("scale", object="Menu/goLev_3")
 assert [p["frame"] for p in press] == [31, 39], press  # 0.13 s of 1/60 frames
-assert press[0]["scale"][0] == 0.949999988079071 and press[1]["scale"] == [1.0, 1.0, 1.0]
+assert press[0]["scale"][0] == 0.95 and press[1]["scale"] == [1.0, 1.0, 1.0]
 click = [e for e in ev if e["frame"] == 39 and e["kind"] in ("sound", "active")]
 assert [(e["kind"], e.get("clip", e.get("object"))) for e in click] == [
     ("sound", "Audio/1_goGame"), ("active", "Fader")], click

@@ -1,5 +1,8 @@
 #include "engine/backend/sdl/offscreen.hpp"
 
+#include <filesystem>
+#include <system_error>
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -57,8 +60,20 @@ bool render_png(const DrawList& list, int width, int height, const std::filesyst
     }
     off->painter->draw(list);
     SDL_RenderFlush(off->renderer);
-    if (IMG_SavePNG(off->surface, file.string().c_str()) != 0) {
+    // Written beside the target and renamed into place, so a reader never sees half a picture.
+    std::filesystem::path part = file;
+    part += ".part";
+    if (IMG_SavePNG(off->surface, part.string().c_str()) != 0) {
         Log::error("screenshot: cannot write " + file.string() + ": " + IMG_GetError());
+        std::error_code ignored;
+        std::filesystem::remove(part, ignored);
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(part, file, ec);
+    if (ec) {
+        Log::error("screenshot: cannot write " + file.string() + ": " + ec.message());
+        std::filesystem::remove(part, ec);
         return false;
     }
     return true;
