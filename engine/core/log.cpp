@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -22,6 +23,7 @@ LogState& log_state() {
 
 struct SecretState {
     std::mutex mutex;
+    std::atomic<bool> any{false};  // lets a line without secrets to look for skip the lock
     std::vector<std::string> values;  // longest first, so a secret inside another is never half-replaced
 };
 SecretState& secret_state() {
@@ -95,6 +97,7 @@ void Secrets::add(std::string value) {
     std::lock_guard lock(s.mutex);
     if (std::find(s.values.begin(), s.values.end(), value) != s.values.end()) return;
     s.values.push_back(std::move(value));
+    s.any.store(true, std::memory_order_release);
     std::stable_sort(s.values.begin(), s.values.end(),
                      [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
 }
@@ -103,6 +106,7 @@ void Secrets::clear() {
     SecretState& s = secret_state();
     std::lock_guard lock(s.mutex);
     s.values.clear();
+    s.any.store(false, std::memory_order_release);
 }
 
 bool Secrets::any() {
@@ -113,16 +117,21 @@ bool Secrets::any() {
 
 std::string Secrets::redact(std::string_view text) {
     std::string out(text);
+    redact_in_place(out);
+    return out;
+}
+
+void Secrets::redact_in_place(std::string& text) {
     SecretState& s = secret_state();
+    if (!s.any.load(std::memory_order_acquire)) return;
     std::lock_guard lock(s.mutex);
     for (const std::string& secret : s.values) {
         std::size_t pos = 0;
-        while ((pos = out.find(secret, pos)) != std::string::npos) {
-            out.replace(pos, secret.size(), marker);
+        while ((pos = text.find(secret, pos)) != std::string::npos) {
+            text.replace(pos, secret.size(), marker);
             pos += marker.size();
         }
     }
-    return out;
 }
 
 }  // namespace engine

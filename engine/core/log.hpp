@@ -36,6 +36,8 @@ public:
     static void clear();
     // `text` with every registered secret replaced by the marker.
     static std::string redact(std::string_view text);
+    // The same on `text` itself; no copy when it holds no secret.
+    static void redact_in_place(std::string& text);
     static bool any();
 };
 

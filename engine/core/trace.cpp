@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <nlohmann/json.hpp>
@@ -91,7 +92,8 @@ public:
         s_ += b ? "true" : "false";
         return *this;
     }
-    Line& number(uint64_t v) {
+    Line& number(uint64_t v, bool negative = false) {
+        if (negative) s_ += '-';
         char buf[24];
         auto r = std::to_chars(buf, buf + sizeof buf, v);
         s_.append(buf, r.ptr);
@@ -117,9 +119,29 @@ public:
             s_ += "null";
             return *this;
         }
-        char buf[32];
-        auto r = std::to_chars(buf, buf + sizeof buf, v);
-        std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
+        // Whole numbers (scales and colours of 1 and 0) need no shortest-form search.
+        if (v == static_cast<float>(static_cast<int32_t>(v)) && std::fabs(v) < 1e7f) {
+            number(static_cast<uint64_t>(std::fabs(v)), v < 0 || std::signbit(v));
+            s_ += ".0";
+            return *this;
+        }
+        // The values a game writes repeat (a colour's red, green and blue; a resting scale): recent texts are
+        // kept by bit pattern.
+        struct Slot {
+            uint32_t bits = 0;
+            uint8_t size = 0;
+            char text[23];
+        };
+        thread_local Slot cache[64];
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        Slot& slot = cache[(bits * 2654435761u) >> 26];
+        if (slot.size == 0 || slot.bits != bits) {
+            auto r = std::to_chars(slot.text, slot.text + sizeof slot.text, v);
+            slot.size = static_cast<uint8_t>(r.ptr - slot.text);
+            slot.bits = bits;
+        }
+        std::string_view text(slot.text, slot.size);
         s_ += text;
         if (text.find_first_of(".e") == std::string_view::npos) s_ += ".0";
         return *this;
@@ -209,14 +231,9 @@ void Trace::emit(std::string_view kind, const nlohmann::ordered_json& fields) {
 
 void Line::send() {
     s_ += '}';
-    const std::string* out = &s_;
-    std::string redacted;
-    if (Secrets::any()) {
-        redacted = Secrets::redact(s_);
-        out = &redacted;
-    }
+    Secrets::redact_in_place(s_);
     std::lock_guard lock(trace_mutex());
-    if (g_sink) g_sink->write_line(*out);
+    if (g_sink) g_sink->write_line(s_);
 }
 
 void Trace::active(const SceneObject& o, bool on) {

@@ -176,6 +176,21 @@ TEST_F(SceneTest, TracedNamesAreEscapedAndSecretsRedacted) {
     Secrets::clear();
 }
 
+// Floats are written as the shortest text that reads back as the same float, whole ones with ".0".
+TEST_F(SceneTest, TracedFloatsAreShortest) {
+    testing::TraceCapture trace;
+    auto* a = scene.create_object("A");
+    scene.update(0.5f);
+    const Vec3 values[] = {{-1, 0.95f, 2.5f}, {0.95f, 0.1f, -0.0f}, {1e-7f, 3.0f, 12345678.0f}};
+    for (Vec3 v : values) a->transform().set_local_scale(v);
+    auto scale = trace.of_kind("scale");
+    ASSERT_EQ(scale.size(), 3u);
+    EXPECT_EQ(scale[0]["scale"].dump(), "[-1.0,0.95,2.5]");
+    EXPECT_EQ(scale[1]["scale"].dump(), "[0.95,0.1,-0.0]");
+    EXPECT_EQ(scale[2]["scale"][0].get<float>(), 1e-7f);  // reads back as the same float
+    EXPECT_EQ(scale[2]["scale"][2].get<double>(), 12345678.0);
+}
+
 TEST_F(SceneTest, ClockAndPostedWork) {
     std::vector<double> seen;
     MainThread::post([&] { seen.push_back(scene.clock().time); });
