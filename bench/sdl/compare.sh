@@ -30,17 +30,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number nobody uses.
-# Xvfb picks a free display itself and tells which (parallel runs never race for one).
-Xvfb -displayfd 3 -screen 0 1080x1400x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.05; done
-[ -s "$tmp/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-display=":$(head -1 "$tmp/display")"
-export DISPLAY="$display"
-# The pure software path (see DESIGN.md, "Measured on these machines"); dummy audio so the game mixes sound as it
-# would on a phone, on every machine alike.
-export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy
+# shellcheck source=tools/xvfb.bash
+. "$root/tools/xvfb.bash"
+start_xvfb 1080x1400x24 "$tmp" || exit 1
 export MOBGATES_BENCH_EXIT_AFTER_FRAMES="$frames" MOBGATES_BENCH_WARMUP_FRAMES="$warmup"
 
 field() { sed -n "s/.*[[:space:]]$1=\([0-9.]*\).*/\1/p" "$2" | tail -1; }

@@ -21,10 +21,9 @@ for size in 720x1280 1080x1440; do
     --screenshot "$here/round$suffix.png" --at 4.4 2>/dev/null
 done
 
-Xvfb -displayfd 3 -screen 0 900x1400x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.05; done
-DISPLAY=":$(head -1 "$tmp/display")" SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy \
-  "$game" --seed 3 --autoplay --level 1 --seconds 38 --data-dir "$tmp/data2" \
+# shellcheck source=tools/xvfb.bash
+. "$root/tools/xvfb.bash"
+start_xvfb 900x1400x24 "$tmp"
+"$game" --seed 3 --autoplay --level 1 --seconds 38 --data-dir "$tmp/data2" \
   --screenshot "$here/finish.png" --at 37.6 2>/dev/null
 ls -l "$here"/*.png

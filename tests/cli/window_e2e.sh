@@ -31,14 +31,9 @@ fail() {
   exit 1
 }
 
-# Xvfb picks a free display itself and tells which (parallel runs never race for one).
-Xvfb -displayfd 3 -screen 0 900x1400x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.05; done
-[ -s "$tmp/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-display=":$(head -1 "$tmp/display")"
-export DISPLAY="$display"
-export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy
+# shellcheck source=tools/xvfb.bash
+. "$src/tools/xvfb.bash"
+start_xvfb 900x1400x24 "$tmp" || exit 1
 
 # Positions of scene objects and what the trace says, with Perl's own JSON reader (on every Debian).
 cat >"$tmp/q.pl" <<'PERL'
