@@ -122,7 +122,9 @@ Network& net() {
 UnitBehaviour parse_unit(const nlohmann::json& j, const std::string& where) {
     if (!j.is_object()) throw std::runtime_error(where + ": expected an object");
     UnitBehaviour b;
-    for (auto& [key, v] : j.items()) {
+    for (auto& item : j.items()) {
+        const std::string& key = item.key();
+        const nlohmann::json& v = item.value();
         auto bad = [&](const char* want) {
             return std::runtime_error(where + "." + key + ": expected " + want);
         };
@@ -159,6 +161,9 @@ void Simulation::load_file(const std::filesystem::path& file) {
     } catch (const nlohmann::json::parse_error& e) {
         // Where the text goes wrong helps more than that it does.
         throw std::runtime_error(file.string() + ": not valid JSON (at byte " + std::to_string(e.byte) + ")");
+    } catch (const nlohmann::json::exception&) {
+        // A number beyond a double ("1e400") is not a syntax fault but is as unreadable.
+        throw std::runtime_error(file.string() + ": not valid JSON (a number out of range)");
     }
     try {
         configure(doc);
