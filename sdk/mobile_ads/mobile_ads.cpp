@@ -491,8 +491,8 @@ std::optional<ShownBanner> Screen::banner(std::size_t i) {
 std::optional<ShownFullScreen> Screen::fullscreen() {
     auto& ss = session();
     if (!ss) return std::nullopt;
-    return ShownFullScreen{ss->ad->format, ss->ad->unit, ss->shown_at, ss->duration, ss->closable_at,
-                           ss->rewarded};
+    return ShownFullScreen{ss->ad->format, ss->ad->unit,    ss->shown_at,
+                           ss->duration,   ss->closable_at, ss->rewarded};
 }
 
 bool Screen::close_fullscreen() {

@@ -215,10 +215,10 @@ struct ShownBanner {
 struct ShownFullScreen {
     Format format = Format::interstitial;
     std::string_view unit;
-    double shown_at = 0;    // run time (engine::Time::run_time), which goes on while the app is paused
-    double duration = 0;    // rewarded: length of the video; interstitial: 0
-    double closable_at = 0; // run time from which the close button (and Back) may close it
-    bool rewarded = false;  // the reward has been granted
+    double shown_at = 0;     // run time (engine::Time::run_time), which goes on while the app is paused
+    double duration = 0;     // rewarded: length of the video; interstitial: 0
+    double closable_at = 0;  // run time from which the close button (and Back) may close it
+    bool rewarded = false;   // the reward has been granted
 };
 
 class Screen {

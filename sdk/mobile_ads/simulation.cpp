@@ -1,8 +1,8 @@
 #include "sdk/mobile_ads/simulation.hpp"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
-#include <algorithm>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -182,7 +182,8 @@ UnitBehaviour parse_unit(const nlohmann::json& j, const std::string& where) {
         // Other keys are left for other parts of the simulation.
     }
     if (fill_or_fail && !b.answers.empty())
-        throw std::runtime_error(where + ".answers: give either \"answers\" or \"fill\" / \"fail\", not both");
+        throw std::runtime_error(where +
+                                 ".answers: give either \"answers\" or \"fill\" / \"fail\", not both");
     return b;
 }
 
@@ -200,7 +201,8 @@ class KeyPath {
                 frames_.push_back({true, {}, 0});
                 break;
             case E::key:
-                if (!frames_.empty()) frames_.back().key = parsed.is_string() ? parsed.get<std::string>() : "";
+                if (!frames_.empty())
+                    frames_.back().key = parsed.is_string() ? parsed.get<std::string>() : "";
                 break;
             case E::object_end:
             case E::array_end:
@@ -246,8 +248,8 @@ void Simulation::load_file(const std::filesystem::path& file) {
     nlohmann::json doc;
     KeyPath path;
     try {
-        doc = nlohmann::json::parse(
-            in, [&path](int, nlohmann::json::parse_event_t ev, nlohmann::json& parsed) { return path.on(ev, parsed); });
+        doc = nlohmann::json::parse(in, [&path](int, nlohmann::json::parse_event_t ev,
+                                                nlohmann::json& parsed) { return path.on(ev, parsed); });
     } catch (const nlohmann::json::parse_error& e) {
         // Where the text goes wrong helps more than that it does.
         throw std::runtime_error(file.string() + ": not valid JSON (at byte " + std::to_string(e.byte) + ")");

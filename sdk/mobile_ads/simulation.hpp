@@ -13,10 +13,10 @@
 // unit keeps its own place in the sequence). An empty ad unit identifier always fails with "Invalid Request",
 // as a real network rejects it. `show_time`: how long an interstitial stays up before the simulated viewer
 // closes it; `refresh`: a banner view loads again on its own that many seconds after each answer, as a real
-// one refreshes (0, the default: never); `duration`: the length of a rewarded video; `skip_after`: when its close button appears
-// (default 5 s, at most the duration); `rewarded`: whether the viewer watches it to the end or closes it as
-// soon as it may, without the reward; `click`: the viewer follows the ad. Without a file: every non-empty
-// unit fills after 1 s.
+// one refreshes (0, the default: never); `duration`: the length of a rewarded video; `skip_after`: when its
+// close button appears (default 5 s, at most the duration); `rewarded`: whether the viewer watches it to the
+// end or closes it as soon as it may, without the reward; `click`: the viewer follows the ad. Without a file:
+// every non-empty unit fills after 1 s.
 //
 // Loads are answered on worker threads; each answer is queued to the frame loop with engine::RunClock at
 // the run time of the request plus the latency, so the network goes on while the app is paused under a

@@ -164,8 +164,10 @@ TEST_F(HeadlessRunTest, ABadSimulationFileIsAUsageErrorNamingTheKey) {
           Case{R"({"java": 3})", "java: expected an object"},
           Case{R"({"units": {"*": {"fill": tru}}})", "not valid JSON \\(at byte 2[0-9]\\)"},
           // Too large for a double: the parser's own error, still with the file and the key.
-          Case{R"({"units": {"i2": {"latency": 1e400}}})", "sim\\.json: units\\.i2\\.latency: number too large"},
-          Case{R"({"units": {"r": {"answers": ["fill", 1e999]}}})", "sim\\.json: units\\.r\\.answers\\[1\\]: number"},
+          Case{R"({"units": {"i2": {"latency": 1e400}}})",
+               "sim\\.json: units\\.i2\\.latency: number too large"},
+          Case{R"({"units": {"r": {"answers": ["fill", 1e999]}}})",
+               "sim\\.json: units\\.r\\.answers\\[1\\]: number"},
           Case{R"({"java": {"ready_after": -1e400}})", "sim\\.json: java\\.ready_after: number too large"},
           Case{R"({"units": {"x": {"answers": [true]}}})", "units\\.x\\.answers\\[0\\]"}}) {
         SCOPED_TRACE(c.file);

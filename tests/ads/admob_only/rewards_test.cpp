@@ -143,7 +143,7 @@ TEST_F(RewardsTest, AReloadDuringTheVideoIsKeptAtTheClose) {
         SetUp();
         trace.events.clear();
         Manager* m = start_with({{"answers", {"No Fill", "fill"}}, {"latency", 1}, {"duration", 500}});
-        run(1.1);  // failed: a retry in 50 to 79 s
+        run(1.1);                                    // failed: a retry in 50 to 79 s
         facade->RewardShowIgnore(a.cb(), "k", "v");  // nothing loaded: false, and a load that fills
         run(1.1);
         a.got.clear();
