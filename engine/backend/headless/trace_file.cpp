@@ -6,13 +6,14 @@
 namespace engine {
 
 std::unique_ptr<FileTraceSink> FileTraceSink::open(const std::string& target, std::string* error) {
-    if (target == "-") return std::unique_ptr<FileTraceSink>(new FileTraceSink(stdout, false));
+    if (target == "-")
+        return std::unique_ptr<FileTraceSink>(new FileTraceSink(stdout, false, "standard output"));
     std::FILE* f = std::fopen(target.c_str(), "wb");
     if (!f) {
         if (error) *error = target + ": cannot write the trace: " + std::strerror(errno);
         return nullptr;
     }
-    return std::unique_ptr<FileTraceSink>(new FileTraceSink(f, true));
+    return std::unique_ptr<FileTraceSink>(new FileTraceSink(f, true, target));
 }
 
 FileTraceSink::~FileTraceSink() {
@@ -22,13 +23,20 @@ FileTraceSink::~FileTraceSink() {
         std::fflush(file_);
 }
 
-void FileTraceSink::write_line(std::string_view json_line) {
-    std::fwrite(json_line.data(), 1, json_line.size(), file_);
-    std::fputc('\n', file_);
+void FileTraceSink::note_error() {
+    if (error_.empty()) error_ = name_ + ": cannot write the trace: " + std::strerror(errno ? errno : EIO);
 }
 
-void FileTraceSink::flush() {
-    std::fflush(file_);
+void FileTraceSink::write_line(std::string_view json_line) {
+    if (std::fwrite(json_line.data(), 1, json_line.size(), file_) != json_line.size() ||
+        std::fputc('\n', file_) == EOF)
+        note_error();
+}
+
+bool FileTraceSink::flush() {
+    errno = 0;
+    if (std::fflush(file_) != 0 || std::ferror(file_)) note_error();
+    return error_.empty();
 }
 
 }  // namespace engine

@@ -9,17 +9,24 @@
 namespace engine {
 
 class FileTraceSink : public TraceSink {
-public:
+  public:
     // nullptr and `error` set when the file cannot be opened.
     static std::unique_ptr<FileTraceSink> open(const std::string& target, std::string* error);
     ~FileTraceSink() override;
     void write_line(std::string_view json_line) override;
-    void flush();
+    // Writes out what is buffered. False, with error() set, once any write has failed (a full disk,
+    // /dev/full, a closed pipe): a trace with lines missing must not pass for a whole one.
+    bool flush();
+    const std::string& error() const { return error_; }
 
-private:
-    FileTraceSink(std::FILE* f, bool owned) : file_(f), owned_(owned) {}
+  private:
+    FileTraceSink(std::FILE* f, bool owned, std::string name)
+        : file_(f), owned_(owned), name_(std::move(name)) {}
+    void note_error();
     std::FILE* file_;
     bool owned_;
+    std::string name_;
+    std::string error_;
 };
 
 }  // namespace engine
