@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "ads/register_ads.hpp"
-#include "app/extensions.hpp"
+#include "engine/app/extensions.hpp"
 #include "engine/app/app.hpp"
 #include "engine/app/resources.hpp"
 #include "engine/app/runtime.hpp"
@@ -27,6 +27,9 @@
 #include "game/register_game.hpp"
 
 namespace mobgates {
+
+using engine::extensions;
+using engine::RunOptions;
 
 namespace {
 

@@ -109,7 +109,7 @@ bool display_available() {
     return true;
 }
 
-int run_window(Runtime& runtime, const mobgates::RunOptions& options, InputSource* extra) {
+int run_window(Runtime& runtime, const engine::RunOptions& options, InputSource* extra) {
     BenchProbe probe;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::error(std::string("no window: ") + SDL_GetError());
@@ -193,7 +193,7 @@ int run_window(Runtime& runtime, const mobgates::RunOptions& options, InputSourc
             InputState state = pointer.take();
             const double t = runtime.scene().clock().time;
             if (extra) extra->before_frame(frames + 1, t, state);
-            for (auto& hook : mobgates::extensions().per_frame) hook();
+            for (auto& hook : engine::extensions().per_frame) hook();
             runtime.frame(dt, state, true);
             ++frames;
             // --screenshot in a window: the frame just shown, drawn again offscreen by the same painter code.
