@@ -60,6 +60,8 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool start_queued_ = false;
+    std::size_t start_slot_ = 0;  // its place in the start queue while start_queued_
+    bool scheduled_ = false;      // has started a routine or an invoke at some time
     // Started and on an object active in the hierarchy: the frame loop tests only this flag.
     bool ticking_ = false;
 };

@@ -96,6 +96,7 @@ private:
     bool kept_ = false;
     bool placed_ = false;  // false while its batch is still being built
     uint64_t creation_index_ = 0;
+    std::size_t slot_ = 0;  // index in the scene's object list
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
