@@ -18,8 +18,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string object_json(long i) {
-    return "{\"name\": \"o" + std::to_string(i) + "\", \"tag\": \"m\", \"position\": [" + std::to_string(i % 7) +
-           ", " + std::to_string(i % 11) + ", 0], \"components\": [{\"type\": \"BoxCollider\", \"size\": [1, 1, 1]}]";
+    return "{\"name\": \"o" + std::to_string(i) + "\", \"tag\": \"m\", \"position\": [" +
+           std::to_string(i % 7) + ", " + std::to_string(i % 11) +
+           ", 0], \"components\": [{\"type\": \"BoxCollider\", \"size\": [1, 1, 1]}]";
 }
 
 fs::path write_scene(long objects, bool flat) {
@@ -57,8 +58,9 @@ void load_and_tear_down(benchmark::State& state, bool flat) {
         scene.update(1.0f / 60);  // the start phase of every component
     }
     fs::remove(file);
-    state.counters["per_object"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_object"] =
+        benchmark::Counter(static_cast<double>(n) * state.iterations(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_SceneLoad(benchmark::State& state) {
@@ -70,7 +72,19 @@ void BM_SceneLoadFlat(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SceneLoad)->Arg(150)->Arg(1500)->Arg(3000)->Arg(15000)->Arg(30000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SceneLoadFlat)->Arg(150)->Arg(1500)->Arg(3000)->Arg(15000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneLoad)
+    ->Arg(150)
+    ->Arg(1500)
+    ->Arg(3000)
+    ->Arg(15000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneLoadFlat)
+    ->Arg(150)
+    ->Arg(1500)
+    ->Arg(3000)
+    ->Arg(15000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -16,7 +16,7 @@
 namespace engine {
 
 class Scene {
-public:
+  public:
     Scene();
     ~Scene();
     Scene(const Scene&) = delete;
@@ -102,7 +102,7 @@ public:
     void on_component_attached(Component& c);
     void on_hierarchy_changed(SceneObject& root_of_change, bool was_active);
 
-private:
+  private:
     void refresh_lists();
     void bump_version();
     void compact() const;  // drops the gaps destroyed objects left in objects_

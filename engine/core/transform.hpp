@@ -10,7 +10,7 @@ namespace engine {
 class SceneObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
 
     SceneObject& object() const { return *owner_; }
@@ -37,7 +37,7 @@ public:
         if (!stale_) mark_subtree_stale();
     }
 
-private:
+  private:
     friend class SceneLoaderAccess;
     void mark_subtree_stale();
     void refresh() const;

@@ -27,8 +27,8 @@ struct TextureEntry {
     bool opaque = false;   // no alpha channel: kept without one, drawn unblended while its colour is opaque
     bool uniform = false;  // opaque and one colour everywhere (the fader's cover)
     SDL_Color rgb{};       // that colour
-    int w = 0, h = 0;                     // of `texture`: the image scaled to the size it is drawn at
-    int image_w = 0, image_h = 0;         // of the image file
+    int w = 0, h = 0;      // of `texture`: the image scaled to the size it is drawn at
+    int image_w = 0, image_h = 0;  // of the image file
 };
 
 namespace {
@@ -276,8 +276,8 @@ void Painter::draw(const DrawList& list) {
         TextureEntry* e = entry(*s.sprite);
         if (!e) continue;
         SDL_FRect dst{s.dest.x, s.dest.y, s.dest.w, s.dest.h};
-        // Drawn at the size its texture was scaled to (no tween scaling it now): whole pixels, so the renderer
-        // copies it one to one.
+        // Drawn at the size its texture was scaled to (no tween scaling it now): whole pixels, so the
+        // renderer copies it one to one.
         if (std::abs(dst.w - e->w) <= 0.501f && std::abs(dst.h - e->h) <= 0.501f)
             dst = SDL_FRect{std::round(dst.x), std::round(dst.y), static_cast<float>(e->w),
                             static_cast<float>(e->h)};
@@ -288,8 +288,8 @@ void Painter::draw(const DrawList& list) {
             auto mul = [](Uint8 a, Uint8 b) { return static_cast<Uint8>((a * b + 127) / 255); };
             const Uint8 alpha = to_byte(s.color.a);
             SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(renderer_, mul(e->rgb.r, tint.r), mul(e->rgb.g, tint.g), mul(e->rgb.b, tint.b),
-                                   alpha);
+            SDL_SetRenderDrawColor(renderer_, mul(e->rgb.r, tint.r), mul(e->rgb.g, tint.g),
+                                   mul(e->rgb.b, tint.b), alpha);
             SDL_RenderFillRectF(renderer_, &dst);
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             continue;

@@ -10,8 +10,8 @@
 // so a window of any size copies pixels one to one.
 //
 // Kept on SDL's fast software paths (no GPU on the machines this runs on): 32-bit textures, opaque images
-// without an alpha channel and drawn unblended while opaque, a one-colour image (the fader's cover) drawn as a
-// filled rectangle, and mirroring only when asked for.
+// without an alpha channel and drawn unblended while opaque, a one-colour image (the fader's cover) drawn as
+// a filled rectangle, and mirroring only when asked for.
 #pragma once
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -59,7 +59,7 @@ class Painter {
 
     SDL_Renderer* renderer_;
     uint64_t id_;
-    float pixels_per_unit_ = 0;  // the camera's, of the list being drawn
+    float pixels_per_unit_ = 0;   // the camera's, of the list being drawn
     std::vector<TextSlot> text_;  // one per GUI item index, re-rendered only when its text changes
     struct SizedFont {
         int size;

@@ -1,5 +1,5 @@
-// Which SDL renderer a window gets. A real GPU draws fastest through the accelerated renderer; where OpenGL is
-// only emulated on the CPU (llvmpipe, softpipe, swrast) or missing, that renderer costs several times the
+// Which SDL renderer a window gets. A real GPU draws fastest through the accelerated renderer; where OpenGL
+// is only emulated on the CPU (llvmpipe, softpipe, swrast) or missing, that renderer costs several times the
 // plain software one, so the window draws in software and presents its pixels straight to the display
 // (framebuffer acceleration off: the software renderer alone would still present through emulated GL).
 #pragma once

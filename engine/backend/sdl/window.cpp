@@ -12,7 +12,6 @@
 #include <fstream>
 #include <thread>
 
-
 #include "engine/app/app.hpp"
 #include "engine/app/screen.hpp"
 #include "engine/backend/sdl/bench_probe.hpp"

@@ -213,15 +213,16 @@ TEST_F(SceneTest, DestroyedBeforeStartOrDuringAFrameNeverRuns) {
 TEST_F(SceneTest, ManyObjectsComeAndGoInCreationOrder) {
     // Destroyed here and there, the rest keep their order and are found; a whole teardown leaves nothing.
     std::vector<SceneObject*> made;
-    for (int i = 0; i < 50; ++i) made.push_back(scene.create_object("o" + std::to_string(i), i % 5 ? made[i - i % 5] : nullptr));
+    for (int i = 0; i < 50; ++i)
+        made.push_back(scene.create_object("o" + std::to_string(i), i % 5 ? made[i - i % 5] : nullptr));
     for (int i = 0; i < 50; i += 10) scene.destroy_object(made[i + 3]);
     for (int i = 0; i < 50; i += 20) scene.destroy_object(made[i]);  // roots with their subtrees
     std::vector<std::string> names;
     for (auto* o : scene.objects()) names.push_back(o->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"o5", "o6", "o7", "o8", "o9", "o10", "o11", "o12", "o14", "o15",
-                                               "o16", "o17", "o18", "o19", "o25", "o26", "o27", "o28", "o29",
-                                               "o30", "o31", "o32", "o34", "o35", "o36", "o37", "o38", "o39",
-                                               "o45", "o46", "o47", "o48", "o49"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"o5",  "o6",  "o7",  "o8",  "o9",  "o10", "o11", "o12", "o14",
+                                               "o15", "o16", "o17", "o18", "o19", "o25", "o26", "o27", "o28",
+                                               "o29", "o30", "o31", "o32", "o34", "o35", "o36", "o37", "o38",
+                                               "o39", "o45", "o46", "o47", "o48", "o49"}));
     EXPECT_EQ(scene.find_path("o30/o34"), made[34]);
     EXPECT_EQ(made[30]->children().size(), 3u);
     scene.begin_batch();
@@ -251,7 +252,8 @@ TEST_F(SceneTest, ActiveAndScaleChangesAreTraced) {
     EXPECT_EQ(scale[0]["scale"].dump(), "[2.0,2.0,1.0]");
 }
 
-// The frequent kinds are written as text directly: names that need escaping and secrets must still come out right.
+// The frequent kinds are written as text directly: names that need escaping and secrets must still come out
+// right.
 TEST_F(SceneTest, TracedNamesAreEscapedAndSecretsRedacted) {
     testing::TraceCapture trace;
     Secrets::add("tok-123");
