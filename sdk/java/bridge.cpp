@@ -359,7 +359,8 @@ Value Proxy::deliver(const ObjectRef& target, const std::string& method, const A
     if (!target->java_ref()) target->class_def().find_interface_method(method, args);
     // The receivers log, start routines and may end the app: they run on the main thread only.
     if (!engine::MainThread::is_main_thread()) {
-        engine::Log::error("a Java proxy was called off the main thread: " + target->class_name() + "." + method);
+        engine::Log::error("a Java proxy was called off the main thread: " + target->class_name() + "." +
+                           method);
         std::abort();
     }
     trace("proxy-call", target->class_name(), method, args);

@@ -43,7 +43,8 @@ jdouble JNICALL game_time(JNIEnv*, jclass) {
 
 void JNICALL later(JNIEnv* e, jclass, jdouble delay, jobject work) {
     std::shared_ptr<void> w = make_global(e, work);
-    engine::MainThread::post_at(engine::Time::time_d() + delay, [w] { run_on_main(w, "run", "()V", nullptr); });
+    engine::MainThread::post_at(engine::Time::time_d() + delay,
+                                [w] { run_on_main(w, "run", "()V", nullptr); });
 }
 
 jint JNICALL screen_height(JNIEnv*, jclass) {
@@ -56,8 +57,8 @@ void JNICALL quit(JNIEnv*, jclass) {
 
 jdoubleArray JNICALL unit_behaviour(JNIEnv* e, jclass, jstring unit) {
     auto b = mobile_ads::Simulation::behaviour(from_java(e, unit));
-    jdouble v[] = {b.fill ? 1.0 : 0.0,        b.latency,   b.rewarded_complete ? 1.0 : 0.0,
-                   b.click ? 1.0 : 0.0,        b.show_time, b.duration};
+    jdouble v[] = {b.fill ? 1.0 : 0.0,  b.latency,   b.rewarded_complete ? 1.0 : 0.0,
+                   b.click ? 1.0 : 0.0, b.show_time, b.duration};
     jdoubleArray out = e->NewDoubleArray(6);
     e->SetDoubleArrayRegion(out, 0, 6, v);
     return out;
@@ -81,7 +82,8 @@ void JNICALL show_toast(JNIEnv* e, jclass, jint show_time, jstring message) {
     NativeUi::show_toast({from_java(e, message), show_time, now, now + (show_time > 0 ? 3.5 : 2.0)});
 }
 
-void JNICALL show_popup(JNIEnv* e, jclass, jstring title, jstring message, jobjectArray buttons, jobject answer) {
+void JNICALL show_popup(JNIEnv* e, jclass, jstring title, jstring message, jobjectArray buttons,
+                        jobject answer) {
     Popup p;
     p.title = from_java(e, title);
     p.message = from_java(e, message);
@@ -123,7 +125,8 @@ void register_host_natives(JNIEnv* e) {
     jclass host = e->FindClass("com/mobgates/engine/Host");
     if (!host) rethrow_pending(e);
     const char* answer = "Lcom/mobgates/engine/Host$Answer;";
-    std::string popup_sig = std::string("(Ljava/lang/String;Ljava/lang/String;[Ljava/lang/String;") + answer + ")V";
+    std::string popup_sig =
+        std::string("(Ljava/lang/String;Ljava/lang/String;[Ljava/lang/String;") + answer + ")V";
     std::string quit_sig = std::string("(I") + answer + ")V";
     JNINativeMethod methods[] = {
         native("gameTime", "()D", &game_time),
@@ -140,7 +143,8 @@ void register_host_natives(JNIEnv* e) {
         native("supportCreated", "()V", &support_created),
         native("quitCreated", "()V", &quit_created),
     };
-    if (e->RegisterNatives(host, methods, static_cast<jint>(std::size(methods))) != JNI_OK) rethrow_pending(e);
+    if (e->RegisterNatives(host, methods, static_cast<jint>(std::size(methods))) != JNI_OK)
+        rethrow_pending(e);
     e->DeleteLocalRef(host);
 }
 

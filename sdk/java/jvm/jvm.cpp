@@ -64,6 +64,8 @@ namespace {
 struct Known {
     jclass object, klass, string, integer, floating, boolean, throwable, reflect_proxy, handler;
     jobject int_type, float_type, boolean_type;  // int.class, float.class, boolean.class
+    jmethodID class_get_methods, class_get_constructors, class_is_primitive, class_is_instance,
+        class_is_assignable, executable_params, method_name;
     jmethodID class_get_name, class_get_method, class_get_constructor, class_get_field, class_is_interface,
         class_get_loader, method_return_type, method_modifiers, field_type, throwable_to_string, new_proxy,
         handler_init, integer_value, float_value, boolean_value;
@@ -77,19 +79,19 @@ struct Vm {
     JavaVM* vm = nullptr;
     double startup_ms = 0;
     Known k{};
-    std::map<std::string, jclass, std::less<>> classes;
+    std::map<std::string, jclass, std::less<> > classes;
     // Shadow class definitions give JVM objects a name (and the interface flag) in the bridge's terms.
-    std::map<std::string, std::unique_ptr<ClassDef>, std::less<>> shadows;
+    std::map<std::string, std::unique_ptr<ClassDef>, std::less<> > shadows;
     struct Resolved {
         jmethodID id;
         Type result;
     };
-    std::map<std::string, Resolved, std::less<>> methods;
+    std::map<std::string, Resolved, std::less<> > methods;
     struct FieldRef {
         jfieldID id;
         Type type;
     };
-    std::map<std::string, FieldRef, std::less<>> fields;
+    std::map<std::string, FieldRef, std::less<> > fields;
 };
 // Never destroyed: global references may be released by static destructors at exit.
 Vm& vm() {
@@ -151,10 +153,18 @@ void look_up_known(JNIEnv* e, Known& k) {
         method_id(e, k.klass, "getConstructor", "([Ljava/lang/Class;)Ljava/lang/reflect/Constructor;");
     k.class_get_field = method_id(e, k.klass, "getField", "(Ljava/lang/String;)Ljava/lang/reflect/Field;");
     k.class_is_interface = method_id(e, k.klass, "isInterface", "()Z");
+    k.class_get_methods = method_id(e, k.klass, "getMethods", "()[Ljava/lang/reflect/Method;");
+    k.class_get_constructors = method_id(e, k.klass, "getConstructors", "()[Ljava/lang/reflect/Constructor;");
+    k.class_is_primitive = method_id(e, k.klass, "isPrimitive", "()Z");
+    k.class_is_instance = method_id(e, k.klass, "isInstance", "(Ljava/lang/Object;)Z");
+    k.class_is_assignable = method_id(e, k.klass, "isAssignableFrom", "(Ljava/lang/Class;)Z");
+    jclass executable = e->FindClass("java/lang/reflect/Executable");
+    k.executable_params = method_id(e, executable, "getParameterTypes", "()[Ljava/lang/Class;");
     k.class_get_loader = method_id(e, k.klass, "getClassLoader", "()Ljava/lang/ClassLoader;");
     jclass method = e->FindClass("java/lang/reflect/Method");
     k.method_return_type = method_id(e, method, "getReturnType", "()Ljava/lang/Class;");
     k.method_modifiers = method_id(e, method, "getModifiers", "()I");
+    k.method_name = method_id(e, method, "getName", "()Ljava/lang/String;");
     jclass field = e->FindClass("java/lang/reflect/Field");
     k.field_type = method_id(e, field, "getType", "()Ljava/lang/Class;");
     k.throwable_to_string = method_id(e, k.throwable, "toString", "()Ljava/lang/String;");
@@ -235,12 +245,13 @@ void start_locked(Vm& v) {
         register_handler_natives(e);
         register_host_natives(e);
     } catch (const JavaException& x) {
-        v.failure = std::string("the bridge's Java classes are missing: ") + x.what() + " (class path " + cp +
-                    ")";
+        v.failure =
+            std::string("the bridge's Java classes are missing: ") + x.what() + " (class path " + cp + ")";
         throw JavaException(v.failure);
     }
     v.started = true;
-    v.startup_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    v.startup_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
 }
 
 JavaVM* running_vm() {
@@ -300,9 +311,9 @@ std::string signature_text(const Args& args) {
 // The JNI descriptor of a java.lang.Class.
 std::string descriptor(JNIEnv* e, jobject cls) {
     std::string n = from_java(e, static_cast<jstring>(e->CallObjectMethod(cls, vm().k.class_get_name)));
-    static const std::map<std::string, std::string, std::less<>> prim{
-        {"void", "V"},  {"int", "I"},   {"float", "F"}, {"boolean", "Z"}, {"long", "J"},
-        {"double", "D"}, {"short", "S"}, {"byte", "B"}, {"char", "C"}};
+    static const std::map<std::string, std::string, std::less<> > prim{
+        {"void", "V"},   {"int", "I"},   {"float", "F"}, {"boolean", "Z"}, {"long", "J"},
+        {"double", "D"}, {"short", "S"}, {"byte", "B"},  {"char", "C"}};
     if (auto it = prim.find(n); it != prim.end()) return it->second;
     std::string s = slashed(n);
     return n.starts_with("[") ? s : "L" + s + ";";
@@ -349,11 +360,64 @@ jobjectArray param_classes(JNIEnv* e, const Args& args, bool objects_as_object) 
     return a;
 }
 
+// The first public method (or constructor) of that name whose parameters take `args` as Java would: a
+// primitive exactly, a reference type any object it is assignable from, or null. For calls that neither
+// the objects' own classes nor Object fit (a null argument, a parameter of a supertype).
+jobject find_compatible(JNIEnv* e, jclass cls, std::string_view name, const Args& args, bool constructor) {
+    const Known& k = vm().k;
+    auto all = static_cast<jobjectArray>(
+        e->CallObjectMethod(cls, constructor ? k.class_get_constructors : k.class_get_methods));
+    if (!all) return nullptr;
+    for (jsize i = 0; i < e->GetArrayLength(all); ++i) {
+        jobject m = e->GetObjectArrayElement(all, i);
+        if (!constructor) {
+            auto n = static_cast<jstring>(e->CallObjectMethod(m, k.method_name));
+            bool same = from_java(e, n) == name;
+            e->DeleteLocalRef(n);
+            if (!same) {
+                e->DeleteLocalRef(m);
+                continue;
+            }
+        }
+        auto params = static_cast<jobjectArray>(e->CallObjectMethod(m, k.executable_params));
+        bool fits = e->GetArrayLength(params) == static_cast<jsize>(args.size());
+        for (std::size_t j = 0; fits && j < args.size(); ++j) {
+            jobject p = e->GetObjectArrayElement(params, static_cast<jsize>(j));
+            switch (args[j].type()) {
+                case Type::Int:
+                    fits = e->IsSameObject(p, k.int_type);
+                    break;
+                case Type::Float:
+                    fits = e->IsSameObject(p, k.float_type);
+                    break;
+                case Type::Boolean:
+                    fits = e->IsSameObject(p, k.boolean_type);
+                    break;
+                case Type::String:
+                    fits = e->CallBooleanMethod(p, k.class_is_assignable, k.string) == JNI_TRUE;
+                    break;
+                default: {
+                    const ObjectRef& o = args[j].as_object();
+                    fits = o ? (o->java_ref() &&
+                                e->CallBooleanMethod(p, k.class_is_instance, raw(o->java_ref())) == JNI_TRUE)
+                             : e->CallBooleanMethod(p, k.class_is_primitive) != JNI_TRUE;
+                }
+            }
+            e->DeleteLocalRef(p);
+        }
+        e->DeleteLocalRef(params);
+        if (fits) return m;
+        e->DeleteLocalRef(m);
+    }
+    return nullptr;
+}
+
 // Finds the method for `args` by reflection, then its id by the JNI signature built from the parameter
 // and result types. Cached by class, name and argument types.
-Vm::Resolved resolve(JNIEnv* e, jclass cls, std::string_view cls_name, std::string_view name, const Args& args,
-                     Kind kind) {
-    std::string key = std::to_string(static_cast<int>(kind)) + std::string(cls_name) + "." + std::string(name);
+Vm::Resolved resolve(JNIEnv* e, jclass cls, std::string_view cls_name, std::string_view name,
+                     const Args& args, Kind kind) {
+    std::string key =
+        std::to_string(static_cast<int>(kind)) + std::string(cls_name) + "." + std::string(name);
     for (const Value& a : args) {
         key += "|";
         key += a.type() == Type::Object && a.as_object() ? a.as_object()->class_name() : type_name(a.type());
@@ -366,14 +430,20 @@ Vm::Resolved resolve(JNIEnv* e, jclass cls, std::string_view cls_name, std::stri
     const Known& k = v.k;
     LocalFrame frame(e);
     jstring jname = to_java(e, name);
-    for (bool as_object : {false, true}) {
-        jobjectArray params = param_classes(e, args, as_object);
-        jobject m = kind == Kind::constructor ? e->CallObjectMethod(cls, k.class_get_constructor, params)
-                                              : e->CallObjectMethod(cls, k.class_get_method, jname, params);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        jobject m = nullptr;
+        if (attempt < 2) {
+            jobjectArray wanted = param_classes(e, args, attempt == 1);
+            m = kind == Kind::constructor ? e->CallObjectMethod(cls, k.class_get_constructor, wanted)
+                                          : e->CallObjectMethod(cls, k.class_get_method, jname, wanted);
+        } else {
+            m = find_compatible(e, cls, name, args, kind == Kind::constructor);
+        }
         if (e->ExceptionCheck() || !m) {
             e->ExceptionClear();
             continue;
         }
+        auto params = static_cast<jobjectArray>(e->CallObjectMethod(m, k.executable_params));
         bool is_static = false;
         std::string result = "V";
         if (kind != Kind::constructor) {
@@ -388,19 +458,22 @@ Vm::Resolved resolve(JNIEnv* e, jclass cls, std::string_view cls_name, std::stri
         auto t = type_of_descriptor(result);
         if (!t)
             throw JavaException("java.lang.UnsupportedOperationException: " + std::string(cls_name) + "." +
-                                std::string(name) + " returns " + result + ", which does not cross the bridge");
-        jmethodID id = kind == Kind::static_method
-                           ? e->GetStaticMethodID(cls, std::string(name).c_str(), sig.c_str())
-                           : e->GetMethodID(cls, kind == Kind::constructor ? "<init>" : std::string(name).c_str(),
-                                            sig.c_str());
+                                std::string(name) + " returns " + result +
+                                ", which does not cross the bridge");
+        jmethodID id =
+            kind == Kind::static_method
+                ? e->GetStaticMethodID(cls, std::string(name).c_str(), sig.c_str())
+                : e->GetMethodID(cls, kind == Kind::constructor ? "<init>" : std::string(name).c_str(),
+                                 sig.c_str());
         if (!id) rethrow_pending(e);
         Vm::Resolved r{id, *t};
         std::lock_guard lock(v.mutex);
         v.methods.emplace(std::move(key), r);
         return r;
     }
-    const char* what = kind == Kind::constructor ? "constructor " : kind == Kind::static_method ? "static method "
-                                                                                                  : "method ";
+    const char* what = kind == Kind::constructor     ? "constructor "
+                       : kind == Kind::static_method ? "static method "
+                                                     : "method ";
     throw JavaException(std::string("java.lang.NoSuchMethodError: no ") + what + std::string(cls_name) +
                         (kind == Kind::constructor ? "" : "." + std::string(name)) + signature_text(args));
 }
@@ -458,7 +531,8 @@ Value invoke(JNIEnv* e, jobject self, jclass cls, const Vm::Resolved& r, const s
             return Value(static_cast<int32_t>(v));
         }
         case Type::Float: {
-            jfloat v = is_static ? e->CallStaticFloatMethodA(cls, r.id, p) : e->CallFloatMethodA(self, r.id, p);
+            jfloat v =
+                is_static ? e->CallStaticFloatMethodA(cls, r.id, p) : e->CallFloatMethodA(self, r.id, p);
             rethrow_pending(e);
             return Value(static_cast<float>(v));
         }
@@ -469,7 +543,8 @@ Value invoke(JNIEnv* e, jobject self, jclass cls, const Vm::Resolved& r, const s
             return Value(v == JNI_TRUE);
         }
         default: {
-            jobject v = is_static ? e->CallStaticObjectMethodA(cls, r.id, p) : e->CallObjectMethodA(self, r.id, p);
+            jobject v =
+                is_static ? e->CallStaticObjectMethodA(cls, r.id, p) : e->CallObjectMethodA(self, r.id, p);
             rethrow_pending(e);
             return result_of(e, r.result, v);
         }
@@ -481,7 +556,7 @@ Value invoke(JNIEnv* e, jobject self, jclass cls, const Vm::Resolved& r, const s
 // The proxies Java may call: handler peer number -> the C++ face (gone once its last ObjectRef is).
 struct Peers {
     std::mutex mutex;
-    std::map<int64_t, std::weak_ptr<Object>> faces;
+    std::map<int64_t, std::weak_ptr<Object> > faces;
     int64_t next = 1;
 };
 Peers& peers() {
@@ -492,8 +567,10 @@ Peers& peers() {
 Value boxed_value(JNIEnv* e, jobject o) {
     const Known& k = vm().k;
     if (!o) return Value(ObjectRef{});
-    if (e->IsInstanceOf(o, k.integer)) return Value(static_cast<int32_t>(e->CallIntMethod(o, k.integer_value)));
-    if (e->IsInstanceOf(o, k.floating)) return Value(static_cast<float>(e->CallFloatMethod(o, k.float_value)));
+    if (e->IsInstanceOf(o, k.integer))
+        return Value(static_cast<int32_t>(e->CallIntMethod(o, k.integer_value)));
+    if (e->IsInstanceOf(o, k.floating))
+        return Value(static_cast<float>(e->CallFloatMethod(o, k.float_value)));
     if (e->IsInstanceOf(o, k.boolean)) return Value(e->CallBooleanMethod(o, k.boolean_value) == JNI_TRUE);
     if (e->IsInstanceOf(o, k.string)) return Value(from_java(e, static_cast<jstring>(o)));
     return Value(wrap(e, o));
@@ -527,7 +604,8 @@ void JNICALL handler_call(JNIEnv* e, jclass, jlong peer, jstring method, jobject
 
 namespace detail {
 void register_handler_natives(JNIEnv* e) {
-    JNINativeMethod m{const_cast<char*>("call"), const_cast<char*>("(JLjava/lang/String;[Ljava/lang/Object;)V"),
+    JNINativeMethod m{const_cast<char*>("call"),
+                      const_cast<char*>("(JLjava/lang/String;[Ljava/lang/Object;)V"),
                       reinterpret_cast<void*>(&handler_call)};
     if (e->RegisterNatives(vm().k.handler, &m, 1) != JNI_OK) rethrow_pending(e);
 }
@@ -643,8 +721,8 @@ void rethrow_pending(JNIEnv* e) {
     jthrowable t = e->ExceptionOccurred();
     e->ExceptionClear();
     auto text = static_cast<jstring>(e->CallObjectMethod(t, vm().k.throwable_to_string));
-    std::string msg = e->ExceptionCheck() ? (e->ExceptionClear(), std::string("java.lang.Throwable"))
-                                          : from_java(e, text);
+    std::string msg =
+        e->ExceptionCheck() ? (e->ExceptionClear(), std::string("java.lang.Throwable")) : from_java(e, text);
     if (text) e->DeleteLocalRef(text);
     e->DeleteLocalRef(t);
     throw JavaException(msg);
@@ -723,7 +801,8 @@ Value get_static(std::string_view class_name, std::string_view field) {
         }
         std::string d = descriptor(e, e->CallObjectMethod(rf, v.k.field_type));
         auto t = type_of_descriptor(d);
-        if (!t || *t == Type::Void) throw JavaException("java.lang.UnsupportedOperationException: " + key + " is " + d);
+        if (!t || *t == Type::Void)
+            throw JavaException("java.lang.UnsupportedOperationException: " + key + " is " + d);
         jfieldID id = e->GetStaticFieldID(cls, std::string(field).c_str(), d.c_str());
         if (!id) rethrow_pending(e);
         f = Vm::FieldRef{id, *t};
