@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "ads/register_ads.hpp"
-#include "app/extensions.hpp"
+#include "engine/app/extensions.hpp"
 #include "engine/app/app.hpp"
 #include "engine/app/resources.hpp"
 #include "engine/app/runtime.hpp"
@@ -28,6 +28,9 @@
 #include "sdk/java/jvm.hpp"
 
 namespace mobgates {
+
+using engine::extensions;
+using engine::RunOptions;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "ads/admob_only/android/AdmobIdAndroid.hpp"
 #include "ads/admob_only/ios/AdmobIdiOS.hpp"
 #include "ads/facade/QiroManager.hpp"
-#include "app/extensions.hpp"
+#include "engine/app/extensions.hpp"
 #include "engine/core/log.hpp"
 #include "engine/scene_io/registry.hpp"
 #include "sdk/analytics/analytics.hpp"
@@ -108,9 +108,9 @@ void register_admob_components(engine::scene_io::Registry& reg) {
     reg.component<QiroSDKOnlyAdmob::AdOverlay>("AdOverlay");
 }
 
-void install_admob_extensions(mobgates::Extensions& ext) {
+void install_admob_extensions(engine::Extensions& ext) {
     sdk::java::register_support_library();
-    ext.before_load.push_back([](const mobgates::RunOptions& o) {
+    ext.before_load.push_back([](const engine::RunOptions& o) {
         register_template_secrets(o.assets_dir);
         sdk::mobile_ads::Simulation::reset();
         if (!o.ads_sim.empty()) {

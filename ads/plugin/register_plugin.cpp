@@ -13,7 +13,7 @@
 #include "ads/plugin/main/QPluginStart.hpp"
 #include "ads/plugin/platforms/QPlatform.hpp"
 #include "ads/plugin/platforms/android/ClientAndroid.hpp"
-#include "app/extensions.hpp"
+#include "engine/app/extensions.hpp"
 #include "engine/core/log.hpp"
 #include "engine/scene_io/registry.hpp"
 #include "sdk/java/qiroads/qiro_sdk.hpp"
@@ -79,8 +79,8 @@ sdk::java::qiroads::Settings read_settings(const std::filesystem::path& file) {
 
 }  // namespace
 
-void install_plugin_extensions(mobgates::Extensions& ext) {
-    ext.before_load.push_back([](const mobgates::RunOptions& o) {
+void install_plugin_extensions(engine::Extensions& ext) {
+    ext.before_load.push_back([](const engine::RunOptions& o) {
         // A fresh plugin for every run: no client, no callbacks, no SDK object left from an earlier one.
         Platforms::QPlatform::reset();
         Platforms::Android::ClientAndroid::mc_qiroSdk.reset();

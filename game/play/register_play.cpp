@@ -1,6 +1,6 @@
 #include <memory>
 
-#include "app/extensions.hpp"
+#include "engine/app/extensions.hpp"
 #include "engine/scene_io/registry.hpp"
 #include "game/autoplay/autoplay.hpp"
 #include "game/check/check_scene.hpp"
@@ -46,8 +46,8 @@ void register_play_components(engine::scene_io::Registry& reg) {
         .field("mh_finderSpren", &C_Finger::mh_finderSpren);
 }
 
-void install_play_extensions(mobgates::Extensions& ext) {
-    ext.make_autoplay = [](const mobgates::RunOptions& opt) -> std::unique_ptr<engine::InputSource> {
+void install_play_extensions(engine::Extensions& ext) {
+    ext.make_autoplay = [](const engine::RunOptions& opt) -> std::unique_ptr<engine::InputSource> {
         std::optional<int32_t> level;
         if (opt.level) level = static_cast<int32_t>(*opt.level);
         return std::make_unique<C_Autoplay>(opt.autoplay_delay, level);

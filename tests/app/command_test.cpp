@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/extensions.hpp"
+#include "engine/app/extensions.hpp"
 #include "engine/app/app.hpp"
 #include "engine/backend/headless/input_source.hpp"
 #include "engine/core/scene.hpp"
@@ -35,9 +35,9 @@ class CommandTest : public ::testing::Test {
         // The first run installs the game's and the ad layer's hooks; later changes go over them.
         run({"--headless", "--frames", "1", "--scene", tiny});
     }
-    void SetUp() override { saved_ = mobgates::extensions(); }
-    void TearDown() override { mobgates::extensions() = saved_; }
-    mobgates::Extensions saved_;
+    void SetUp() override { saved_ = engine::extensions(); }
+    void TearDown() override { engine::extensions() = saved_; }
+    engine::Extensions saved_;
 };
 
 // A bot that is done after a given number of frames and presses once.
@@ -53,7 +53,7 @@ struct CountingBot : engine::InputSource {
 };
 
 TEST_F(CommandTest, CheckSceneReportsFindingsWithExitCode) {
-    auto& ext = mobgates::extensions();
+    auto& ext = engine::extensions();
     ext.check_scene = [](engine::Scene& s) {
         std::vector<std::string> out;
         // Built, not created: the objects are there, in their places.
@@ -71,9 +71,9 @@ TEST_F(CommandTest, CheckSceneReportsFindingsWithExitCode) {
 }
 
 TEST_F(CommandTest, AutoplayEndsTheRunAndPrintsTheSummary) {
-    auto& ext = mobgates::extensions();
+    auto& ext = engine::extensions();
     CountingBot* bot = nullptr;
-    ext.make_autoplay = [&bot](const mobgates::RunOptions& o) {
+    ext.make_autoplay = [&bot](const engine::RunOptions& o) {
         EXPECT_DOUBLE_EQ(o.autoplay_delay, 0.25);
         EXPECT_EQ(o.level, 3);
         auto b = std::make_unique<CountingBot>(30);
@@ -83,7 +83,7 @@ TEST_F(CommandTest, AutoplayEndsTheRunAndPrintsTheSummary) {
     ext.autoplay_summary = [](uint64_t frames, double) { return "level=3 frames=" + std::to_string(frames); };
     int per_frame = 0, before = 0, after = 0;
     ext.per_frame.push_back([&] { ++per_frame; });
-    ext.before_load.push_back([&](const mobgates::RunOptions& o) {
+    ext.before_load.push_back([&](const engine::RunOptions& o) {
         ++before;
         EXPECT_TRUE(o.headless);
     });
@@ -119,7 +119,7 @@ TEST_F(CommandTest, AutoplayEndsTheRunAndPrintsTheSummary) {
 
 TEST_F(CommandTest, RunLengthBySecondsOrFrames) {
     int frames = 0;
-    mobgates::extensions().per_frame.push_back([&] { ++frames; });
+    engine::extensions().per_frame.push_back([&] { ++frames; });
     EXPECT_EQ(run({"--headless", "--scene", tiny, "--seconds", "1"}), 0);
     EXPECT_EQ(frames, 60);
     frames = 0;

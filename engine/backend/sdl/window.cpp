@@ -111,7 +111,7 @@ bool display_available() {
     return true;
 }
 
-int run_window(Runtime& runtime, const mobgates::RunOptions& options, InputSource* extra) {
+int run_window(Runtime& runtime, const engine::RunOptions& options, InputSource* extra) {
     BenchProbe probe;
 #if defined(__GLIBC__)
     // Decoded images are megabytes each and freed as soon as they are uploaded; a fixed threshold keeps them
@@ -200,7 +200,7 @@ int run_window(Runtime& runtime, const mobgates::RunOptions& options, InputSourc
             InputState state = pointer.take();
             const double t = runtime.scene().clock().time;
             if (extra) extra->before_frame(frames + 1, t, state);
-            for (auto& hook : mobgates::extensions().per_frame) hook();
+            for (auto& hook : engine::extensions().per_frame) hook();
             runtime.frame(dt, state, true);
             ++frames;
             // --screenshot in a window: the frame just shown, drawn again offscreen by the same painter code.

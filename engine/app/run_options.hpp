@@ -1,0 +1,31 @@
+// The parsed command line, as the runners, the game's bot and the ad layer's simulations read it.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+struct RunOptions {
+    bool headless = false;
+    std::optional<double> seconds;
+    std::optional<uint64_t> frames;
+    double dt = 1.0 / 60.0;
+    std::optional<uint64_t> seed;
+    std::filesystem::path scene;  // default assets/scenes/main.json
+    int width = 720, height = 1280;
+    std::filesystem::path input;     // input script
+    std::string trace;               // file, "-" for stdout, empty for none
+    std::filesystem::path data_dir;  // default the user's data directory
+    bool autoplay = false;
+    double autoplay_delay = 0.6;
+    std::optional<int> level;
+    std::filesystem::path ads_sim;
+    std::optional<std::filesystem::path> check_scene;  // set (maybe empty) when --check-scene is given
+    std::filesystem::path screenshot;
+    double screenshot_at = 0;
+    std::filesystem::path assets_dir;  // resolved assets folder
+};
+
+}  // namespace engine
