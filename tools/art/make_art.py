@@ -393,7 +393,11 @@ def make_gate():
 
 # ---------------------------------------------------------------- backdrops
 
-BACK_W, BACK_H = 1000, 1400  # covers 9:16 (720x1280) and 3:4 (960x1280) at 100 px per unit
+# At 100 px per unit the camera always shows the 720x1280 design canvas: taller phones (up to 9:21, 720x1680)
+# see more above and below it, wider tablets (up to 3:4, 960x1280) more at the sides.
+BACK_W, BACK_H = 1000, 1700
+VIEW_TOP = (BACK_H - 1280) // 2  # the design canvas's top edge in a backdrop
+STRIP = VIEW_TOP + 112  # lower edge of the strip along the top of a level (reaches up past the canvas)
 
 LEVELS = [
     # name, sky top, ground, accent, decoration
@@ -406,11 +410,11 @@ LEVELS = [
 ]
 
 
-def scatter(rng, n, x0=0, x1=BACK_W, y0=180, y1=BACK_H):
+def scatter(rng, n, x0=0, x1=BACK_W, y0=STRIP + 8, y1=BACK_H):
     return [(rng.uniform(x0, x1), rng.uniform(y0, y1)) for _ in range(n)]
 
 
-def edge_points(rng, n, y0=200, y1=BACK_H - 40):
+def edge_points(rng, n, y0=STRIP + 28, y1=BACK_H - 40):
     """Points near the left and right edges of the 9:16 view and beyond (the wider 3:4 view shows more)."""
     pts = []
     for i in range(n):
@@ -444,8 +448,8 @@ def deco_meadow(d, rng, a):
 
 
 def deco_dunes(d, rng, a):
-    for i in range(40):
-        y = 200 + i * 31
+    for i in range((BACK_H - STRIP) // 31):
+        y = STRIP + 28 + i * 31
         pts = [(x, y + 8 * math.sin(x / 90 + i * 0.7)) for x in range(0, BACK_W + 20, 20)]
         d.line(pts, fill=shade(a, 1.1) + (140,), width=3)
     for x, y in scatter(rng, 60):
@@ -537,15 +541,15 @@ def make_back(k):
     DECORATIONS[deco](d, rng, a)
     # The strip at the top where the creatures come in.
     top = rgb(sky)
-    img.paste(vgradient(BACK_W, 172, shade(top, 1.1), shade(top, 0.8)), (0, 0))
+    img.paste(vgradient(BACK_W, STRIP, shade(top, 1.1), shade(top, 0.8)), (0, 0))
     d = ImageDraw.Draw(img, "RGBA")
     if deco == "stars":
-        for x, y in scatter(rng, 70, y0=0, y1=160):
+        for x, y in scatter(rng, 120, y0=0, y1=STRIP - 12):
             r = rng.uniform(1, 3)
             d.ellipse((x - r, y - r, x + r, y + r), fill=(255, 255, 255, int(rng.uniform(120, 255))))
     for x in range(0, BACK_W, 40):
-        d.polygon([(x, 172), (x + 20, 186), (x + 40, 172)], fill=shade(top, 0.8) + (255,))
-    d.line((0, 172, BACK_W, 172), fill=shade(top, 0.6) + (255,), width=4)
+        d.polygon([(x, STRIP), (x + 20, STRIP + 14), (x + 40, STRIP)], fill=shade(top, 0.8) + (255,))
+    d.line((0, STRIP, BACK_W, STRIP), fill=shade(top, 0.6) + (255,), width=4)
     vig = Image.new("L", (BACK_W, BACK_H), 0)
     vd = ImageDraw.Draw(vig)
     for i in range(30):
@@ -569,19 +573,23 @@ def make_menu_back():
     for _ in range(160):
         x, y, r = rng.uniform(0, BACK_W), rng.uniform(0, BACK_H), rng.uniform(1, 3.5)
         d.ellipse((x - r, y - r, x + r, y + r), fill=(255, 255, 255, int(rng.uniform(60, 200))))
-    # silhouettes of gates along the bottom
+    # silhouettes of gates along the bottom, reaching down past the canvas for taller phones
+    top = VIEW_TOP + 1160
     for i in range(7):
         x = 60 + i * 150
-        d.rounded_rectangle((x - 50, 1220, x + 50, 1330), radius=30, fill=(30, 30, 64, 255))
-        d.rounded_rectangle((x - 34, 1236, x + 34, 1330), radius=22, fill=(18, 18, 40, 255))
-    # Between the level buttons and the bottom row: every kind walking in line to a gate, as in the game.
-    y = 990
-    d.ellipse((170, y + 28, 1000, y + 62), fill=(40, 34, 84, 255))
+        d.rounded_rectangle((x - 50, top, x + 50, top + 110), radius=30, fill=(30, 30, 64, 255))
+        d.rounded_rectangle((x - 34, top + 16, x + 34, top + 110), radius=22, fill=(18, 18, 40, 255))
+    d.rectangle((0, top + 110, BACK_W, BACK_H), fill=(26, 26, 56, 255))
+    d.line((0, top + 110, BACK_W, top + 110), fill=(44, 40, 90, 255), width=4)
+    # Between the level buttons and the bottom row: every kind walking in line to a gate, as in the game,
+    # the whole line inside the narrowest view (x = 140 ... 860).
+    y = VIEW_TOP + 930
+    d.ellipse((250, y + 28, 870, y + 62), fill=(40, 34, 84, 255))
     gate = Image.open(os.path.join(OUT, "Gates/gate.png"))
-    img.paste(gate, (235 - 75, y - 75), gate)
+    img.paste(gate, (222 - 75, y - 75), gate)
     for k in range(len(KINDS)):
         mob = draw_mob(k, "h", k * math.pi / 2)
-        img.paste(mob, (345 + k * 88 - 50, y - 50), mob)
+        img.paste(mob, (332 + k * 68 - 50, y - 50), mob)
     save(img.convert("RGB"), "UI/menu_back")
 
 

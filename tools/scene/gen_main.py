@@ -5,9 +5,10 @@
     python3 tools/scene/gen_main.py --stdout   # print it instead
     python3 tools/scene/gen_main.py --check    # exit 1 when the committed file is not what this writes
 
-World space: the camera shows 12.8 units of height (ortho size 6.4) with the origin at the screen centre; the
-design canvas is 720x1280 px at 100 px per unit, so x runs from -3.6 to 3.6 on that canvas and wider or
-narrower on other aspects. Everything the player taps carries a BoxCollider the size of its sprite.
+World space: the design canvas is 720x1280 px at 100 px per unit, 7.2 x 12.8 units with the origin at the
+screen centre, and the camera always shows all of it (ortho size 6.4, min width 7.2): a taller phone sees more
+height above and below it, a wider tablet more width at the sides. Everything the player taps carries a
+BoxCollider the size of its sprite.
 
 Root objects, in scene order:
     Main Camera   Camera
@@ -75,7 +76,8 @@ def ease_out_back(overshoot=1.1):
 
 def camera():
     return obj("Main Camera", position=[0, 0, -10],
-               components=[{"type": "Camera", "ortho_size": 6.4, "background": [0.08, 0.09, 0.12, 1]}])
+               components=[{"type": "Camera", "ortho_size": 6.4, "min_width": 7.2,
+                            "background": [0.08, 0.09, 0.12, 1]}])
 
 
 def menu():
