@@ -3,21 +3,25 @@
 // the scene, which cannot fail.
 #include "engine/scene_io/loader.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <sstream>
 
 #include "engine/app/resources.hpp"
+#include "engine/core/log.hpp"
+#include "engine/scene_io/json_text.hpp"
 #include "engine/scene_io/registry.hpp"
 
 namespace engine {
 
 // Lets the loader set a scale without it counting as a change made by game code.
 class SceneLoaderAccess {
-public:
+  public:
     static void set_local_scale(Transform& t, Vec3 s) { t.local_scale_ = s; }
 };
 
@@ -29,9 +33,8 @@ std::string LoadError::to_string() const {
     std::string line = file + ": ";
     if (!json_path.empty()) line += "at " + json_path + ": ";
     line += message;
-    for (char& c : line)
-        if (c == '\n' || c == '\r') c = ' ';
-    return line;
+    // Names and values come from the file: no raw control bytes, nothing secret.
+    return printable(Secrets::redact(line));
 }
 
 namespace detail {
@@ -68,7 +71,11 @@ double read_double(const nlohmann::json& v) {
 }
 
 float read_float(const nlohmann::json& v) {
-    return static_cast<float>(read_double(v));
+    double d = read_double(v);
+    // Converting a double beyond the float range is undefined, not infinity.
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+        throw FieldError{"number " + nlohmann::json(d).dump() + " is out of range"};
+    return static_cast<float>(d);
 }
 
 int64_t read_integer(const nlohmann::json& v, int64_t min, int64_t max) {
@@ -92,7 +99,7 @@ std::vector<float> read_numbers(const nlohmann::json& v, std::size_t min, std::s
     std::vector<float> out;
     for (auto& e : v) {
         if (!e.is_number()) expected(what, v);
-        out.push_back(e.get<float>());
+        out.push_back(read_float(e));
     }
     return out;
 }
@@ -230,7 +237,7 @@ void append_pointer_token(std::string& path, std::string_view key) {
 }
 
 class Loader final : public LoadContext {
-public:
+  public:
     Loader(Scene& scene, std::string file, bool is_template)
         : scene_(scene), file_(std::move(file)), is_template_(is_template) {}
 
@@ -307,7 +314,7 @@ public:
         return roots;
     }
 
-private:
+  private:
     struct Ref {
         std::string path, component;
     };
@@ -392,7 +399,7 @@ private:
                 n->position = detail::read_vec3(value);
             } else if (key == "scale") {
                 if (value.is_number()) {
-                    float s = value.get<float>();
+                    float s = detail::read_float(value);
                     n->scale = {s, s, s};
                 } else {
                     n->scale = detail::read_vec3(value);
@@ -539,20 +546,6 @@ private:
     std::vector<std::pair<Node*, std::function<void(SceneObject*)>>> node_setters_;
 };
 
-// Line and column (from 1) of a byte offset, for parse errors.
-std::pair<std::size_t, std::size_t> line_column(const std::string& text, std::size_t byte) {
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return {line, col};
-}
-
 std::shared_ptr<const json> parse_file(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in || std::filesystem::is_directory(file))
@@ -560,18 +553,15 @@ std::shared_ptr<const json> parse_file(const std::filesystem::path& file) {
     std::ostringstream ss;
     ss << in.rdbuf();
     std::string text = ss.str();
-    try {
-        return std::make_shared<const json>(json::parse(text));
-    } catch (const json::parse_error& e) {
-        // e.byte is one past the offending character.
-        auto [line, col] = line_column(text, e.byte > 0 ? e.byte - 1 : 0);
-        std::string what = e.what();
-        auto p = what.find(": ");
-        std::string reason = p == std::string::npos ? what : what.substr(p + 2);
-        throw LoadFailure{{file.string(), "",
-                           "malformed JSON at line " + std::to_string(line) + ", column " +
-                               std::to_string(col) + ": " + reason}};
-    }
+    // Before the parser can quote any of it in a message.
+    Secrets::find_in(text);
+    JsonTextError e;
+    auto doc = parse_json_text(text, e);
+    if (!doc)
+        throw LoadFailure{{file.string(), e.json_path,
+                           "malformed JSON at line " + std::to_string(e.line) + ", column " +
+                               std::to_string(e.column) + ": " + e.reason}};
+    return std::make_shared<const json>(std::move(*doc));
 }
 
 std::shared_ptr<const json> cached_template(const std::filesystem::path& file) {
