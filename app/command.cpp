@@ -25,6 +25,7 @@
 #include "engine/scene_io/loader.hpp"
 #include "engine/scene_io/registry.hpp"
 #include "game/register_game.hpp"
+#include "sdk/java/jvm.hpp"
 
 namespace mobgates {
 
@@ -211,6 +212,7 @@ struct Parsed {
     std::filesystem::path check_file;
     bool check = false;
     bool screenshot_at_given = false;
+    std::string java = "model";
 };
 
 // Value checks with plain messages; no description, so that --help shows only the form ("--seconds S").
@@ -275,6 +277,10 @@ int parse(int argc, char** argv, Parsed& p) {
     app.add_option("--level", o.level, "The bot starts level K (0 ... 5) from the menu")->check(menu_level);
     app.add_option("--ads-sim", o.ads_sim, "What the simulated ad network answers (JSON)")
         ->check(quiet(CLI::ExistingFile));
+    app.add_option("--java", p.java,
+                   "The Java side of the ad layers: model (built in, the default) or jvm (the Java "
+                   "libraries in an embedded JVM)")
+        ->check(quiet(CLI::IsMember({"model", "jvm"})));
     app.add_option("--check-scene", p.check_file,
                    "Load a scene (FILE, or the --scene one) without running it and report what is wrong with "
                    "its data")
@@ -283,6 +289,10 @@ int parse(int argc, char** argv, Parsed& p) {
     auto* at =
         app.add_option("--at", o.screenshot_at, "Game time in seconds of the --screenshot frame (default 0)")
             ->check(non_negative);
+
+    app.add_option("--renderer", o.renderer,
+                   "The window's renderer: auto (the GPU if there is a real one, else software), gpu, software")
+        ->check(quiet(CLI::IsMember({"auto", "gpu", "software"})));
 
     for (auto [flag, form] : {std::pair{"--seconds", "S"},
                               {"--frames", "N"},
@@ -297,9 +307,11 @@ int parse(int argc, char** argv, Parsed& p) {
                               {"--autoplay-delay", "S"},
                               {"--level", "K"},
                               {"--ads-sim", "FILE"},
+                              {"--java", "model|jvm"},
                               {"--check-scene", "[FILE]"},
                               {"--screenshot", "FILE"},
-                              {"--at", "S"}})
+                              {"--at", "S"},
+                              {"--renderer", "auto|gpu|software"}})
         app.get_option(flag)->type_name(form);
 
     try {
@@ -321,6 +333,8 @@ int parse(int argc, char** argv, Parsed& p) {
         return usage_error("--size: expected WxH in pixels, like 720x1280, got \"" + p.size + "\"");
     o.width = std::stoi(m[1]);
     o.height = std::stoi(m[2]);
+    if (p.java == "jvm" && !sdk::java::jvm::available())
+        return usage_error("--java jvm: this build has no JVM backend (no JDK was found when it was built)");
     return -1;
 }
 
@@ -364,6 +378,13 @@ int run(int argc, char** argv) {
         ~TraceOff() { engine::Trace::set_sink(nullptr); }
     } trace_off;
 
+    if (p.java == "jvm") {
+        sdk::java::jvm::set_options({.classpath = {}, .assets_dir = o.assets_dir});
+        sdk::java::set_backend(sdk::java::Backend::Jvm);
+    }
+    struct ModelAgain {
+        ~ModelAgain() { sdk::java::set_backend(sdk::java::Backend::Model); }
+    } model_again;
     register_everything();
     for (auto& hook : extensions().before_load) hook(o);
 

@@ -1,5 +1,7 @@
 #include "game/autoplay/autoplay.hpp"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <string>
 
@@ -181,9 +183,11 @@ void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& 
 }
 
 std::string autoplay_summary_line(int32_t _level, uint64_t _frames, double _wallMs) {
-    const int32_t best = engine::Prefs::get_int(C_Finish::m_keyResult, 0);
-    char line[160];
-    std::snprintf(line, sizeof line, "level=%d result=%d best=%d frames=%llu wall_ms=%.0f", _level,
-                  C_Finish::m_countMobsEnd, best, static_cast<unsigned long long>(_frames), _wallMs);
+    // What the panel showed; a store that refused the write is said, not hidden behind a lower best.
+    const int32_t best = std::max(engine::Prefs::get_int(C_Finish::m_keyResult, 0), C_Finish::m_bestShown);
+    char line[192];
+    std::snprintf(line, sizeof line, "level=%d result=%d best=%d frames=%llu wall_ms=%.0f%s", _level,
+                  C_Finish::m_countMobsEnd, best, static_cast<unsigned long long>(_frames), _wallMs,
+                  C_Finish::m_bestSaved ? "" : " best_saved=no");
     return line;
 }

@@ -1,11 +1,13 @@
 #include "game/play/C_Finish.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "engine/app/prefs.hpp"
 #include "engine/core/clock.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
 #include "game/audio/C_Audio.hpp"
 
@@ -20,13 +22,17 @@ constexpr int32_t m_soundShow = 5;    // "Audio/5_finShow"
 }  // namespace
 
 int32_t C_Finish::f_GetResult() {
-    if (engine::Prefs::has_key(m_keyResult)) {
-        if (engine::Prefs::get_int(m_keyResult) < m_countMobsEnd)
-            engine::Prefs::set_int(m_keyResult, m_countMobsEnd);
-    } else {
-        engine::Prefs::set_int(m_keyResult, m_countMobsEnd);
-    }
-    return engine::Prefs::get_int(m_keyResult);
+    // Raised in one step inside the store, so another process sharing it (a widget, a second window) cannot
+    // write between the comparison and the write and lower it.
+    std::string error;
+    std::optional<int32_t> stored = engine::Prefs::raise_int(m_keyResult, m_countMobsEnd, &error);
+    m_bestSaved = stored.has_value();
+    // A store that refused the write still shows this round as the best it knows of.
+    m_bestShown = stored ? *stored : std::max(m_countMobsEnd, engine::Prefs::get_int(m_keyResult, 0));
+    if (!stored)
+        engine::Log::warning("C_Finish: the best result " + std::to_string(m_bestShown) +
+                             " is shown but not stored: " + error);
+    return m_bestShown;
 }
 
 void C_Finish::f_SetNumber(std::vector<engine::SpriteRenderer*>& _mmNumbersSpRen, int32_t _result) {
