@@ -290,6 +290,10 @@ int parse(int argc, char** argv, Parsed& p) {
         app.add_option("--at", o.screenshot_at, "Game time in seconds of the --screenshot frame (default 0)")
             ->check(non_negative);
 
+    app.add_option("--renderer", o.renderer,
+                   "The window's renderer: auto (the GPU if there is a real one, else software), gpu, software")
+        ->check(quiet(CLI::IsMember({"auto", "gpu", "software"})));
+
     for (auto [flag, form] : {std::pair{"--seconds", "S"},
                               {"--frames", "N"},
                               {"--dt", "SECONDS"},
@@ -306,7 +310,8 @@ int parse(int argc, char** argv, Parsed& p) {
                               {"--java", "model|jvm"},
                               {"--check-scene", "[FILE]"},
                               {"--screenshot", "FILE"},
-                              {"--at", "S"}})
+                              {"--at", "S"},
+                              {"--renderer", "auto|gpu|software"}})
         app.get_option(flag)->type_name(form);
 
     try {

@@ -25,6 +25,7 @@ struct RunOptions {
     std::optional<std::filesystem::path> check_scene;  // set (maybe empty) when --check-scene is given
     std::filesystem::path screenshot;
     double screenshot_at = 0;
+    std::string renderer = "auto";     // the window's: auto, gpu or software
     std::filesystem::path assets_dir;  // resolved assets folder
 };
 

@@ -17,7 +17,7 @@ class Scene;
 class Transform;
 
 class Component {
-public:
+  public:
     virtual ~Component();
 
     SceneObject& object() const { return *object_; }
@@ -44,8 +44,8 @@ public:
     void stop_all_routines();
     bool routine_running(std::string_view name) const;
 
-    // A call by name after `delay` seconds of game time (runs after the routines of the frame it falls due in).
-    // Unlike routines, it still runs when the object has gone inactive meanwhile.
+    // A call by name after `delay` seconds of game time (runs after the routines of the frame it falls due
+    // in). Unlike routines, it still runs when the object has gone inactive meanwhile.
     void invoke(std::string_view name, float delay, std::function<void()> call);
     void cancel_invoke(std::string_view name);
     bool is_invoking(std::string_view name) const;
@@ -53,13 +53,15 @@ public:
     bool created() const { return created_; }
     bool started() const { return started_; }
 
-private:
+  private:
     friend class Scene;
     friend class SceneObject;
     SceneObject* object_ = nullptr;
     bool created_ = false;
     bool started_ = false;
     bool start_queued_ = false;
+    std::size_t start_slot_ = 0;  // its place in the start queue while start_queued_
+    bool scheduled_ = false;      // has started a routine or an invoke at some time
     // Started and on an object active in the hierarchy: the frame loop tests only this flag.
     bool ticking_ = false;
 };
