@@ -109,7 +109,8 @@ class LayoutTest : public ::testing::TestWithParam<Size> {
         const float banner = banner_top();
         std::vector<std::pair<const C_Button*, Box>> shown;
         for (C_Button* b : h.scene.find_components<C_Button>(true))
-            if (b->active_in_hierarchy()) shown.emplace_back(b, drawn(*b->get_component<engine::SpriteRenderer>()));
+            if (b->active_in_hierarchy())
+                shown.emplace_back(b, drawn(*b->get_component<engine::SpriteRenderer>()));
         EXPECT_EQ(shown.size(), expected) << where;
         for (size_t i = 0; i < shown.size(); ++i) {
             const auto& [button, box] = shown[i];
@@ -175,15 +176,16 @@ TEST_P(LayoutTest, MenuRoundsAndPanelFitTheScreen) {
     EXPECT_EQ(log.count(engine::LogLevel::error), 0) << (log.lines.empty() ? "" : log.lines.back().second);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, LayoutTest,
-    ::testing::Values(Size{720, 1280, "9:16"}, Size{1080, 1920, "9:16"}, Size{480, 960, "9:18"},
-                      Size{1080, 2160, "9:18"}, Size{720, 1560, "9:19.5"}, Size{1080, 2340, "9:19.5"},
-                      Size{720, 1600, "9:20"}, Size{1080, 2400, "9:20"}, Size{1440, 3200, "9:20"},
-                      Size{1080, 2520, "9:21"}, Size{768, 1024, "3:4"}, Size{1536, 2048, "3:4"},
-                      Size{800, 1280, "10:16"}, Size{1600, 2560, "10:16"}),
-    [](const ::testing::TestParamInfo<Size>& i) {
-        return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
-    });
+INSTANTIATE_TEST_SUITE_P(Shapes, LayoutTest,
+                         ::testing::Values(Size{720, 1280, "9:16"}, Size{1080, 1920, "9:16"},
+                                           Size{480, 960, "9:18"}, Size{1080, 2160, "9:18"},
+                                           Size{720, 1560, "9:19.5"}, Size{1080, 2340, "9:19.5"},
+                                           Size{720, 1600, "9:20"}, Size{1080, 2400, "9:20"},
+                                           Size{1440, 3200, "9:20"}, Size{1080, 2520, "9:21"},
+                                           Size{768, 1024, "3:4"}, Size{1536, 2048, "3:4"},
+                                           Size{800, 1280, "10:16"}, Size{1600, 2560, "10:16"}),
+                         [](const ::testing::TestParamInfo<Size>& i) {
+                             return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
+                         });
 
 }  // namespace
