@@ -140,6 +140,14 @@ class LayoutTest : public ::testing::TestWithParam<Size> {
             const Box box = drawn(*gate->get_component<engine::SpriteRenderer>());
             EXPECT_TRUE(box.inside(W, banner)) << where << " " << gate->object().name() << " " << box;
         }
+        // The bar along the top: on the screen, clear of every gate.
+        engine::SceneObject* bar = h.scene.find_path("Game/Hud/bar");
+        ASSERT_TRUE(bar && bar->active_in_hierarchy()) << where;
+        const Box hud = drawn(*bar->get_component<engine::SpriteRenderer>());
+        EXPECT_TRUE(hud.inside(W, banner)) << where << " bar " << hud;
+        for (C_PointEnd* gate : loca.mmh_pointEnd)
+            EXPECT_FALSE(hud.overlaps(drawn(*gate->get_component<engine::SpriteRenderer>())))
+                << where << " bar over " << gate->object().name();
         const engine::Vec2 mob = C_Mobs::mm_mobs.at(0)->mh_spRenIcon->sprite()->world_size();
         for (size_t i = 0; i < loca.mmh_pointStart.size(); ++i) {
             const engine::Vec3 p = loca.mmh_pointStart[i]->position();
