@@ -32,6 +32,9 @@ class Component {
     virtual void on_start() {}
     virtual void on_frame() {}
     virtual void on_gui() {}
+    // When the object leaves the active hierarchy after this component has started; its routines are already
+    // stopped, so this is where a component puts back what a routine cut short would have restored.
+    virtual void on_disable() {}
     // Set false in a constructor for components without on_frame / on_gui work, so the frame loop skips them.
     bool wants_frame = true;
     bool wants_gui = false;

@@ -379,9 +379,12 @@ void Scene::on_hierarchy_changed(SceneObject& root, bool /*was_active*/) {
             }
         }
     } else {
-        for (auto& c : root.components_) {
+        for (std::size_t k = 0; k < root.components_.size(); ++k) {
+            Component* c = root.components_[k].get();
+            const bool was_ticking = c->ticking_;
             c->ticking_ = false;
             if (impl_->live_routines > 0) stop_routines(*c);
+            if (was_ticking) guarded(*c, "on_disable", [c] { c->on_disable(); });
         }
     }
     for (std::size_t i = 0; i < root.children_.size(); ++i) on_hierarchy_changed(*root.children_[i], false);

@@ -6,6 +6,7 @@
 #include "engine/core/clock.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/random.hpp"
+#include "engine/input/input.hpp"
 #include "game/play/C_Mob.hpp"
 #include "game/play/C_Mobs.hpp"
 #include "game/play/C_PointEnd.hpp"
@@ -38,6 +39,12 @@ void C_Finger::f_SetAlpha(float _alpha) {
     engine::Color c = mh_finderSpren->color();
     c.a = _alpha;
     mh_finderSpren->set_color(c);
+}
+
+void C_Finger::f_HideOnPress() {
+    // The run keeps its timing (the next hint still waits for it to end); only the finger goes away, since
+    // the player is already doing something.
+    if (engine::Input::get_pointer_down()) mh_finderObj->set_active(false);
 }
 
 engine::Routine C_Finger::FinderStart() {
@@ -84,6 +91,7 @@ engine::Routine C_Finger::FinderShow() {
         const float v = mac_show.evaluate(t);
         finger.set_local_scale({v, v, 1});
         f_SetAlpha(t);  // ends a little above 1, as the fade below expects
+        f_HideOnPress();
         co_await engine::next_frame();
     }
 
@@ -100,6 +108,7 @@ engine::Routine C_Finger::FinderShow() {
         if (engine::distance(finger.position(), target) > m_arrive) {
             finger.set_position(
                 engine::move_towards(finger.position(), target, engine::Time::delta() * m_speed));
+            f_HideOnPress();
             co_await engine::next_frame();
         } else {
             co_await engine::seconds(m_rest);
@@ -113,6 +122,7 @@ engine::Routine C_Finger::FinderShow() {
         const float v = mac_hide.evaluate(t);
         finger.set_local_scale({v, v, 1});
         if (t > m_fadeAfter) f_SetAlpha((1 - (t - m_fadeAfter)) * m_fadeAlpha);
+        f_HideOnPress();
         co_await engine::next_frame();
     } while (t < 1);
 

@@ -36,6 +36,7 @@ class C_Finger : public engine::Component {
     engine::Routine FinderStart();
     engine::Routine FinderShow();
     void f_SetAlpha(float _alpha);
+    void f_HideOnPress();
 
     std::vector<C_Mob*> m_waiting;  // scratch of the hint run, kept to reuse its storage
 };

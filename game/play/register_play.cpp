@@ -12,9 +12,12 @@
 #include "game/play/CE_PathPoint.hpp"
 #include "game/play/C_Finger.hpp"
 #include "game/play/C_Finish.hpp"
+#include "game/play/C_GateFx.hpp"
+#include "game/play/C_Hud.hpp"
 #include "game/play/C_Mob.hpp"
 #include "game/play/C_Mobs.hpp"
 #include "game/play/C_PointEnd.hpp"
+#include "game/play/C_SelectMark.hpp"
 
 void register_play_components(engine::scene_io::Registry& reg) {
     reg.data<CE_PathPoint>("CE_PathPoint")
@@ -41,6 +44,18 @@ void register_play_components(engine::scene_io::Registry& reg) {
         .field("mm_spRenBest", &C_Finish::mm_spRenBest)
         .field("mm_spRenCur", &C_Finish::mm_spRenCur)
         .field("mm_numbers", &C_Finish::mm_numbers);
+    reg.component<C_SelectMark>("C_SelectMark")
+        .field("mh_mark", &C_SelectMark::mh_mark)
+        .field("mh_ghost", &C_SelectMark::mh_ghost)
+        .field("mh_ghostSpRen", &C_SelectMark::mh_ghostSpRen);
+    reg.component<C_GateFx>("C_GateFx")
+        .field("mmh_flash", &C_GateFx::mmh_flash)
+        .field("mmh_burst", &C_GateFx::mmh_burst);
+    reg.component<C_Hud>("C_Hud")
+        .field("mh_bar", &C_Hud::mh_bar)
+        .field("mm_spRenTime", &C_Hud::mm_spRenTime)
+        .field("mm_spRenSent", &C_Hud::mm_spRenSent)
+        .field("mm_numbers", &C_Hud::mm_numbers);
     reg.component<C_Finger>("C_Finger")
         .field("mac_show", &C_Finger::mac_show)
         .field("mac_moving", &C_Finger::mac_moving)

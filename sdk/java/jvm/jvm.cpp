@@ -41,13 +41,17 @@ ObjectRef make_proxy(std::string_view) {
 #else
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
 
+#include "engine/core/clock.hpp"
+#include "engine/core/main_thread.hpp"
 #include "sdk/java/jvm/jni_env.hpp"
 
 namespace sdk::java::jvm {
@@ -201,6 +205,8 @@ void* open_libjvm(std::string& error) {
     return nullptr;
 }
 
+void start_stats_file();
+
 // Called with vm().mutex held.
 void start_locked(Vm& v) {
     if (v.started) return;
@@ -252,6 +258,36 @@ void start_locked(Vm& v) {
     v.started = true;
     v.startup_ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    start_stats_file();
+}
+
+// MOBGATES_JAVA_STATS=FILE: one JSON line a minute of game time with what the bridge holds and the process's
+// resident memory (bench/jvm_soak.sh reads it).
+void sample_stats(std::shared_ptr<std::FILE> out) {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    Stats s = stats();
+    std::fprintf(out.get(),
+                 "{\"t\": %.1f, \"global_refs\": %lld, \"peak_global_refs\": %lld, \"proxies\": %lld, "
+                 "\"rss_kb\": %ld, \"startup_ms\": %.1f}\n",
+                 engine::Time::time_d(), static_cast<long long>(s.global_refs),
+                 static_cast<long long>(s.peak_global_refs), static_cast<long long>(s.proxies),
+                 resident * (sysconf(_SC_PAGESIZE) / 1024), s.startup_ms);
+    std::fflush(out.get());
+    engine::MainThread::post_at(engine::Time::time_d() + 60.0, [out] { sample_stats(out); });
+}
+
+void start_stats_file() {
+    const char* path = std::getenv("MOBGATES_JAVA_STATS");
+    if (!path || !*path) return;
+    std::shared_ptr<std::FILE> out(std::fopen(path, "w"), [](std::FILE* f) {
+        if (f) std::fclose(f);
+    });
+    if (!out) return;
+    engine::MainThread::post([out] { sample_stats(out); });
 }
 
 JavaVM* running_vm() {

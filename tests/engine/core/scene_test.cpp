@@ -100,6 +100,43 @@ TEST_F(SceneTest, InactiveParentStopsFramesOfTheSubtree) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"b.frame"}));
 }
 
+// Leaving the active hierarchy after the start is told once, after the component's routines have stopped;
+// a component that never started, an object already hidden by its parent, and the scene's end tell nothing.
+TEST_F(SceneTest, DisableIsToldWhenAStartedComponentLeavesTheActiveHierarchy) {
+    struct Waiter : Probe {
+        using Probe::Probe;
+        Routine wait() {
+            co_await seconds(5);
+            g_calls.push_back(id + ".waited");
+        }
+        void on_disable() override {
+            g_calls.push_back(id + (routine_running("wait") ? ".disable-running" : ".disable"));
+        }
+    };
+    {
+        Scene local;
+        auto* a = local.create_object("A");
+        auto* b = local.create_object("B", a);
+        auto* w = b->add_component<Waiter>("b");
+        local.update(0.1f);
+        w->start_routine("wait", w->wait());
+        g_calls.clear();
+        a->set_active(false);
+        b->set_active(false);  // already out of the active hierarchy
+        EXPECT_EQ(g_calls, (std::vector<std::string>{"b.disable"}));
+        g_calls.clear();
+        a->set_active(true);
+        b->set_active(true);
+        auto* fresh = local.create_object("C");
+        fresh->add_component<Waiter>("c");
+        fresh->set_active(false);  // created, never started
+        EXPECT_EQ(g_calls, (std::vector<std::string>{"c.create"}));
+        g_calls.clear();
+    }
+    EXPECT_TRUE(g_calls.empty());
+    scene.make_current();
+}
+
 TEST_F(SceneTest, FaultInAPhaseIsLoggedAndTheFrameGoesOn) {
     auto* a = scene.create_object("Mobs");
     auto* p = a->add_component<Probe>("a");
