@@ -225,12 +225,15 @@ void start_locked(Vm& v) {
         throw JavaException(v.failure);
     }
     std::string cp = "-Djava.class.path=" + class_path(v.options);
-    // -Xrs: the game keeps its own signal handling; a small serial heap keeps the footprint a phone's.
+    // -Xrs: the game keeps its own signal handling. A small serial heap keeps the footprint a phone's; the small
+    // young generation is collected every few minutes instead of touching fresh pages for an hour.
     std::vector<std::string> opts{cp,
                                   "-Xrs",
                                   "-XX:+UseSerialGC",
-                                  "-Xms8m",
-                                  "-Xmx64m",
+                                  "-Xms16m",
+                                  "-Xmx16m",
+                                  "-Xmn1m",
+                                  "-XX:ReservedCodeCacheSize=16m",
                                   "-XX:TieredStopAtLevel=1",
                                   "-XX:-UsePerfData",
                                   "-Djava.awt.headless=true"};
