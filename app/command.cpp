@@ -12,8 +12,8 @@
 #include <system_error>
 
 #include "ads/register_ads.hpp"
-#include "engine/app/extensions.hpp"
 #include "engine/app/app.hpp"
+#include "engine/app/extensions.hpp"
 #include "engine/app/resources.hpp"
 #include "engine/app/runtime.hpp"
 #include "engine/backend/headless/input_script.hpp"
@@ -290,8 +290,9 @@ int parse(int argc, char** argv, Parsed& p) {
         app.add_option("--at", o.screenshot_at, "Game time in seconds of the --screenshot frame (default 0)")
             ->check(non_negative);
 
-    app.add_option("--renderer", o.renderer,
-                   "The window's renderer: auto (the GPU if there is a real one, else software), gpu, software")
+    app.add_option(
+           "--renderer", o.renderer,
+           "The window's renderer: auto (the GPU if there is a real one, else software), gpu, software")
         ->check(quiet(CLI::IsMember({"auto", "gpu", "software"})));
 
     for (auto [flag, form] : {std::pair{"--seconds", "S"},
@@ -380,6 +381,9 @@ int run(int argc, char** argv) {
 
     if (p.java == "jvm") {
         sdk::java::jvm::set_options({.classpath = {}, .assets_dir = o.assets_dir});
+        // The JVM itself starts on the first crossing; what would stop it is told here.
+        if (std::string why = sdk::java::jvm::problem(); !why.empty())
+            return usage_error("--java jvm: " + why);
         sdk::java::set_backend(sdk::java::Backend::Jvm);
     }
     struct ModelAgain {
