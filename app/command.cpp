@@ -161,7 +161,7 @@ int run_headless(engine::Runtime& runtime, const RunOptions& o, HeadlessLimits l
         // the round (replay, menu) and the panel can be captured.
         if (bot && bot->finished() && !limits.seconds && !limits.frames && !(shot && !shot->done)) break;
         if (!limits.seconds && !limits.frames &&
-            engine::time_reached(runner.next_time(), default_headless_cap))
+            engine::time_reached(runner.next_time(), default_headless_cap * static_cast<double>(o.rounds)))
             break;
         for (auto& hook : extensions().per_frame) hook();
         bool capture = shot && !shot->done && engine::time_reached(runner.next_time(), o.screenshot_at);
@@ -265,6 +265,10 @@ int parse(int argc, char** argv, Parsed& p) {
                    "The assets folder (default: beside the executable or the current folder)")
         ->check(quiet(CLI::ExistingDirectory));
     app.add_flag("--autoplay", o.autoplay, "A bot plays a round as a person would");
+    auto* rounds =
+        app.add_option("--rounds", o.rounds,
+                       "With --autoplay: rounds to play in one run, Replay between them (default 1)")
+            ->check(whole_number);
     app.add_option("--autoplay-delay", o.autoplay_delay, "The bot's reaction time in seconds (default 0.6)")
         ->check(non_negative);
     // The menu has the buttons goLev_0 ... goLev_5; any other level has no button to press.
@@ -307,6 +311,7 @@ int parse(int argc, char** argv, Parsed& p) {
                               {"--assets", "DIR"},
                               {"--autoplay-delay", "S"},
                               {"--level", "K"},
+                              {"--rounds", "N"},
                               {"--ads-sim", "FILE"},
                               {"--java", "model|jvm"},
                               {"--check-scene", "[FILE]"},
@@ -326,6 +331,8 @@ int parse(int argc, char** argv, Parsed& p) {
     p.check = app.count("--check-scene") > 0;
     p.screenshot_at_given = at->count() > 0;
     if (p.screenshot_at_given && o.screenshot.empty()) return usage_error("--at needs --screenshot FILE");
+    if (rounds->count() > 0 && !o.autoplay) return usage_error("--rounds needs --autoplay");
+    if (o.rounds == 0) return usage_error("--rounds: expected at least 1 round");
 
     static const std::regex size_form(R"((\d{1,5})x(\d{1,5}))");
     std::smatch m;

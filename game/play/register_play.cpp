@@ -1,8 +1,12 @@
+#include <cstdio>
 #include <memory>
+#include <random>
+#include <string>
 
 #include "engine/app/extensions.hpp"
 #include "engine/scene_io/registry.hpp"
 #include "game/autoplay/autoplay.hpp"
+#include "game/autoplay/autoplay_rounds.hpp"
 #include "game/check/check_scene.hpp"
 #include "game/play/CE_Path.hpp"
 #include "game/play/CE_PathPoint.hpp"
@@ -65,9 +69,18 @@ void install_play_extensions(engine::Extensions& ext) {
     ext.make_autoplay = [](const engine::RunOptions& opt) -> std::unique_ptr<engine::InputSource> {
         std::optional<int32_t> level;
         if (opt.level) level = static_cast<int32_t>(*opt.level);
+        if (opt.rounds > 1) {
+            const uint64_t seed = opt.seed ? *opt.seed : std::random_device{}();
+            return std::make_unique<C_AutoplayRounds>(opt.autoplay_delay, level, opt.rounds, seed,
+                                                      [](const std::string& line) {
+                                                          std::fputs((line + "\n").c_str(), stdout);
+                                                          std::fflush(stdout);
+                                                      });
+        }
         return std::make_unique<C_Autoplay>(opt.autoplay_delay, level);
     };
     ext.autoplay_summary = [](uint64_t frames, double wall_ms) {
+        if (C_AutoplayRounds::m_current) return C_AutoplayRounds::m_current->f_Closing();
         return autoplay_summary_line(C_Autoplay::m_summaryLevel, frames, wall_ms);
     };
     ext.check_scene = [](engine::Scene& scene) { return check_play_scene(scene); };

@@ -202,7 +202,10 @@ int run_window(Runtime& runtime, const engine::RunOptions& options, InputSource*
             }
 
             // A window run's trace is followed live (tests/cli/window_e2e.sh): hand each frame's lines on.
-            if (Trace::enabled()) std::fflush(nullptr);
+            if (Trace::enabled()) {
+                Trace::flush();
+                std::fflush(nullptr);
+            }
 
             if (App::quit_requested() || render.bench_done()) break;
             if (frame_limit && frames >= frame_limit) break;

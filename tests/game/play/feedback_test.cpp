@@ -23,6 +23,8 @@
 #include "game/shell/C_Locas.hpp"
 #include "game/shell/C_View.hpp"
 #include "sdk/java/support_library.hpp"
+#include "sdk/mobile_ads/mobile_ads.hpp"
+#include "sdk/mobile_ads/simulation.hpp"
 #include "tests/game/shell/shell_harness.hpp"
 
 namespace {
@@ -238,6 +240,37 @@ TEST_F(FeedbackTest, TheHintStepsAsideAtAPressWithoutChangingItsTiming) {
         EXPECT_FALSE(shown("Game/Finger/finger"));
     }
     EXPECT_FALSE(C_Finger::m_isFinderShow);
+}
+
+// A full-screen ad over the round: a hint under way goes at once, none starts while the ad is up, and the
+// wait for the next starts again when it has gone.
+TEST_F(FeedbackTest, NoHintRunsUnderAFullScreenAd) {
+    using namespace sdk::mobile_ads;
+    Simulation::set_auto_viewer(true);
+    Simulation::configure(nlohmann::json::parse(R"({"units": {"*": {"latency": 0.1, "show_time": 8}}})"));
+    enter(3);
+    InterstitialAd ad("feedback");
+    ad.load_ad(AdRequest());
+    int frames = 0;
+    while (!shown("Game/Finger/finger") && ++frames < 600) h.frame();
+    ASSERT_TRUE(shown("Game/Finger/finger"));
+    ASSERT_TRUE(ad.is_loaded());
+    ad.show();
+    ASSERT_TRUE(Screen::fullscreen());
+    h.frame();
+    EXPECT_FALSE(shown("Game/Finger/finger"));
+    frames = 0;
+    while (Screen::fullscreen() && ++frames < 60 * 12) {
+        h.frame();
+        ASSERT_FALSE(shown("Game/Finger/finger")) << "frame " << frames << " under the ad";
+    }
+    ASSERT_FALSE(Screen::fullscreen());
+    // The next hint waits its whole idle time after the ad.
+    frames = 0;
+    while (!shown("Game/Finger/finger") && ++frames < 600) h.frame();
+    EXPECT_NEAR(frames / 60.0, C_Finger::m_idleTime, 0.05);
+    Screen::reset();
+    Simulation::reset();
 }
 
 // The mob entering a gate is drawn between the gate's opening and its frame.
