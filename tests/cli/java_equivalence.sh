@@ -4,6 +4,9 @@
 # start path, pop-ups, rewards and full-screen ads, with the default network and with a busy one.
 . "$(dirname "$0")/helpers/common.bash"
 
+run --headless --frames 1 --java python
+[ "$RC" -eq 2 ] && grep -q -- "--java" "$TMP/err" || fail "--java python: exit $RC, not a usage error naming --java"
+
 run --headless --frames 1 --java jvm
 if [ "$RC" -eq 2 ] && grep -q "no JVM backend" "$TMP/err"; then
     echo "skipped: $(cat "$TMP/err" | head -1)"
