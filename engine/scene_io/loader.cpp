@@ -11,6 +11,8 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/app/resources.hpp"
 #include "engine/core/log.hpp"
@@ -22,7 +24,10 @@ namespace engine {
 // Lets the loader set a scale without it counting as a change made by game code.
 class SceneLoaderAccess {
   public:
-    static void set_local_scale(Transform& t, Vec3 s) { t.local_scale_ = s; }
+    static void set_local_scale(Transform& t, Vec3 s) {
+        t.local_scale_ = s;
+        t.invalidate();
+    }
 };
 
 }  // namespace engine
@@ -207,6 +212,7 @@ struct Node {
     Vec3 scale{1, 1, 1};
     std::vector<std::unique_ptr<Component>> components;
     std::vector<std::unique_ptr<Node>> children;
+    std::unordered_map<std::string_view, Node*> children_by_name;  // views of the children's names
     Node* parent = nullptr;
     SceneObject* made = nullptr;
 };
@@ -295,10 +301,10 @@ class Loader final : public LoadContext {
             if (doc.is_array()) {
                 for (std::size_t i = 0; i < doc.size(); ++i) {
                     PathScope at(*this, i);
-                    add_unique(roots_, read_object(doc[i], nullptr), nullptr);
+                    add_unique(roots_, roots_by_name_, read_object(doc[i], nullptr), nullptr);
                 }
             } else {
-                roots_.push_back(read_object(doc, nullptr));
+                add_unique(roots_, roots_by_name_, read_object(doc, nullptr), nullptr);
             }
         });
         resolve_references();
@@ -364,13 +370,14 @@ class Loader final : public LoadContext {
         return r;
     }
 
-    void add_unique(std::vector<std::unique_ptr<Node>>& siblings, std::unique_ptr<Node> n, Node* parent) {
-        for (auto& s : siblings)
-            if (s->name == n->name) {
-                throw FieldError{
-                    "duplicate name \"" + n->name + "\" among the " +
-                    (parent ? "children of \"" + parent->name + "\"" : std::string("root objects"))};
-            }
+    // A hash of the names already there: a scene with thousands of siblings loads in linear time.
+    void add_unique(std::vector<std::unique_ptr<Node>>& siblings,
+                    std::unordered_map<std::string_view, Node*>& names, std::unique_ptr<Node> n,
+                    Node* parent) {
+        if (!names.emplace(n->name, n.get()).second) {
+            throw FieldError{"duplicate name \"" + n->name + "\" among the " +
+                             (parent ? "children of \"" + parent->name + "\"" : std::string("root objects"))};
+        }
         siblings.push_back(std::move(n));
     }
 
@@ -426,7 +433,8 @@ class Loader final : public LoadContext {
             PathScope at(*this, "children");
             for (std::size_t i = 0; i < ch->size(); ++i) {
                 PathScope at_i(*this, i);
-                add_unique(n->children, read_object((*ch)[i], n.get(), depth + 1), n.get());
+                add_unique(n->children, n->children_by_name, read_object((*ch)[i], n.get(), depth + 1),
+                           n.get());
             }
         }
         return n;
@@ -449,21 +457,20 @@ class Loader final : public LoadContext {
         return c;
     }
 
-    static Node* find_child(const std::vector<std::unique_ptr<Node>>& list, std::string_view name) {
-        for (auto& n : list)
-            if (n->name == name) return n.get();
-        return nullptr;
+    static Node* find_child(const std::unordered_map<std::string_view, Node*>& names, std::string_view name) {
+        auto it = names.find(name);
+        return it == names.end() ? nullptr : it->second;
     }
 
     Node* find_in_file(std::string_view path) const {
-        const std::vector<std::unique_ptr<Node>>* level = &roots_;
+        const std::unordered_map<std::string_view, Node*>* level = &roots_by_name_;
         Node* n = nullptr;
         while (true) {
             auto slash = path.find('/');
             n = find_child(*level, path.substr(0, slash));
             if (!n || slash == std::string_view::npos) return n;
             path.remove_prefix(slash + 1);
-            level = &n->children;
+            level = &n->children_by_name;
         }
     }
 
@@ -541,6 +548,7 @@ class Loader final : public LoadContext {
     std::optional<std::string> failed_at_;
     int uncaught_at_start_ = std::uncaught_exceptions();
     std::vector<std::unique_ptr<Node>> roots_;
+    std::unordered_map<std::string_view, Node*> roots_by_name_;
     std::vector<ObjectRef> object_refs_;
     std::vector<ComponentRef> component_refs_;
     std::vector<std::pair<Node*, std::function<void(SceneObject*)>>> node_setters_;
@@ -587,6 +595,9 @@ LoadResult load(Scene& scene, const std::filesystem::path& file, LoadOptions opt
         auto doc = is_template ? cached_template(file) : parse_file(file);
         Loader loader(scene, file.string(), is_template);
         loader.read(*doc);
+        // Read into the loader's own tree by now: the document goes before the objects are made, so a large
+        // scene is built in a smaller working set.
+        doc.reset();
         if (!is_template) scene.clear_unkept();
         result.roots = loader.commit(opt);
     } catch (const LoadFailure& f) {

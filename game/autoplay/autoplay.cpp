@@ -1,7 +1,6 @@
 #include "game/autoplay/autoplay.hpp"
 
 #include <algorithm>
-
 #include <cstdio>
 #include <string>
 
@@ -15,11 +14,13 @@
 #include "game/play/C_PointEnd.hpp"
 #include "game/shell/C_Locas.hpp"
 
-C_Autoplay::C_Autoplay(double _delay, std::optional<int32_t> _level)
+C_Autoplay::C_Autoplay(double _delay, std::optional<int32_t> _level, bool _inRound)
     : m_delay(_delay < 0 ? 0 : _delay),
       m_level(_level.value_or(0)),
-      m_buttonName("goLev_" + std::to_string(m_level)) {
+      m_buttonName("goLev_" + std::to_string(m_level)),
+      m_phase(_inRound ? Phase::round : Phase::menu) {
     m_summaryLevel = m_level;
+    if (_inRound) m_actAt = -1;
 }
 
 bool C_Autoplay::f_ToScreen(engine::Vec3 _world, engine::Vec2& _screen) {
@@ -73,7 +74,8 @@ void C_Autoplay::f_Release(engine::InputState& _state) const {
 
 void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& state) {
     // The pointer is only touched while the bot uses it, so an input script may tap in between.
-    if (m_phase != Phase::done && t >= m_giveUp) {
+    if (m_startedAt < 0) m_startedAt = t;
+    if (m_phase != Phase::done && t - m_startedAt >= m_giveUp) {
         m_finished = true;
         m_phase = Phase::done;
     }
@@ -86,7 +88,7 @@ void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& 
             if (!button) {
                 if (f_PickMob()) {
                     m_phase = Phase::round;  // a round is already shown
-                } else if (t >= m_noButton) {
+                } else if (t - m_startedAt >= m_noButton) {
                     engine::Log::error("autoplay: the menu has no button " + m_buttonName);
                     m_finished = true;
                     m_phase = Phase::done;

@@ -8,6 +8,8 @@
 #include "engine/app/prefs.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/transform.hpp"
+#include "game/audio/C_Audio.hpp"
 
 namespace {
 [[noreturn]] void fault(const engine::Component& c, const std::string& what) {
@@ -16,6 +18,7 @@ namespace {
 
 constexpr float m_growDelay = 0.13f;  // seconds before the background starts to grow
 constexpr int32_t m_maxDrawn = 999;   // three digit renderers
+constexpr int32_t m_soundShow = 5;    // "Audio/5_finShow"
 }  // namespace
 
 int32_t C_Finish::f_GetResult() {
@@ -63,6 +66,29 @@ void C_Finish::f_FinishShow() {
     mh_transFinish_bg->set_local_scale({0, 0, 0});
     mh_objFinish->set_active(true);
     start_routine("FinishShow", FinishShow());
+    f_CentreRow(mm_spRenCur, m_homeCur);
+    f_CentreRow(mm_spRenBest, m_homeBest);
+    if (C_Audio::au_sound) C_Audio::f_PlaySound(m_soundShow);
+}
+
+void C_Finish::f_CentreRow(const std::vector<engine::SpriteRenderer*>& _row, std::vector<float>& _home) {
+    if (_row.size() < 3) return;
+    // The places the scene gives the three digits (units right, hundreds left) are kept from the first
+    // opening; the digits shown are then moved together so that they stand centred on the middle place.
+    if (_home.size() != 3) {
+        _home.clear();
+        for (size_t i = 0; i < 3; ++i) _home.push_back(_row[i]->transform().local_position().x);
+    }
+    size_t shown = 0;
+    for (size_t i = 0; i < 3; ++i) shown += _row[i]->sprite() != nullptr;
+    if (shown == 0) return;
+    const float step = _home[0] - _home[1];
+    const float shift = -step * static_cast<float>(3 - shown) / 2;
+    for (size_t i = 0; i < 3; ++i) {
+        engine::Transform& t = _row[i]->transform();
+        const engine::Vec3 p = t.local_position();
+        t.set_local_position({_home[i] + shift, p.y, p.z});
+    }
 }
 
 engine::Routine C_Finish::FinishShow() {

@@ -36,4 +36,8 @@ class C_Finish : public engine::Component {
   private:
     int32_t f_GetResult();
     engine::Routine FinishShow();
+    // Moves the digits shown in a row so that they stand centred where the scene put the row.
+    void f_CentreRow(const std::vector<engine::SpriteRenderer*>& _row, std::vector<float>& _home);
+
+    std::vector<float> m_homeCur, m_homeBest;  // the digits' x in the scene
 };

@@ -16,7 +16,8 @@ sdl=($(pkg-config --cflags sdl2 SDL2_image SDL2_ttf))
 sdl_libs=($(pkg-config --libs sdl2 SDL2_image SDL2_ttf))
 flags="-std=c++20 -O1 -g -fsanitize=thread -DMOBGATES_TSAN_STRESS -I$src ${sdl[*]}"
 core=("$src"/engine/core/*.cpp)
-ads=("$src/tests/sdk/tsan_stress.cpp" "$src"/sdk/mobile_ads/*.cpp "$src/sdk/java/bridge.cpp" "$src/engine/app/screen.cpp")
+ads=("$src/tests/sdk/tsan_stress.cpp" "$src"/sdk/mobile_ads/*.cpp "$src/sdk/java/bridge.cpp" "$src/sdk/java/jvm/jvm.cpp"
+     "$src/engine/app/screen.cpp")
 painter=("$src/tests/engine/backend_sdl/tsan_painter.cpp" "$src/engine/backend/sdl/painter.cpp"
          "$src/engine/backend/sdl/offscreen.cpp")
 obj() { echo "$out/$(echo "${1#"$src"/}" | tr / _).o"; }

@@ -389,6 +389,27 @@ def make_gate():
         d.line(S(x0, y0, x1, y1), fill=shade(stone, 0.65) + (255,), width=2 * SS)
     ell(d, 75, 74, 40, 40, (84, 76, 124, 255))
     save(finish(img, w, h), "Gates/gate")
+    make_gate_frame(w, h, stone)
+
+
+def make_gate_frame(w, h, stone):
+    """The gate's stone frame alone, drawn over the mobs: a mob walking into the gate passes behind it and ends
+    inside the opening instead of on top of the whole gate."""
+    img, d = canvas(w, h)
+    rrect(d, 10, 10, 140, 138, 34, shade(stone, 0.8) + (255,), OUTLINE, 4)
+    rrect(d, 16, 16, 134, 132, 30, stone, None)
+    for a in range(0, 360, 30):
+        ra = math.radians(a)
+        x0, y0 = 75 + math.cos(ra) * 52, 74 + math.sin(ra) * 52
+        x1, y1 = 75 + math.cos(ra) * 60, 74 + math.sin(ra) * 60
+        d.line(S(x0, y0, x1, y1), fill=shade(stone, 0.65) + (255,), width=2 * SS)
+    # The opening, cut out, with the frame's inner edge left on.
+    hole = Image.new("L", img.size, 255)
+    ImageDraw.Draw(hole).rounded_rectangle(S(29, 29, 121, 119), radius=21 * SS, fill=0)
+    img.putalpha(Image.fromarray(np.minimum(np.array(img.getchannel("A")), np.array(hole))))
+    d = ImageDraw.Draw(img)
+    rrect(d, 26, 26, 124, 122, 24, None, OUTLINE, 3)
+    save(finish(img, w, h), "Gates/gate_frame")
 
 
 # ---------------------------------------------------------------- backdrops
@@ -729,6 +750,90 @@ def make_finger():
     save(finish(img, w, h), "UI/finger")
 
 
+# ---------------------------------------------------------------- round feedback
+
+YELLOW = (255, 214, 80, 255)
+
+
+def make_select_ring():
+    """Under the selected mob: a bright ring at its feet."""
+    w, h = 130, 130
+    img, d = canvas(w, h)
+    ell(d, 65, 86, 58, 30, (255, 214, 80, 90))
+    ell(d, 65, 86, 58, 30, None, OUTLINE, 7)
+    ell(d, 65, 86, 56, 28, None, YELLOW, 4)
+    for a in (0, 90, 180, 270):
+        ra = math.radians(a + 45)
+        x, y = 65 + math.cos(ra) * 58, 86 + math.sin(ra) * 30
+        ell(d, x, y, 6, 6, (255, 255, 255, 255), OUTLINE, 2)
+    save(finish(img, w, h), "UI/sel_ring")
+
+
+def make_gate_wrong():
+    """Flashed over a gate that does not take the mob: a red rim and a cross in the corner."""
+    w, h = 170, 170
+    img, d = canvas(w, h)
+    red = (230, 60, 50, 255)
+    rrect(d, 6, 6, 164, 164, 40, None, OUTLINE, 12)
+    rrect(d, 8, 8, 162, 162, 38, None, red, 7)
+    cx, cy = 140, 30
+    ell(d, cx, cy, 22, 22, red, OUTLINE, 4)
+    for sg in (-1, 1):
+        d.line(S(cx - 9, cy - 9 * sg, cx + 9, cy + 9 * sg), fill=(255, 255, 255, 255), width=5 * SS)
+    save(finish(img, w, h), "UI/gate_wrong")
+
+
+def make_arrive():
+    """The burst where a mob reaches its gate: a soft glow and sparkles around it."""
+    w = 200
+    yy, xx = np.mgrid[0:w, 0:w]
+    r = np.hypot(xx - w / 2 + 0.5, yy - w / 2 + 0.5)
+    glow = np.zeros((w, w, 4), dtype=np.uint8)
+    glow[..., :3] = (255, 240, 170)
+    glow[..., 3] = np.clip(np.exp(-((r - 60) / 18) ** 2) * 200, 0, 255).astype(np.uint8)
+    img = Image.fromarray(glow, "RGBA").resize((w * SS, w * SS), Image.BILINEAR)
+    d = ImageDraw.Draw(img)
+    for i in range(8):
+        a = i * math.pi / 4
+        x, y = 100 + math.cos(a) * 78, 100 + math.sin(a) * 78
+        pts = []
+        for j in range(8):
+            rr = 13 if j % 2 == 0 else 5
+            aj = -math.pi / 2 + j * math.pi / 4
+            pts.append((x + math.cos(aj) * rr, y + math.sin(aj) * rr))
+        poly(d, pts, YELLOW if i % 2 == 0 else (255, 255, 255, 255), OUTLINE, 2)
+    save(finish(img, w, w), "UI/arrive")
+
+
+# The slim bar along the top of a round, 440x64: a clock and the seconds until the last wave at the left, a mob
+# and the count sent at the right. The scene puts two digits after the clock (x = -1.35, -1.05 units from the
+# bar's centre) and three after the mob (x = 0.74, 1.04, 1.34), at half size.
+HUD_W, HUD_H = 440, 64
+
+
+def make_hud_bar():
+    img, d = canvas(HUD_W, HUD_H)
+    rrect(d, 2, 4, HUD_W - 2, HUD_H - 2, 28, (0, 0, 0, 70))
+    rrect(d, 2, 2, HUD_W - 2, HUD_H - 6, 28, (40, 34, 70, 215), OUTLINE, 4)
+    d.line(S(HUD_W / 2 - 20, 14, HUD_W / 2 - 20, HUD_H - 18), fill=(255, 255, 255, 70), width=3 * SS)
+    # clock
+    cx, cy = 34, 29
+    ell(d, cx, cy, 19, 19, (255, 250, 235, 255), OUTLINE, 4)
+    d.line(S(cx, cy, cx, cy - 11), fill=OUTLINE, width=4 * SS)
+    d.line(S(cx, cy, cx + 8, cy + 4), fill=OUTLINE, width=4 * SS)
+    img = finish(img, HUD_W, HUD_H)
+    mob = draw_mob(0, "v", 0).resize((54, 54), Image.LANCZOS)
+    img.paste(mob, (HUD_W // 2 + 2, 2), mob)
+    save(img, "UI/hud_bar")
+
+
+def make_feedback():
+    make_select_ring()
+    make_gate_wrong()
+    make_arrive()
+    make_hud_bar()
+
+
 # ---------------------------------------------------------------- audio
 
 def write_wav(samples, path):
@@ -890,6 +995,7 @@ def main():
     make_finish_back()
     make_digits()
     make_finger()
+    make_feedback()
     make_clips()
     make_music()
 

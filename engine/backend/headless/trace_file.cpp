@@ -6,8 +6,7 @@
 namespace engine {
 
 std::unique_ptr<FileTraceSink> FileTraceSink::open(const std::string& target, std::string* error) {
-    if (target == "-")
-        return std::unique_ptr<FileTraceSink>(new FileTraceSink(stdout, false, "standard output"));
+    if (target == "-") return std::unique_ptr<FileTraceSink>(new FileTraceSink(stdout, false, "standard output"));
     std::FILE* f = std::fopen(target.c_str(), "wb");
     if (!f) {
         if (error) *error = target + ": cannot write the trace: " + std::strerror(errno);
@@ -17,6 +16,7 @@ std::unique_ptr<FileTraceSink> FileTraceSink::open(const std::string& target, st
 }
 
 FileTraceSink::~FileTraceSink() {
+    write_pending();
     if (owned_)
         std::fclose(file_);
     else
@@ -28,15 +28,23 @@ void FileTraceSink::note_error() {
 }
 
 void FileTraceSink::write_line(std::string_view json_line) {
-    if (std::fwrite(json_line.data(), 1, json_line.size(), file_) != json_line.size() ||
-        std::fputc('\n', file_) == EOF)
-        note_error();
+    pending_.append(json_line);
+    pending_ += '\n';
+    // Standard output is shared with the summary lines, which must come after the lines before them.
+    if (pending_.size() >= batch || !owned_) write_pending();
 }
 
-bool FileTraceSink::flush() {
+void FileTraceSink::write_pending() {
+    if (pending_.empty()) return;
+    errno = 0;
+    if (std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size()) note_error();
+    pending_.clear();
+}
+
+void FileTraceSink::flush() {
+    write_pending();
     errno = 0;
     if (std::fflush(file_) != 0 || std::ferror(file_)) note_error();
-    return error_.empty();
 }
 
 }  // namespace engine

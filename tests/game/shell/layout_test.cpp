@@ -109,7 +109,8 @@ class LayoutTest : public ::testing::TestWithParam<Size> {
         const float banner = banner_top();
         std::vector<std::pair<const C_Button*, Box>> shown;
         for (C_Button* b : h.scene.find_components<C_Button>(true))
-            if (b->active_in_hierarchy()) shown.emplace_back(b, drawn(*b->get_component<engine::SpriteRenderer>()));
+            if (b->active_in_hierarchy())
+                shown.emplace_back(b, drawn(*b->get_component<engine::SpriteRenderer>()));
         EXPECT_EQ(shown.size(), expected) << where;
         for (size_t i = 0; i < shown.size(); ++i) {
             const auto& [button, box] = shown[i];
@@ -139,6 +140,14 @@ class LayoutTest : public ::testing::TestWithParam<Size> {
             const Box box = drawn(*gate->get_component<engine::SpriteRenderer>());
             EXPECT_TRUE(box.inside(W, banner)) << where << " " << gate->object().name() << " " << box;
         }
+        // The bar along the top: on the screen, clear of every gate.
+        engine::SceneObject* bar = h.scene.find_path("Game/Hud/bar");
+        ASSERT_TRUE(bar && bar->active_in_hierarchy()) << where;
+        const Box hud = drawn(*bar->get_component<engine::SpriteRenderer>());
+        EXPECT_TRUE(hud.inside(W, banner)) << where << " bar " << hud;
+        for (C_PointEnd* gate : loca.mmh_pointEnd)
+            EXPECT_FALSE(hud.overlaps(drawn(*gate->get_component<engine::SpriteRenderer>())))
+                << where << " bar over " << gate->object().name();
         const engine::Vec2 mob = C_Mobs::mm_mobs.at(0)->mh_spRenIcon->sprite()->world_size();
         for (size_t i = 0; i < loca.mmh_pointStart.size(); ++i) {
             const engine::Vec3 p = loca.mmh_pointStart[i]->position();
@@ -156,6 +165,13 @@ class LayoutTest : public ::testing::TestWithParam<Size> {
 
 TEST_P(LayoutTest, MenuRoundsAndPanelFitTheScreen) {
     check_buttons("menu", 9);
+    const Box title = drawn(*h.scene.find_path("Menu/title")->get_component<engine::SpriteRenderer>());
+    EXPECT_TRUE(title.inside(static_cast<float>(engine::Screen::width()), banner_top())) << "title " << title;
+    for (C_Button* b : h.scene.find_components<C_Button>(true)) {
+        if (!b->active_in_hierarchy()) continue;
+        EXPECT_FALSE(title.overlaps(drawn(*b->get_component<engine::SpriteRenderer>())))
+            << "the title over " << b->object().name();
+    }
     for (int k = 0; k < 6; ++k) {
         C_Locas::f_SetLocaActive(k);
         view->OnNextScena(C_Enums::Scena::game);
@@ -175,15 +191,16 @@ TEST_P(LayoutTest, MenuRoundsAndPanelFitTheScreen) {
     EXPECT_EQ(log.count(engine::LogLevel::error), 0) << (log.lines.empty() ? "" : log.lines.back().second);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, LayoutTest,
-    ::testing::Values(Size{720, 1280, "9:16"}, Size{1080, 1920, "9:16"}, Size{480, 960, "9:18"},
-                      Size{1080, 2160, "9:18"}, Size{720, 1560, "9:19.5"}, Size{1080, 2340, "9:19.5"},
-                      Size{720, 1600, "9:20"}, Size{1080, 2400, "9:20"}, Size{1440, 3200, "9:20"},
-                      Size{1080, 2520, "9:21"}, Size{768, 1024, "3:4"}, Size{1536, 2048, "3:4"},
-                      Size{800, 1280, "10:16"}, Size{1600, 2560, "10:16"}),
-    [](const ::testing::TestParamInfo<Size>& i) {
-        return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
-    });
+INSTANTIATE_TEST_SUITE_P(Shapes, LayoutTest,
+                         ::testing::Values(Size{720, 1280, "9:16"}, Size{1080, 1920, "9:16"},
+                                           Size{480, 960, "9:18"}, Size{1080, 2160, "9:18"},
+                                           Size{720, 1560, "9:19.5"}, Size{1080, 2340, "9:19.5"},
+                                           Size{720, 1600, "9:20"}, Size{1080, 2400, "9:20"},
+                                           Size{1440, 3200, "9:20"}, Size{1080, 2520, "9:21"},
+                                           Size{768, 1024, "3:4"}, Size{1536, 2048, "3:4"},
+                                           Size{800, 1280, "10:16"}, Size{1600, 2560, "10:16"}),
+                         [](const ::testing::TestParamInfo<Size>& i) {
+                             return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
+                         });
 
 }  // namespace
