@@ -139,14 +139,14 @@ bool write(std::string_view key, Kind kind, const std::function<void(sqlite3_stm
                  "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
                  "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
     if (!st) {
-        Log::warning("Prefs: cannot write '" + std::string(key) + "'");
+        Log::error("Prefs: cannot write '" + std::string(key) + "'");
         return false;
     }
     st.bind(1, key);
     sqlite3_bind_int(st.get(), 2, static_cast<int>(kind));
     bind_value(st.get());
     if (sqlite3_step(st.get()) != SQLITE_DONE) {
-        Log::warning("Prefs: cannot write '" + std::string(key) + "': " + sqlite3_errmsg(db()));
+        Log::error("Prefs: cannot write '" + std::string(key) + "': " + sqlite3_errmsg(db()));
         return false;
     }
     return true;
@@ -181,13 +181,13 @@ bool Prefs::open(const fs::path& data_dir) {
     if (!s.db) {
         fs::path moved;
         if (fs::exists(file, ec) && set_aside(file, moved)) {
-            Log::warning("Prefs file '" + file.string() + "' is damaged (" + error + "); moved it to '" +
-                         moved.string() + "' and started a fresh one");
+            Log::error("Prefs file '" + file.string() + "' is damaged (" + error + "); moved it to '" +
+                       moved.string() + "' and started a fresh one");
             s.db = open_db(file.string(), error);
         }
         if (!s.db) {
-            Log::warning("Prefs file '" + file.string() + "' cannot be used (" + error +
-                         "); keeping preferences in memory for this run");
+            Log::error("Prefs file '" + file.string() + "' cannot be used (" + error +
+                       "); keeping preferences in memory for this run");
             s.db = open_memory();
             return false;
         }
@@ -255,8 +255,7 @@ void Prefs::delete_key(std::string_view key) {
     Statement st(db(), "DELETE FROM prefs WHERE key = ?1");
     if (!st) return;
     st.bind(1, key);
-    if (sqlite3_step(st.get()) != SQLITE_DONE)
-        Log::warning("Prefs: cannot delete '" + std::string(key) + "'");
+    if (sqlite3_step(st.get()) != SQLITE_DONE) Log::error("Prefs: cannot delete '" + std::string(key) + "'");
 }
 
 }  // namespace engine

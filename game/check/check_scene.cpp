@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/app/resources.hpp"
-#include "engine/core/scene.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/render/camera.hpp"
 #include "game/audio/C_Audio.hpp"
@@ -170,8 +170,9 @@ struct Checker {
         wired(mobs, mobs && mobs->mc_finish && mobs->mc_finder, "C_Mobs needs mc_finish and mc_finder");
         const C_Finish* finish = single<C_Finish>(scene, "C_Finish");
         wired(finish,
-              finish && finish->mh_objFinish && finish->mh_transFinish_bg && all_set(finish->mm_spRenCur, 3) &&
-                  all_set(finish->mm_spRenBest, 3) && all_set(finish->mm_numbers, 10),
+              finish && finish->mh_objFinish && finish->mh_transFinish_bg &&
+                  all_set(finish->mm_spRenCur, 3) && all_set(finish->mm_spRenBest, 3) &&
+                  all_set(finish->mm_numbers, 10),
               "C_Finish needs mh_objFinish, mh_transFinish_bg, three renderers in mm_spRenCur and in "
               "mm_spRenBest, and the ten digits in mm_numbers");
         const C_Finger* finger = single<C_Finger>(scene, "C_Finger");
@@ -197,6 +198,18 @@ struct Checker {
 };
 
 }  // namespace
+
+bool is_play_scene(engine::Scene& scene) {
+    for (const engine::SceneObject* o : scene.objects()) {
+        if (o->compare_tag("l") || o->compare_tag("m") || o->compare_tag("pe") || o->compare_tag("b"))
+            return true;
+        if (o->get_component<C_View>() || o->get_component<C_Fader>() || o->get_component<C_Game>() ||
+            o->get_component<C_Mobs>() || o->get_component<C_Finish>() || o->get_component<C_Finger>() ||
+            o->get_component<C_Touch>())
+            return true;
+    }
+    return false;
+}
 
 std::vector<std::string> check_play_scene(engine::Scene& scene) {
     Checker c;

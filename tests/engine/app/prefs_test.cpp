@@ -75,7 +75,7 @@ TEST_F(PrefsTest, DamagedFileIsSetAsideAndReplaced) {
         log.lines.clear();
         std::ofstream(dir / "prefs.sqlite", std::ios::binary) << c.content;
         Prefs::open(dir);
-        EXPECT_TRUE(log.contains(LogLevel::warning, "is damaged"));
+        EXPECT_TRUE(log.contains(LogLevel::error, "is damaged"));
         ASSERT_EQ(damaged_files().size(), 1u);
         // The game goes on with a fresh store, and it persists.
         Prefs::set_int("res", 3);
@@ -93,7 +93,7 @@ TEST_F(PrefsTest, ForeignTableLayoutIsSetAside) {
               SQLITE_OK);
     sqlite3_close(db);
     ASSERT_TRUE(Prefs::open(dir));
-    EXPECT_TRUE(log.contains(LogLevel::warning, "unexpected table layout"));
+    EXPECT_TRUE(log.contains(LogLevel::error, "unexpected table layout"));
     EXPECT_EQ(damaged_files().size(), 1u);
     Prefs::set_int("k", 1);
     EXPECT_EQ(Prefs::get_int("k"), 1);
