@@ -1,6 +1,7 @@
 #include "game/check/check_scene.hpp"
 
 #include <charconv>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -40,6 +41,13 @@ bool active_in_file(const engine::SceneObject& o) {
     for (const engine::SceneObject* p = &o; p; p = p->parent())
         if (!p->active_self()) return false;
     return true;
+}
+
+// "1.08": the height as the game writes it, without trailing zeros.
+std::string walk_in_height() {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(C_Mob::m_posStartY));
+    return text;
 }
 
 // World y from the file's positions and scales (the transforms of an uncreated load are complete).
@@ -100,10 +108,10 @@ struct Checker {
             if (!s)
                 add(o, "start point " + std::to_string(i) + " is not set");
             else if (world_y(s->object()) >= C_Mob::m_posStartY)
-                // A mob walks in downward from that height and waits once below its start point.
-                add(s->object(), "start point is not below the walk-in height " +
-                                     std::to_string(C_Mob::m_posStartY) +
-                                     ", so its mob never stops walking in");
+                // A mob appears at that height and walks down until it is below its start point; from
+                // there or above, the first step already ends the walk-in.
+                add(s->object(), "start point is not below the walk-in height " + walk_in_height() +
+                                     ", so its mob stops after one frame and waits above its start point");
         }
         if (loca->mmh_pointEnd.size() < m_gatesMin)
             add(o, "level has " + std::to_string(loca->mmh_pointEnd.size()) + " gates, needs at least " +

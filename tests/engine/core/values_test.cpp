@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
+#include <vector>
 
 #include "engine/core/curve.hpp"
 #include "engine/core/random.hpp"
@@ -51,6 +53,25 @@ TEST(Random, BoundsAndSeeding) {
     int32_t a = Random::range(0, 1000000);
     Random::seed(7);
     EXPECT_EQ(Random::range(0, 1000000), a);
+
+    // The widest spans still land inside.
+    for (int i = 0; i < 100; ++i) {
+        int32_t w = Random::range(INT32_MIN, INT32_MAX);
+        ASSERT_LT(w, INT32_MAX);
+    }
+}
+
+// A seed gives the same draws with every C++ library and platform, so a seeded round replays anywhere.
+TEST(Random, SeededDrawsArePinned) {
+    Random::seed(2024);
+    std::vector<int32_t> ints;
+    for (int i = 0; i < 6; ++i) ints.push_back(Random::range(0, 6));
+    ints.push_back(Random::range(-1000, 1000));
+    ints.push_back(Random::range(INT32_MIN, INT32_MAX));
+    std::vector<float> reals{Random::value(), Random::range(10.0f, 21.0f)};
+    EXPECT_EQ(ints, (std::vector<int32_t>{3, 4, 1, 2, 0, 0, 872, 286989069}));
+    EXPECT_FLOAT_EQ(reals[0], 0.23346521f);
+    EXPECT_FLOAT_EQ(reals[1], 15.876535f);
 }
 
 }  // namespace
