@@ -390,6 +390,9 @@ int run(int argc, char** argv) {
 
     if (p.java == "jvm") {
         sdk::java::jvm::set_options({.classpath = {}, .assets_dir = o.assets_dir});
+        // The JVM itself starts on the first crossing; what would stop it is told here.
+        if (std::string why = sdk::java::jvm::problem(); !why.empty())
+            return usage_error("--java jvm: " + why);
         sdk::java::set_backend(sdk::java::Backend::Jvm);
     }
     struct ModelAgain {

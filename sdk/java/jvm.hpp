@@ -42,6 +42,9 @@ Stats stats();
 
 // Starts the JVM now (else the first crossing does); throws JavaException when it cannot.
 void start();
+// Without starting it: why the JVM could not start (libjvm cannot be loaded, the makers' jar is missing), or
+// empty when nothing is seen to be wrong.
+std::string problem();
 
 // The backend's side of the bridge's calls (bridge.cpp).
 ObjectRef create(std::string_view class_name, const Args& args);

@@ -4,6 +4,9 @@
 # start path, pop-ups, rewards and full-screen ads, with the default network and with a busy one.
 . "$(dirname "$0")/helpers/common.bash"
 
+run --headless --frames 1 --java python
+[ "$RC" -eq 2 ] && grep -q -- "--java" "$TMP/err" || fail "--java python: exit $RC, not a usage error naming --java"
+
 run --headless --frames 1 --java jvm
 if [ "$RC" -eq 2 ] && grep -q "no JVM backend" "$TMP/err"; then
     echo "skipped: $(cat "$TMP/err" | head -1)"
@@ -55,7 +58,8 @@ cat >"$TMP/busy.json" <<'JSON'
            "ca-app-pub-3940256099942544/6300978111": {"fail": "Network Error", "latency": 0.5},
            "demo-admob-banner-high": {"fail": "No Fill", "latency": 0.2},
            "demo-admob-banner-low": {"fail": "Network Error", "latency": 0.3},
-           "demo-admob-inter-high": {"fail": "No Fill"}},
+           "demo-admob-inter-high": {"fail": "No Fill"},
+           "demo-admob-banner-medium": {"answers": ["No Fill", "Network Error", "fill", "No Fill"]}},
  "java": {"ready_after": 0.2, "retry_after": 2.0}}
 JSON
 

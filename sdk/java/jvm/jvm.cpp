@@ -21,6 +21,9 @@ Stats stats() {
 void start() {
     unavailable();
 }
+std::string problem() {
+    return "this build has no JVM backend: no JDK was found when it was built";
+}
 ObjectRef create(std::string_view, const Args&) {
     unavailable();
 }
@@ -225,8 +228,8 @@ void start_locked(Vm& v) {
         throw JavaException(v.failure);
     }
     std::string cp = "-Djava.class.path=" + class_path(v.options);
-    // -Xrs: the game keeps its own signal handling. A small serial heap keeps the footprint a phone's; the small
-    // young generation is collected every few minutes instead of touching fresh pages for an hour.
+    // -Xrs: the game keeps its own signal handling. A small serial heap keeps the footprint a phone's; the
+    // small young generation is collected every few minutes instead of touching fresh pages for an hour.
     std::vector<std::string> opts{cp,
                                   "-Xrs",
                                   "-XX:+UseSerialGC",
@@ -791,6 +794,20 @@ Stats stats() {
 
 void start() {
     running_vm();
+}
+
+std::string problem() {
+    Vm& v = vm();
+    std::lock_guard lock(v.mutex);
+    if (v.started) return {};
+    if (!v.failure.empty()) return v.failure;
+    std::string error;
+    if (!open_libjvm(error)) return "the JVM could not be loaded: " + error;
+    std::string cp = class_path(v.options);
+    std::string jar = cp.substr(cp.rfind(':') + 1);
+    std::error_code ec;
+    if (!std::filesystem::exists(jar, ec)) return "the makers' Java libraries are missing: " + jar;
+    return {};
 }
 
 ObjectRef create(std::string_view class_name, const Args& args) {
