@@ -16,7 +16,7 @@ deb=$(ls "$TMP"/pkg/mobgates_*.deb 2>/dev/null | head -1)
 dpkg-deb -f "$deb" Depends | grep -q "libsdl2-2.0-0" || fail "the package does not depend on SDL2"
 root="$TMP/root"
 dpkg-deb -x "$deb" "$root"
-for f in usr/bin/mobgates usr/share/mobgates/scenes/main.json usr/share/applications/mobgates.desktop \
+for f in usr/bin/mobgates usr/lib/mobgates/libmobgates_sdl.so usr/share/mobgates/scenes/main.json usr/share/applications/mobgates.desktop \
     usr/share/pixmaps/mobgates.png; do
     [ -e "$root/$f" ] || fail "not in the package: $f"
 done
