@@ -17,7 +17,7 @@ class Scene;
 class Transform;
 
 class Component {
-public:
+  public:
     virtual ~Component();
 
     SceneObject& object() const { return *object_; }
@@ -35,6 +35,8 @@ public:
     // Set false in a constructor for components without on_frame / on_gui work, so the frame loop skips them.
     bool wants_frame = true;
     bool wants_gui = false;
+    // on_gui goes on while the app is paused (engine/core/app_pause.hpp): for what covers the app.
+    bool gui_while_paused = false;
 
     // Stepped routines, started and stopped by name. Starting runs the first step inside this call.
     // Stopping a name ends every running instance of it; several instances may run at once. A routine
@@ -44,8 +46,8 @@ public:
     void stop_all_routines();
     bool routine_running(std::string_view name) const;
 
-    // A call by name after `delay` seconds of game time (runs after the routines of the frame it falls due in).
-    // Unlike routines, it still runs when the object has gone inactive meanwhile.
+    // A call by name after `delay` seconds of game time (runs after the routines of the frame it falls due
+    // in). Unlike routines, it still runs when the object has gone inactive meanwhile.
     void invoke(std::string_view name, float delay, std::function<void()> call);
     void cancel_invoke(std::string_view name);
     bool is_invoking(std::string_view name) const;
@@ -53,7 +55,7 @@ public:
     bool created() const { return created_; }
     bool started() const { return started_; }
 
-private:
+  private:
     friend class Scene;
     friend class SceneObject;
     SceneObject* object_ = nullptr;

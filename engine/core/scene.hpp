@@ -16,7 +16,7 @@
 namespace engine {
 
 class Scene {
-public:
+  public:
     Scene();
     ~Scene();
     Scene(const Scene&) = delete;
@@ -71,9 +71,10 @@ public:
     const std::vector<SceneObject*>& objects() const { return objects_; }  // creation order
     std::vector<SceneObject*> roots() const;
 
-    // One frame of the update loop, in this order: advance the clock; drain work posted to the main thread;
-    // on_start of newcomers; on_frame of active components in scene order; routines that are due; delayed
-    // calls that are due. Drawing, the GUI pass and audio are the runtime's.
+    // One frame of the update loop, in this order: advance the clock; work on the run clock; then, unless the
+    // app is paused (and game time then stands still), events held back by a pause, work posted to the main
+    // thread; on_start of newcomers; on_frame of active components in scene order; routines that are due;
+    // delayed calls that are due. Drawing, the GUI pass and audio are the runtime's.
     void update(float dt);
     void gui_pass();
 
@@ -95,7 +96,7 @@ public:
     void on_component_attached(Component& c);
     void on_hierarchy_changed(SceneObject& root_of_change, bool was_active);
 
-private:
+  private:
     void refresh_lists();
     void bump_version();
     struct Impl;
