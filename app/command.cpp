@@ -12,8 +12,8 @@
 #include <system_error>
 
 #include "ads/register_ads.hpp"
-#include "engine/app/extensions.hpp"
 #include "engine/app/app.hpp"
+#include "engine/app/extensions.hpp"
 #include "engine/app/resources.hpp"
 #include "engine/app/runtime.hpp"
 #include "engine/backend/headless/input_script.hpp"
@@ -39,30 +39,37 @@ constexpr double default_headless_cap = 600.0;
 constexpr double fallback_round_seconds = 40.0;
 
 constexpr const char* help_footer = R"(
-A headless run lasts --seconds of game time or --frames frames, or until the app quits; without
+A headless run lasts --seconds of run time or --frames frames, or until the app quits; without
 them an --autoplay run ends when the bot is done (1.5 s after the finish panel opens) or after
-the --screenshot frame, whichever is later, and any other run stops after 600 s of game time. Without a display, the window falls back to a headless
-autoplay round of 40 s.
+the --screenshot frame, whichever is later, and any other run stops after 600 s. Without a display, the window falls back to a headless
+autoplay round of 40 s. Run time is game time until a full-screen ad pauses the app: game time
+then stands still while run time (script times, --seconds, --at) goes on.
 
 Input script (--input): one event a line, '#' starts a comment. An event fires in the first
-frame whose game time at its start is at least T (seconds).
+frame whose run time at its start is at least T (seconds).
   T down TARGET       the pointer goes down          T up TARGET     the pointer goes up
   T move TARGET       the pointer moves              T tap TARGET    down in that frame, up in the next
   T key back          the Back key (Escape)
   T answer quit N     the next quit dialog answers N
   T answer popup N    the next pop-up answers N
   T quit              the app is asked to end
+  T ad close          the full-screen ad on screen is closed (even before its close button shows)
+  T ads OPERATION [KEY [VALUE]]   a call of the ad facade, its answers to the trace (kind ads):
+      InterstitialShow, RewardShow [KEY [VALUE]], RewardShowIgnore [KEY [VALUE]] (no interval),
+      QSupport.InterstitialShow, QSupport.RewardShow ..., QSupport.RewardShowIgnore ... (gated by
+      the ads-off switch), BannerShow, BannerHide, DisableAds, EnableAds,
+      RewardAddLoadingStatus, RewardRemoveLoadingStatus
 TARGET is X,Y in screen pixels (origin top-left), @NAME (the first object active in the
 hierarchy with that name), @TAG:NAME (the same, with that tag too) or @A/B/C (an object by its
 path from the root); an object target is its world position projected to the screen. Double
 quotes keep blanks and '#' inside a target: "@Main Camera".
 
 Trace (--trace): JSON Lines; every line has frame (from 1), t (game time at the start of that
-frame) and kind. Kinds: log (level, text), active (object, active), scale (object, scale),
+frame), run_t (run time, once it differs from t) and kind. Kinds: log (level, text), active (object, active), scale (object, scale),
 sound (source, clip, oneshot), volume (source, volume), prefs (key, value), url (address),
 analytics (name, params), java (op, class, method, args), sprite (object, sprite),
 color (object, color [r, g, b, a]), enabled (object, component, enabled),
-ad (op, format, unit, ...), quit. What happens while the scene loads, before the first frame,
+ad (op, format, unit, ...), ads (op, and the answer), pause (paused, reason), quit. What happens while the scene loads, before the first frame,
 carries frame 1 and t 0.
 
 Exit codes: 0 ok; 1 --check-scene findings, a screenshot that could not be written, or a fault
@@ -247,7 +254,7 @@ int parse(int argc, char** argv, Parsed& p) {
     app.get_formatter()->column_width(34);
 
     app.add_flag("--headless", o.headless, "No window; fixed time step");
-    app.add_option("--seconds", o.seconds, "How long a headless run lasts, in seconds of game time")
+    app.add_option("--seconds", o.seconds, "How long a headless run lasts, in seconds of run time")
         ->check(non_negative);
     app.add_option("--frames", o.frames, "How long a headless run lasts, in frames")->check(whole_number);
     app.add_option("--dt", o.dt, "Headless frame time in seconds (default 1/60)")->check(positive);
@@ -279,9 +286,9 @@ int parse(int argc, char** argv, Parsed& p) {
                    "Load a scene (FILE, or the --scene one) without running it and report what is wrong with "
                    "its data")
         ->expected(0, 1);
-    app.add_option("--screenshot", o.screenshot, "Write the frame drawn at game time --at as PNG");
+    app.add_option("--screenshot", o.screenshot, "Write the frame drawn at run time --at as PNG");
     auto* at =
-        app.add_option("--at", o.screenshot_at, "Game time in seconds of the --screenshot frame (default 0)")
+        app.add_option("--at", o.screenshot_at, "Run time in seconds of the --screenshot frame (default 0)")
             ->check(non_negative);
 
     for (auto [flag, form] : {std::pair{"--seconds", "S"},
@@ -341,6 +348,8 @@ int run(int argc, char** argv) {
     std::filesystem::create_directories(o.data_dir, ec);
     if (ec) return usage_error("--data-dir: cannot create " + o.data_dir.string() + ": " + ec.message());
 
+    // Before the script is read: the ad layer adds its own script events.
+    register_everything();
     engine::ScriptParse script;
     if (!o.input.empty()) {
         script = engine::load_input_script(o.input);
@@ -364,7 +373,6 @@ int run(int argc, char** argv) {
         ~TraceOff() { engine::Trace::set_sink(nullptr); }
     } trace_off;
 
-    register_everything();
     for (auto& hook : extensions().before_load) hook(o);
 
     engine::RuntimeConfig cfg;
