@@ -32,6 +32,9 @@ class Component {
     virtual void on_start() {}
     virtual void on_frame() {}
     virtual void on_gui() {}
+    // When the object leaves the active hierarchy after this component has started; its routines are already
+    // stopped, so this is where a component puts back what a routine cut short would have restored.
+    virtual void on_disable() {}
     // Set false in a constructor for components without on_frame / on_gui work, so the frame loop skips them.
     bool wants_frame = true;
     bool wants_gui = false;
@@ -62,6 +65,8 @@ class Component {
     bool created_ = false;
     bool started_ = false;
     bool start_queued_ = false;
+    std::size_t start_slot_ = 0;  // its place in the start queue while start_queued_
+    bool scheduled_ = false;      // has started a routine or an invoke at some time
     // Started and on an object active in the hierarchy: the frame loop tests only this flag.
     bool ticking_ = false;
 };

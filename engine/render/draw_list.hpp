@@ -26,6 +26,7 @@ struct DrawGui {
 
 struct DrawList {
     Color clear{};
+    float pixels_per_unit = 0;  // the camera's screen pixels per world unit; 0 without a camera
     std::vector<DrawSprite> sprites;
     std::vector<DrawGui> gui;
     void reset() {

@@ -145,7 +145,9 @@ UnitBehaviour parse_unit(const nlohmann::json& j, const std::string& where) {
     if (!j.is_object()) throw std::runtime_error(where + ": expected an object");
     UnitBehaviour b;
     bool fill_or_fail = false;
-    for (auto& [key, v] : j.items()) {
+    for (auto& item : j.items()) {
+        const std::string& key = item.key();
+        const nlohmann::json& v = item.value();
         auto bad = [&](const char* want) {
             return std::runtime_error(where + "." + key + ": expected " + want);
         };

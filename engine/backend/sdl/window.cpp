@@ -12,10 +12,6 @@
 #include <fstream>
 #include <thread>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "engine/app/app.hpp"
 #include "engine/app/screen.hpp"
 #include "engine/backend/sdl/bench_probe.hpp"
@@ -23,6 +19,7 @@
 #include "engine/backend/sdl/offscreen.hpp"
 #include "engine/backend/sdl/painter.hpp"
 #include "engine/backend/sdl/pointer.hpp"
+#include "engine/backend/sdl/renderer_choice.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/trace.hpp"
 
@@ -113,11 +110,6 @@ bool display_available() {
 
 int run_window(Runtime& runtime, const engine::RunOptions& options, InputSource* extra) {
     BenchProbe probe;
-#if defined(__GLIBC__)
-    // Decoded images are megabytes each and freed as soon as they are uploaded; a fixed threshold keeps them
-    // out of the heap, so their memory goes back to the system (the adaptive one kept ~15 MB resident).
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::error(std::string("no window: ") + SDL_GetError());
         return 2;
@@ -138,8 +130,8 @@ int run_window(Runtime& runtime, const engine::RunOptions& options, InputSource*
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return 2;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+    SDL_Renderer* renderer =
+        create_renderer(window, parse_renderer_mode(options.renderer).value_or(RendererMode::automatic));
     if (!renderer) {
         Log::error(std::string("no renderer: ") + SDL_GetError());
         SDL_DestroyWindow(window);
@@ -210,7 +202,10 @@ int run_window(Runtime& runtime, const engine::RunOptions& options, InputSource*
             }
 
             // A window run's trace is followed live (tests/cli/window_e2e.sh): hand each frame's lines on.
-            if (Trace::enabled()) std::fflush(nullptr);
+            if (Trace::enabled()) {
+                Trace::flush();
+                std::fflush(nullptr);
+            }
 
             if (App::quit_requested() || render.bench_done()) break;
             if (frame_limit && frames >= frame_limit) break;

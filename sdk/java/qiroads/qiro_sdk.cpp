@@ -150,16 +150,17 @@ class QiroSdk : public Instance {
         NativeUi::show_toast({std::move(message), show_time, now, now + (show_time > 0 ? 3.5 : 2.0)});
     }
     void Popups3(std::string title, std::string mess, std::string yes) {
-        NativeUi::show_popup({std::move(title), std::move(mess), {std::move(yes)}, listener_});
+        NativeUi::show_popup({std::move(title), std::move(mess), {std::move(yes)}, listener_, {}});
     }
     void Popups4(std::string title, std::string mess, std::string yes, std::string no) {
-        NativeUi::show_popup({std::move(title), std::move(mess), {std::move(yes), std::move(no)}, listener_});
+        NativeUi::show_popup({std::move(title), std::move(mess), {std::move(yes), std::move(no)}, listener_, {}});
     }
     void Popups5(std::string title, std::string mess, std::string yes, std::string no, std::string later_) {
         NativeUi::show_popup({std::move(title),
                               std::move(mess),
                               {std::move(yes), std::move(no), std::move(later_)},
-                              listener_});
+                              listener_,
+                              {}});
     }
     void AppTryQuit(int32_t language) {
         QuitDialog d = quit_texts(language);
