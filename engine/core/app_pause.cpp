@@ -15,6 +15,7 @@ namespace {
 
 struct PauseState {
     std::atomic<int> depth{0};
+    std::atomic<uint64_t> pauses{0};
     std::vector<std::function<void()>> waiting;  // main thread only
 };
 PauseState& pause_state() {
@@ -53,8 +54,9 @@ bool AppPause::paused() {
 }
 
 void AppPause::pause(std::string_view reason) {
-    if (pause_state().depth.fetch_add(1, std::memory_order_acq_rel) == 0 && Trace::enabled())
-        Trace::emit("pause", {{"paused", true}, {"reason", std::string(reason)}});
+    if (pause_state().depth.fetch_add(1, std::memory_order_acq_rel) != 0) return;
+    pause_state().pauses.fetch_add(1, std::memory_order_acq_rel);
+    if (Trace::enabled()) Trace::emit("pause", {{"paused", true}, {"reason", std::string(reason)}});
 }
 
 void AppPause::resume() {
@@ -63,6 +65,10 @@ void AppPause::resume() {
     if (was <= 0) return;  // an unmatched resume changes nothing
     d.store(was - 1, std::memory_order_release);
     if (was == 1 && Trace::enabled()) Trace::emit("pause", {{"paused", false}});
+}
+
+uint64_t AppPause::pauses() {
+    return pause_state().pauses.load(std::memory_order_acquire);
 }
 
 void AppPause::deliver(std::function<void()> event) {

@@ -5,6 +5,7 @@
 //
 // Game code may ask paused() (a hint that should not run under an ad, say); nothing it does runs meanwhile.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -18,6 +19,9 @@ class AppPause {
     // traced as `pause` (paused true / false).
     static void pause(std::string_view reason);
     static void resume();
+    // How many times the app has gone from running to paused: game code that must react to a pause it
+    // could not watch (it did not run meanwhile) compares this with the count it saw last.
+    static uint64_t pauses();
 
     // How outside events (an SDK's callbacks) reach the game: at once while the app runs; while it is paused
     // (or while events from a pause still wait) queued, and delivered in order at the start of the first
