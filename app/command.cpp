@@ -19,8 +19,7 @@
 #include "engine/backend/headless/input_script.hpp"
 #include "engine/backend/headless/runner.hpp"
 #include "engine/backend/headless/trace_file.hpp"
-#include "engine/backend/sdl/offscreen.hpp"
-#include "engine/backend/sdl/window.hpp"
+#include "engine/backend/window_backend.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/scene_io/loader.hpp"
 #include "engine/scene_io/registry.hpp"
@@ -109,7 +108,10 @@ class ScreenshotCapture : public engine::RenderBackend {
     ScreenshotCapture(std::filesystem::path file, int w, int h) : file_(std::move(file)), w_(w), h_(h) {}
     void present(const engine::DrawList& list) override {
         done = true;
-        ok = engine::sdl::render_png(list, w_, h_, file_);
+        std::string error;
+        const engine::WindowBackend* b = engine::window_backend(&error);
+        if (!b) std::cerr << "mobgates: no screenshot: " << error << "\n";
+        ok = b && b->render_png(list, w_, h_, file_);
     }
     bool done = false, ok = false;
 
@@ -419,6 +421,7 @@ int run(int argc, char** argv) {
     engine::Runtime runtime(cfg);
 
     int code = 0;
+    std::string backend_error;
     if (o.check_scene) {
         code = check_scene(runtime, o.check_scene->empty() ? o.scene : *o.check_scene);
     } else {
@@ -430,7 +433,8 @@ int run(int argc, char** argv) {
         } else if (o.headless) {
             code = run_headless(runtime, o, {o.seconds, o.frames, o.autoplay},
                                 o.input.empty() ? nullptr : &script);
-        } else if (engine::sdl::display_available()) {
+        } else if (const engine::WindowBackend* wb = engine::window_backend(&backend_error);
+                   wb && wb->display_available()) {
             // The window takes one extra source: the script and the bot go in as a chain.
             SourceChain chain;
             std::unique_ptr<engine::InputScript> input;
@@ -442,8 +446,9 @@ int run(int argc, char** argv) {
             std::unique_ptr<engine::InputSource> bot;
             if (o.autoplay && extensions().make_autoplay) bot = extensions().make_autoplay(o);
             if (bot) chain.sources.push_back(bot.get());
-            code = engine::sdl::run_window(runtime, o, chain.sources.empty() ? nullptr : &chain);
+            code = wb->run_window(runtime, o, chain.sources.empty() ? nullptr : &chain);
         } else {
+            if (!backend_error.empty()) std::cerr << "mobgates: " << backend_error << "\n";
             std::cerr << "no display: running a headless autoplay round instead\n";
             RunOptions fallback = o;
             fallback.headless = true;

@@ -58,7 +58,8 @@ cat >"$TMP/busy.json" <<'JSON'
            "ca-app-pub-3940256099942544/6300978111": {"fail": "Network Error", "latency": 0.5},
            "demo-admob-banner-high": {"fail": "No Fill", "latency": 0.2},
            "demo-admob-banner-low": {"fail": "Network Error", "latency": 0.3},
-           "demo-admob-inter-high": {"fail": "No Fill"}},
+           "demo-admob-inter-high": {"fail": "No Fill"},
+           "demo-admob-banner-medium": {"answers": ["No Fill", "Network Error", "fill", "No Fill"]}},
  "java": {"ready_after": 0.2, "retry_after": 2.0}}
 JSON
 

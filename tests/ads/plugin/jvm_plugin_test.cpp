@@ -69,7 +69,7 @@ Session play(sdk::java::Backend backend) {
         sdk::java::qiroads::configure({.ready_after = 0.5, .retry_after = 2.0});
         sdk::mobile_ads::Simulation::configure(nlohmann::json::parse(R"({"units": {
             "ab2": {"fail": "No Fill", "latency": 0.2}, "ab1": {"latency": 0.3, "click": true},
-            "ai2": {"fail": "Network Error", "latency": 0.2}, "ai1": {"latency": 0.1, "click": true,
+            "ai2": {"answers": ["Network Error", "fill"], "latency": 0.2}, "ai1": {"latency": 0.1, "click": true,
             "show_time": 1.5}, "ar0": {"latency": 0.3, "duration": 2.0}}})"));
         plugin_test::LogCapture log;
         plugin_test::TraceCapture trace;

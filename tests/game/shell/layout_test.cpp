@@ -165,6 +165,13 @@ class LayoutTest : public ::testing::TestWithParam<Size> {
 
 TEST_P(LayoutTest, MenuRoundsAndPanelFitTheScreen) {
     check_buttons("menu", 9);
+    const Box title = drawn(*h.scene.find_path("Menu/title")->get_component<engine::SpriteRenderer>());
+    EXPECT_TRUE(title.inside(static_cast<float>(engine::Screen::width()), banner_top())) << "title " << title;
+    for (C_Button* b : h.scene.find_components<C_Button>(true)) {
+        if (!b->active_in_hierarchy()) continue;
+        EXPECT_FALSE(title.overlaps(drawn(*b->get_component<engine::SpriteRenderer>())))
+            << "the title over " << b->object().name();
+    }
     for (int k = 0; k < 6; ++k) {
         C_Locas::f_SetLocaActive(k);
         view->OnNextScena(C_Enums::Scena::game);

@@ -22,6 +22,9 @@ public final class Host {
     // The load error the simulation gives that unit, or null.
     public static native String unitFailure(String unit);
 
+    // The scripted answers for that unit, one a load ("fill" or a failure text; the last repeats), or none.
+    public static native String[] unitAnswers(String unit);
+
     // The multi-network SDK's timing: {ready after, retry after}, in game seconds.
     public static native double[] sdkTiming();
 

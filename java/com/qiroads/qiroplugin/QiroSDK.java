@@ -17,6 +17,8 @@ public final class QiroSDK {
     static final IOnNotifier[] notifiers = new IOnNotifier[3];
     private static final AnswerThread answers = new AnswerThread("qiro-sdk-events");
     private static QiroSDK current;
+    // This SDK's place in each unit's scripted answers.
+    private static final java.util.Map<String, Integer> answerAt = new java.util.HashMap<>();
 
     private static final class Format {
         Integer loaded; // price tier of the ad that is ready
@@ -29,6 +31,7 @@ public final class QiroSDK {
         final boolean fill, rewardedComplete, click;
         final double latency, showTime, duration;
         final String fail;
+        final String[] answers;
 
         Behaviour(String unit) {
             double[] b = Host.unitBehaviour(unit);
@@ -39,6 +42,7 @@ public final class QiroSDK {
             showTime = b[4];
             duration = b[5];
             fail = Host.unitFailure(unit);
+            answers = Host.unitAnswers(unit);
         }
     }
 
@@ -223,6 +227,13 @@ public final class QiroSDK {
         int price = list.length - 1 - tier;
         Behaviour b = new Behaviour(unit);
         String error = b.fail;
+        if (b.answers.length > 0) {
+            // A scripted sequence replaces fill and fail.
+            int at = answerAt.getOrDefault(unit, 0);
+            String a = b.answers[Math.min(at, b.answers.length - 1)];
+            answerAt.put(unit, at + 1);
+            error = a.equals("fill") ? null : a;
+        }
         if (error == null && unit.isEmpty()) error = "Invalid Request";
         if (error == null && !b.fill) error = "No Fill";
         String failure = error;
