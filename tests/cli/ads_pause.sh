@@ -43,9 +43,11 @@ assert any(e["kind"] == "ads" and e["op"] == "InterstitialShow" and e["shown"] f
 
 # Read by game time, the game's events are those of the run without the ad: the round is where it was
 # (the mobs walk the same paths at the same game times) and no tap reached it.
+# The idle hint is the one part that reacts to the pause on purpose: it starts its wait again after the ad.
 def game(events, until):
     return [(round(e["t"], 6), e["kind"], json.dumps({k: v for k, v in e.items() if k not in ("frame", "t", "run_t")}))
-            for e in events if e["kind"] in game_kinds and e["t"] < until]
+            for e in events if e["kind"] in game_kinds and e["t"] < until
+            and not e.get("object", "").startswith("Game/Finger")]
 a, b = game(ad, 11.9), game(plain, 11.9)
 assert len(b) > 100, len(b)
 first = next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), None)
