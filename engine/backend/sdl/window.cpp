@@ -99,6 +99,15 @@ bool video_kept_from_probe = false;
 
 bool display_available() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return !invisible_driver(SDL_GetCurrentVideoDriver());
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Nothing to connect to: asking SDL would only make the display libraries print errors (a missing
+    // XDG_RUNTIME_DIR, say). An explicit SDL_VIDEODRIVER is always tried.
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) return false;
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     if (invisible_driver(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -16,6 +16,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/scene_io/loader.hpp"
 #include "engine/scene_io/registry.hpp"
+#include "tests/param_name.hpp"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ScriptErrors,
                                            BadLine{"1 answer quit yes", "bad answer \"yes\""},
                                            BadLine{"1 answer menu 1", "expected \"T answer quit N\""},
                                            BadLine{"1 quit now", "expected \"T quit\""},
-                                           BadLine{"1 tap \"@Main Camera", "double quote is not closed"}));
+                                           BadLine{"1 tap \"@Main Camera", "double quote is not closed"}),
+                         [](const auto& info) { return test_names::from_text(info.param.text); });
 
 TEST(InputScriptParse, EveryFormAndTimeOrder) {
     ScriptParse p = parse_input_script(
