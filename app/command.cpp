@@ -337,7 +337,7 @@ int parse(int argc, char** argv, Parsed& p) {
     app.add_option("--trace", o.trace, "Trace (see below) to FILE, or - for standard output");
     app.add_option(
         "--data-dir", o.data_dir,
-        "Prefs, logs, the analytics queue (default $XDG_DATA_HOME/mobgates or ~/.local/share/mobgates)");
+        "The prefs and the analytics log (default $XDG_DATA_HOME/mobgates or ~/.local/share/mobgates)");
     app.add_option("--assets", p.assets,
                    "The assets folder (default: beside the executable or the current folder)")
         ->check(quiet(CLI::ExistingDirectory));
