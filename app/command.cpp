@@ -42,30 +42,38 @@ namespace {
 constexpr double default_headless_cap = 600.0;
 
 constexpr const char* help_footer = R"(
-A headless run lasts --seconds of game time or --frames frames, or until the app quits; without
+A headless run lasts --seconds of run time or --frames frames, or until the app quits; without
 them an --autoplay run ends when the bot is done (1.5 s after the finish panel opens) or after
-the --screenshot frame, whichever is later, and any other run stops after 600 s of game time.
-Without a display, the window falls back to a headless --autoplay round.
+the --screenshot frame, whichever is later, and any other run stops after 600 s.
+Without a display, the window falls back to a headless --autoplay round. Run time is game time
+until a full-screen ad pauses the app: game time then stands still while run time (script
+times, --seconds, --at) goes on.
 
 Input script (--input): one event a line, '#' starts a comment. An event fires in the first
-frame whose game time at its start is at least T (seconds).
+frame whose run time at its start is at least T (seconds).
   T down TARGET       the pointer goes down          T up TARGET     the pointer goes up
   T move TARGET       the pointer moves              T tap TARGET    down in that frame, up in the next
   T key back          the Back key (Escape)
   T answer quit N     the next quit dialog answers N
   T answer popup N    the next pop-up answers N
   T quit              the app is asked to end
+  T ad close          the full-screen ad on screen is closed (even before its close button shows)
+  T ads OPERATION [KEY [VALUE]]   a call of the ad facade, its answers to the trace (kind ads):
+      InterstitialShow, RewardShow [KEY [VALUE]], RewardShowIgnore [KEY [VALUE]] (no interval),
+      QSupport.InterstitialShow, QSupport.RewardShow ..., QSupport.RewardShowIgnore ... (gated by
+      the ads-off switch), BannerShow, BannerHide, DisableAds, EnableAds,
+      RewardAddLoadingStatus, RewardRemoveLoadingStatus
 TARGET is X,Y in screen pixels (origin top-left), @NAME (the first object active in the
 hierarchy with that name), @TAG:NAME (the same, with that tag too) or @A/B/C (an object by its
 path from the root); an object target is its world position projected to the screen. Double
 quotes keep blanks and '#' inside a target: "@Main Camera".
 
 Trace (--trace): JSON Lines; every line has frame (from 1), t (game time at the start of that
-frame) and kind. Kinds: log (level, text), active (object, active), scale (object, scale),
+frame), run_t (run time, once it differs from t) and kind. Kinds: log (level, text), active (object, active), scale (object, scale),
 sound (source, clip, oneshot), volume (source, volume), prefs (key, value), url (address),
 analytics (name, params), java (op, class, method, args), sprite (object, sprite),
 color (object, color [r, g, b, a]), enabled (object, component, enabled),
-ad (op, format, unit, ...), quit. What happens while the scene loads, before the first frame,
+ad (op, format, unit, ...), ads (op, and the answer), pause (paused, reason), quit. What happens while the scene loads, before the first frame,
 carries frame 1 and t 0.
 
 Exit codes: 0 ok; 1 --check-scene findings, a screenshot or trace that could not be written, or a fault
@@ -348,7 +356,7 @@ int parse(int argc, char** argv, Parsed& p) {
     app.get_formatter()->column_width(34);
 
     app.add_flag("--headless", o.headless, "No window; fixed time step");
-    app.add_option("--seconds", o.seconds, "How long a headless run lasts, in seconds of game time")
+    app.add_option("--seconds", o.seconds, "How long a headless run lasts, in seconds of run time")
         ->check(non_negative);
     app.add_option("--frames", o.frames, "How long a headless run lasts, in frames")->check(whole_number);
     app.add_option("--dt", o.dt, "Headless frame time in seconds (default 1/60)")->check(positive);
@@ -392,9 +400,9 @@ int parse(int argc, char** argv, Parsed& p) {
                    "Lowest level of log line shown on standard error: info, warning, error or none (default "
                    "error); the trace gets every line")
         ->check(quiet(CLI::IsMember({"info", "warning", "error", "none"})));
-    app.add_option("--screenshot", o.screenshot, "Write the frame drawn at game time --at as PNG");
+    app.add_option("--screenshot", o.screenshot, "Write the frame drawn at run time --at as PNG");
     auto* at =
-        app.add_option("--at", o.screenshot_at, "Game time in seconds of the --screenshot frame (default 0)")
+        app.add_option("--at", o.screenshot_at, "Run time in seconds of the --screenshot frame (default 0)")
             ->check(non_negative);
 
     app.add_option(
@@ -480,14 +488,6 @@ int run(int argc, char** argv) {
     std::filesystem::create_directories(o.data_dir, ec);
     if (ec) return usage_error("--data-dir: cannot create " + o.data_dir.string() + ": " + ec.message());
 
-    engine::ScriptParse script;
-    if (!o.input.empty()) {
-        script = engine::load_input_script(o.input);
-        if (!script) {
-            std::cerr << script.error << "\n";
-            return 2;
-        }
-    }
 
     std::unique_ptr<engine::FileTraceSink> trace;
     if (!o.trace.empty()) {
@@ -514,6 +514,15 @@ int run(int argc, char** argv) {
         ~ModelAgain() { sdk::java::set_backend(sdk::java::Backend::Model); }
     } model_again;
     register_everything();
+    // After the ad layer has added its own script events.
+    engine::ScriptParse script;
+    if (!o.input.empty()) {
+        script = engine::load_input_script(o.input);
+        if (!script) {
+            std::cerr << script.error << "\n";
+            return 2;
+        }
+    }
     for (auto& hook : extensions().before_load) hook(o);
 
     engine::RuntimeConfig cfg;

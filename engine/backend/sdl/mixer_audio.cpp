@@ -140,6 +140,17 @@ int MixerAudio::start_chunk(AudioSource& source, AudioClip& clip, int loops, flo
     return ch;
 }
 
+void MixerAudio::set_paused(bool paused) {
+    if (!is_open()) return;
+    if (paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
+}
+
 void MixerAudio::play(AudioSource& source, AudioClip& clip, bool loop, float volume) {
     if (!open_) return;
     stop(source);

@@ -199,7 +199,7 @@ int run_window(Runtime& runtime, const engine::RunOptions& options, InputSource*
             }
 
             InputState state = pointer.take();
-            const double t = runtime.scene().clock().time;
+            const double t = runtime.scene().clock().run_time;  // scripts and limits count on the run clock
             if (extra) extra->before_frame(frames + 1, t, state);
             for (auto& hook : engine::extensions().per_frame) hook();
             runtime.frame(dt, state, true);
@@ -218,7 +218,7 @@ int run_window(Runtime& runtime, const engine::RunOptions& options, InputSource*
 
             if (App::quit_requested() || render.bench_done()) break;
             if (frame_limit && frames >= frame_limit) break;
-            if (time_limit > 0 && runtime.scene().clock().time + dt >= time_limit) break;
+            if (time_limit > 0 && runtime.scene().clock().run_time + dt >= time_limit) break;
 
             // Without vsync (software rendering, some drivers) the loop would spin: hold it to the display
             // rate.
