@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -63,6 +66,22 @@ Mix_Music* music_of(AudioClip& clip) {
     return d.music;
 }
 
+// True when a Linux machine has neither a sound card nor a sound server to reach: SDL's ALSA backend would then
+// print a screenful of library errors before it gives up. An explicit SDL_AUDIODRIVER is always tried.
+bool surely_no_sound() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER") || fs::exists("/dev/snd", ec)) return false;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run)
+        for (const char* socket : {"pulse/native", "pipewire-0"})
+            if (fs::exists(fs::path(run) / socket, ec)) return false;
+    return true;
+#else
+    return false;
+#endif
+}
+
 }  // namespace
 
 int MixerAudio::mixer_volume(float v) {
@@ -72,6 +91,10 @@ int MixerAudio::mixer_volume(float v) {
 
 bool MixerAudio::open() {
     if (open_) return true;
+    if (surely_no_sound()) {
+        Log::info("no audio device, sound is off: no sound card or sound server");
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::info(std::string("no audio device, sound is off: ") + SDL_GetError());
         return false;
@@ -121,6 +144,17 @@ int MixerAudio::start_chunk(AudioSource& source, AudioClip& clip, int loops, flo
     Mix_Volume(ch, mixer_volume(volume));
     owner_[ch] = Channel{&source, main};
     return ch;
+}
+
+void MixerAudio::set_paused(bool paused) {
+    if (!is_open()) return;
+    if (paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
 }
 
 void MixerAudio::play(AudioSource& source, AudioClip& clip, bool loop, float volume) {

@@ -99,6 +99,15 @@ bool video_kept_from_probe = false;
 
 bool display_available() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return !invisible_driver(SDL_GetCurrentVideoDriver());
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Nothing to connect to: asking SDL would only make the display libraries print errors (a missing
+    // XDG_RUNTIME_DIR, say). An explicit SDL_VIDEODRIVER is always tried.
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) return false;
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     if (invisible_driver(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -190,7 +199,7 @@ int run_window(Runtime& runtime, const engine::RunOptions& options, InputSource*
             }
 
             InputState state = pointer.take();
-            const double t = runtime.scene().clock().time;
+            const double t = runtime.scene().clock().run_time;  // scripts and limits count on the run clock
             if (extra) extra->before_frame(frames + 1, t, state);
             for (auto& hook : engine::extensions().per_frame) hook();
             runtime.frame(dt, state, true);
@@ -209,7 +218,7 @@ int run_window(Runtime& runtime, const engine::RunOptions& options, InputSource*
 
             if (App::quit_requested() || render.bench_done()) break;
             if (frame_limit && frames >= frame_limit) break;
-            if (time_limit > 0 && runtime.scene().clock().time + dt >= time_limit) break;
+            if (time_limit > 0 && runtime.scene().clock().run_time + dt >= time_limit) break;
 
             // Without vsync (software rendering, some drivers) the loop would spin: hold it to the display
             // rate.

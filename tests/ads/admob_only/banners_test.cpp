@@ -176,7 +176,12 @@ TEST_P(BannerSizeTest, IsTheStandardOneOnlyOnAShortLandscapeScreen) {
 }
 INSTANTIATE_TEST_SUITE_P(Screens, BannerSizeTest,
                          ::testing::Values(SizeCase{1280, 720, 400, true}, SizeCase{1280, 720, 401, false},
-                                           SizeCase{720, 1280, 300, false}));
+                                           SizeCase{720, 1280, 300, false}),
+                         [](const auto& info) {
+                             const SizeCase& c = info.param;
+                             return std::to_string(c.w) + "x" + std::to_string(c.h) + "_probe_" +
+                                    std::to_string(c.probe);
+                         });
 
 TEST_F(BannersTest, WithAdsOffALoadedBannerIsActiveAndMeasuredButNotShown) {
     QSupport::m_isDisableAds = true;

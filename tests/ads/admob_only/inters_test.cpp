@@ -173,6 +173,9 @@ TEST_F(IntersTest, AClickOnTheAdIsCounted) {
     run(1.1);
     m->InterstitialShow();
     sdk::mobile_ads::Screen::click_fullscreen();
+    EXPECT_EQ(sdk::analytics::Analytics::recorded().size(), 1u) << "the paused game hears it later";
+    sdk::mobile_ads::Screen::close_fullscreen();
+    frame();
     auto events = sdk::analytics::Analytics::recorded();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1].name, "InterClick");

@@ -32,5 +32,20 @@ TEST(Log, ConsoleLineFormat) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[info] hello\n[error] bad\n");
 }
 
+TEST(Log, ConsoleLevelHidesLowerLinesFromTheConsoleOnly) {
+    testing::LogCapture log;
+    testing::TraceCapture trace;
+    Log::set_console(true);
+    Log::set_console_level(LogLevel::warning);
+    ::testing::internal::CaptureStderr();
+    Log::info("quiet");
+    Log::warning("shown");
+    std::string console = ::testing::internal::GetCapturedStderr();
+    Log::set_console_level(LogLevel::info);
+    EXPECT_EQ(console, "[warning] shown\n");
+    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(trace.of_kind("log").size(), 2u);
+}
+
 }  // namespace
 }  // namespace engine
