@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <iostream>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -74,7 +76,7 @@ color (object, color [r, g, b, a]), enabled (object, component, enabled),
 ad (op, format, unit, ...), ads (op, and the answer), pause (paused, reason), quit. What happens while the scene loads, before the first frame,
 carries frame 1 and t 0.
 
-Exit codes: 0 ok; 1 --check-scene findings, a screenshot that could not be written, or a fault
+Exit codes: 0 ok; 1 --check-scene findings, a screenshot or trace that could not be written, or a fault
 during the run; 2 usage error, bad input script, or a scene that cannot be loaded.)";
 
 int usage_error(const std::string& message) {
@@ -251,14 +253,42 @@ CLI::Validator number_check(bool zero_ok) {
 }
 const CLI::Validator non_negative = number_check(true);
 const CLI::Validator positive = number_check(false);
-// Unsigned conversions take "-3" as a huge number.
+// Unsigned conversions take "-3" as a huge number, and one past the largest wraps round.
 const CLI::Validator whole_number(
     [](std::string& s) -> std::string {
+        uint64_t v = 0;
         if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos)
             return "expected a whole number >= 0, got " + s;
+        if (std::from_chars(s.data(), s.data() + s.size(), v).ec != std::errc())
+            return "expected a whole number up to 18446744073709551615, got " + s;
         return {};
     },
     "");
+
+// What one run can get through: a billion frames take an hour or more even with nothing on screen.
+constexpr uint64_t max_run_frames = 1'000'000'000;
+// Below this a frame advances game time by less than its rounding.
+constexpr double min_dt = 1e-6;
+// The largest screen a frame is drawn on: a side of 8192 is 256 MB of pixels already.
+constexpr int max_screen_side = 8192;
+
+// Checks the values against each other once all are read.
+std::string run_limits(const RunOptions& o) {
+    auto text = [](double v) {
+        std::ostringstream ss;
+        ss << v;
+        return ss.str();
+    };
+    if (o.frames && *o.frames > max_run_frames)
+        return "--frames: at most " + std::to_string(max_run_frames) + ", got " + std::to_string(*o.frames);
+    if (o.dt < min_dt) return "--dt: expected at least " + text(min_dt) + " seconds, got " + text(o.dt);
+    for (auto [flag, value] :
+         {std::pair{"--seconds", o.seconds.value_or(0)}, std::pair{"--at", o.screenshot_at}})
+        if (value / o.dt > static_cast<double>(max_run_frames))
+            return std::string(flag) + ": " + text(value) + " s at --dt " + text(o.dt) + " is more than " +
+                   std::to_string(max_run_frames) + " frames";
+    return {};
+}
 CLI::Validator quiet(CLI::Validator v) {
     v.description("");
     return v;
@@ -419,11 +449,15 @@ int parse(int argc, char** argv, Parsed& p) {
     if (rounds->count() > 0 && !o.autoplay) return usage_error("--rounds needs --autoplay");
     if (o.rounds == 0) return usage_error("--rounds: expected at least 1 round");
 
+    if (std::string limit = run_limits(o); !limit.empty()) return usage_error(limit);
+
     static const std::regex size_form(R"((\d{1,5})x(\d{1,5}))");
     std::smatch m;
-    if (!std::regex_match(p.size, m, size_form) || std::stoi(m[1]) <= 0 || std::stoi(m[2]) <= 0 ||
-        std::stoi(m[1]) > 16384 || std::stoi(m[2]) > 16384)
+    if (!std::regex_match(p.size, m, size_form) || std::stoi(m[1]) <= 0 || std::stoi(m[2]) <= 0)
         return usage_error("--size: expected WxH in pixels, like 720x1280, got \"" + p.size + "\"");
+    if (std::stoi(m[1]) > max_screen_side || std::stoi(m[2]) > max_screen_side)
+        return usage_error("--size: at most " + std::to_string(max_screen_side) + " pixels a side, got \"" +
+                           p.size + "\"");
     o.width = std::stoi(m[1]);
     o.height = std::stoi(m[2]);
     if (p.java == "jvm" && !sdk::java::jvm::available())
@@ -542,6 +576,10 @@ int run(int argc, char** argv) {
     }
     for (auto& hook : extensions().after_run) hook();
     if (trace) trace->flush();
+    if (trace && !trace->error().empty()) {
+        std::cerr << "mobgates: " << trace->error() << "\n";
+        if (code == 0) code = 1;
+    }
     return code;
 }
 

@@ -31,7 +31,29 @@ done <<'CASES'
 --log loud
 --input tests/cli/fixtures/bad_script.txt
 --trace /nonexistent/dir/trace.jsonl
+--frames 18446744073709551616
+--frames 1000000001
+--seed 99999999999999999999
+--dt 1e-300
+--dt 0.0000009
+--seconds 1e300
+--dt 0.000001 --seconds 1001
+--size 16384x16384
+--size 8193x100
+--screenshot x.png --at 1e12
 CASES
+
+# Values at the limits are taken.
+run --headless --scene "$FIX/tiny.json" --frames 1 --dt 0.000001 --seconds 1000 --size 8192x16
+[ "$RC" -eq 0 ] || fail "values at the limits: exit $RC: $(cat "$TMP/err")"
+
+# A trace that cannot be written fails the run and says why, whatever the rest of the run did.
+if [ -w /dev/full ]; then
+    run --headless --seconds 0.5 --trace /dev/full
+    [ "$RC" -eq 1 ] || fail "--trace /dev/full: exit $RC, expected 1"
+    grep -q "/dev/full: cannot write the trace: No space left on device" "$TMP/err" ||
+        fail "--trace /dev/full: $(cat "$TMP/err")"
+fi
 
 # The message names what was not understood and, when one is close, the flag that was meant; a ./dev verb
 # points to ./dev. A line "ARGS|TEXT" wants TEXT in the message; "ARGS|!TEXT" wants it absent.

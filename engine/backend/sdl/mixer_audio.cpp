@@ -16,7 +16,10 @@
 namespace engine::sdl {
 namespace {
 
-// What AudioClip::backend_data points at; owned by the registry below and freed when the device closes.
+// What AudioClip::backend_data points at. The records live as long as the process, one per clip ever played:
+// the mixer never writes to a clip again, since a clip may be gone (a test's local clip, resources cleared)
+// before the device closes. Closing the device frees the decoded sound and empties the records, so a clip
+// that is played again on a later device decodes it anew.
 struct ClipData {
     Mix_Chunk* chunk = nullptr;
     Mix_Music* music = nullptr;
@@ -28,16 +31,10 @@ std::vector<std::unique_ptr<ClipData>>& clip_data() {
     return all;
 }
 
-std::vector<AudioClip*>& clips_seen() {
-    static std::vector<AudioClip*> all;
-    return all;
-}
-
 ClipData& data_of(AudioClip& clip) {
     if (!clip.backend_data) {
         clip_data().push_back(std::make_unique<ClipData>());
         clip.backend_data = clip_data().back().get();
-        clips_seen().push_back(&clip);
     }
     return *static_cast<ClipData*>(clip.backend_data);
 }
@@ -118,11 +115,8 @@ MixerAudio::~MixerAudio() {
     for (auto& d : clip_data()) {
         if (d->chunk) Mix_FreeChunk(d->chunk);
         if (d->music) Mix_FreeMusic(d->music);
+        *d = ClipData{};
     }
-    // Clips outlive the device (Resources owns them); they must not point at freed data.
-    for (AudioClip* c : clips_seen()) c->backend_data = nullptr;
-    clips_seen().clear();
-    clip_data().clear();
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -82,6 +82,36 @@ TEST_F(RewardsTest, ASecondRequestWithinThePeriodIsAnsweredAtOnceUnlessItIgnores
     (void)m;
 }
 
+// The interval is the reward's own period: 20 s here, where the interstitial's is 7 s.
+TEST_F(RewardsTest, TheIntervalIsTheRewardsOwnPeriod) {
+    sdk::mobile_ads::Simulation::configure({{"units", {{"r", video("complete", 0.1)}}}});
+    AdsSetup s;
+    s.banners = s.inters = false;
+    s.reward_period = 20;
+    s.inter_period = 7;
+    start(s);
+    run(0.2);
+    const double t = now();
+    facade->RewardShow(a.cb(), "first", "1");
+    ASSERT_EQ(shows(), 1u);
+    EXPECT_FLOAT_EQ(QRewards::last_show_time(), static_cast<float>(t) + 20);
+    sdk::mobile_ads::Screen::close_fullscreen();
+    run(7.5);
+    facade->RewardShow(a.cb(), "after the interstitial period", "2");
+    EXPECT_EQ(shows(), 1u);
+}
+
+TEST_F(RewardsTest, AStampOfNowHoldsTheNextRequestBack) {
+    // A period of 0: the stamp is now, and now is not less than now.
+    start_with(video("complete", 0.1), 0);
+    run(0.2);
+    facade->RewardShow(a.cb(), "k", "1");
+    ASSERT_EQ(shows(), 1u);
+    facade->RewardShow(a.cb(), "k", "2");
+    EXPECT_EQ(shows(), 1u) << "the same frame";
+    EXPECT_EQ(a.got.back(), "no k=2");
+}
+
 TEST_F(RewardsTest, ARequestWithNothingLoadedIsAnsweredAtOnceAndLoadsAgain) {
     Manager* m = start_with(video("complete", 5));
     auto before = loads();
