@@ -11,6 +11,7 @@
 
 #include "engine/app/resources.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/threads.hpp"
 
 namespace engine::sdl {
 
@@ -187,6 +188,10 @@ void Painter::preload(const DrawList& list) {
     // off the time to the first picture. Textures are still made here, on the thread that owns the renderer.
     IMG_Init(IMG_INIT_PNG);
     const std::size_t count = pending_.size();
+    if constexpr (!threads_available) {
+        for (Sprite* s : pending_) upload(*s, decode(s->file));
+        return;
+    }
     std::vector<DecodedImage> decoded(count);
     std::unique_ptr<std::atomic<bool>[]> ready(new std::atomic<bool>[count]);
     for (std::size_t i = 0; i < count; ++i) ready[i] = false;
