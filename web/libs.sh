@@ -6,10 +6,10 @@
 set -euo pipefail
 cache="${1:-${MOBGATES_WEB_CACHE:-$HOME/.cache/mobgates-web}}"
 prefix="$cache/sysroot"
-stamp="$prefix/.built-v1"
+stamp="$prefix/.built-v2"
 [ -f "$stamp" ] && exit 0
 
-packages=(libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf freetype sqlite3)
+packages=(libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf freetype sqlite3 nlohmann-json3 cli11 googletest)
 jobs="$(nproc)"
 # Debian's emscripten runs its JavaScript tools with node and finds their modules only here.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
@@ -51,7 +51,7 @@ cm() {  # name source-dir cmake-args...
   rm -rf "$cache/build/$name"
   emcmake cmake -S "$src" -B "$cache/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-    -DCMAKE_C_FLAGS="$flags" -DBUILD_SHARED_LIBS=OFF "$@" >>"$log" 2>&1
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags -fexceptions" -DBUILD_SHARED_LIBS=OFF "$@" >>"$log" 2>&1
   cmake --build "$cache/build/$name" -j "$jobs" >>"$log" 2>&1
   cmake --install "$cache/build/$name" >>"$log" 2>&1
 }
@@ -67,6 +67,19 @@ cm sdl2_mixer "$(dir_of libsdl2-mixer)" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS
   -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_VENDORED=OFF
 cm sdl2_ttf "$(dir_of libsdl2-ttf)" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_VENDORED=OFF \
   -DSDL2TTF_FREETYPE=ON
+
+# Their build installs no pkg-config files; the game finds the libraries through them.
+for lib in SDL2_image SDL2_mixer SDL2_ttf; do
+  requires="sdl2"
+  [ "$lib" = SDL2_ttf ] && requires="sdl2 freetype2"
+  printf 'prefix=%s\nName: %s\nDescription: %s\nVersion: 2\nRequires: %s\nLibs: -L${prefix}/lib -l%s\nCflags: -I${prefix}/include/SDL2\n' \
+    "$prefix" "$lib" "$lib" "$requires" "$lib" >"$prefix/lib/pkgconfig/$lib.pc"
+done
+
+# Header-only JSON and command-line libraries and the test framework, as the native build has them.
+cm nlohmann_json "$(dir_of nlohmann-json3)" -DJSON_BuildTests=OFF -DJSON_Install=ON
+cm cli11 "$(dir_of cli11)" -DCLI11_BUILD_TESTS=OFF -DCLI11_BUILD_EXAMPLES=OFF -DCLI11_BUILD_DOCS=OFF
+cm googletest "$(dir_of googletest)" -Dgtest_disable_pthreads=ON -DBUILD_GMOCK=ON
 
 # SQLite: the single-file form made from the source tree, built without threads (the page has one).
 step "building sqlite"

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/app/storage.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/trace.hpp"
 
@@ -149,6 +150,7 @@ bool write(std::string_view key, Kind kind, const std::function<void(sqlite3_stm
         Log::warning("Prefs: cannot write '" + std::string(key) + "': " + sqlite3_errmsg(db()));
         return false;
     }
+    Storage::committed();
     return true;
 }
 
@@ -257,6 +259,8 @@ void Prefs::delete_key(std::string_view key) {
     st.bind(1, key);
     if (sqlite3_step(st.get()) != SQLITE_DONE)
         Log::warning("Prefs: cannot delete '" + std::string(key) + "'");
+    else
+        Storage::committed();
 }
 
 }  // namespace engine

@@ -131,7 +131,10 @@ Network& net() {
 UnitBehaviour parse_unit(const nlohmann::json& j, const std::string& where) {
     if (!j.is_object()) throw std::runtime_error(where + ": expected an object");
     UnitBehaviour b;
-    for (auto& [key, v] : j.items()) {
+    for (auto& item : j.items()) {
+        // Named copies, not a structured binding: some compilers cannot capture a binding in a lambda.
+        const std::string& key = item.key();
+        const nlohmann::json& v = item.value();
         auto bad = [&](const char* want) {
             return std::runtime_error(where + "." + key + ": expected " + want);
         };
