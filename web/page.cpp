@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
     }
     if (o.autoplay && engine::extensions().make_autoplay) page->bot = engine::extensions().make_autoplay(o);
     int code = 0;
-    page->session = engine::sdl::WindowSession::open(*page->runtime, o, page->bot.get(), code);
+    page->session = engine::sdl::WindowSession::open(*page->runtime, o, page->bot.get(), code, false);
     if (!page->session) {
         notify_page("no-window", code);
         return code;

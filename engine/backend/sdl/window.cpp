@@ -121,7 +121,7 @@ struct WindowSession::Parts {
 };
 
 std::unique_ptr<WindowSession> WindowSession::open(Runtime& runtime, const RunOptions& options,
-                                                   InputSource* extra, int& exit_code) {
+                                                   InputSource* extra, int& exit_code, bool fit) {
 #if defined(__GLIBC__)
     // Decoded images are megabytes each and freed as soon as they are uploaded; a fixed threshold keeps them
     // out of the heap, so their memory goes back to the system (the adaptive one kept ~15 MB resident).
@@ -140,7 +140,7 @@ std::unique_ptr<WindowSession> WindowSession::open(Runtime& runtime, const RunOp
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
 
     int w = options.width, h = options.height;
-    fit_to_display(w, h);
+    if (fit) fit_to_display(w, h);
     SDL_Window* window = SDL_CreateWindow("mobgates", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {

@@ -14,9 +14,10 @@ namespace engine::sdl {
 
 class WindowSession {
 public:
-    // Opens the window; on failure returns nullptr with `exit_code` set.
+    // Opens the window, shrunk to fit the display when `fit_to_display` (a page's canvas is already fitted);
+    // on failure returns nullptr with `exit_code` set.
     static std::unique_ptr<WindowSession> open(Runtime& runtime, const RunOptions& options, InputSource* extra,
-                                               int& exit_code);
+                                               int& exit_code, bool fit_to_display = true);
     ~WindowSession();
 
     // Runs one frame `dt` seconds after the last; false once the run is over (quit, window closed, limits).

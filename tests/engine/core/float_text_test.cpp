@@ -13,6 +13,8 @@
 namespace engine {
 namespace {
 
+// Without the library's floating-point forms (libc++ 13) there is nothing to compare with.
+#if defined(__cpp_lib_to_chars)
 template <class T>
 std::string library_text(T v) {
     char buf[64];
@@ -72,6 +74,8 @@ TEST(FloatText, PrintfReadingTakesWhatTheLibraryTakes) {
         }
     }
 }
+
+#endif
 
 }  // namespace
 }  // namespace engine
