@@ -12,19 +12,19 @@
 #include <system_error>
 
 #include "ads/register_ads.hpp"
-#include "engine/app/extensions.hpp"
 #include "engine/app/app.hpp"
+#include "engine/app/extensions.hpp"
 #include "engine/app/resources.hpp"
 #include "engine/app/runtime.hpp"
 #include "engine/backend/headless/input_script.hpp"
 #include "engine/backend/headless/runner.hpp"
 #include "engine/backend/headless/trace_file.hpp"
-#include "engine/backend/sdl/offscreen.hpp"
-#include "engine/backend/sdl/window.hpp"
+#include "engine/backend/window_backend.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/scene_io/loader.hpp"
 #include "engine/scene_io/registry.hpp"
 #include "game/register_game.hpp"
+#include "sdk/java/jvm.hpp"
 
 namespace mobgates {
 
@@ -101,7 +101,10 @@ class ScreenshotCapture : public engine::RenderBackend {
     ScreenshotCapture(std::filesystem::path file, int w, int h) : file_(std::move(file)), w_(w), h_(h) {}
     void present(const engine::DrawList& list) override {
         done = true;
-        ok = engine::sdl::render_png(list, w_, h_, file_);
+        std::string error;
+        const engine::WindowBackend* b = engine::window_backend(&error);
+        if (!b) std::cerr << "mobgates: no screenshot: " << error << "\n";
+        ok = b && b->render_png(list, w_, h_, file_);
     }
     bool done = false, ok = false;
 
@@ -160,7 +163,7 @@ int run_headless(engine::Runtime& runtime, const RunOptions& o, HeadlessLimits l
         // the round (replay, menu) and the panel can be captured.
         if (bot && bot->finished() && !limits.seconds && !limits.frames && !(shot && !shot->done)) break;
         if (!limits.seconds && !limits.frames &&
-            engine::time_reached(runner.next_time(), default_headless_cap))
+            engine::time_reached(runner.next_time(), default_headless_cap * static_cast<double>(o.rounds)))
             break;
         for (auto& hook : extensions().per_frame) hook();
         bool capture = shot && !shot->done && engine::time_reached(runner.next_time(), o.screenshot_at);
@@ -211,6 +214,7 @@ struct Parsed {
     std::filesystem::path check_file;
     bool check = false;
     bool screenshot_at_given = false;
+    std::string java = "model";
 };
 
 // Value checks with plain messages; no description, so that --help shows only the form ("--seconds S").
@@ -263,6 +267,10 @@ int parse(int argc, char** argv, Parsed& p) {
                    "The assets folder (default: beside the executable or the current folder)")
         ->check(quiet(CLI::ExistingDirectory));
     app.add_flag("--autoplay", o.autoplay, "A bot plays a round as a person would");
+    auto* rounds =
+        app.add_option("--rounds", o.rounds,
+                       "With --autoplay: rounds to play in one run, Replay between them (default 1)")
+            ->check(whole_number);
     app.add_option("--autoplay-delay", o.autoplay_delay, "The bot's reaction time in seconds (default 0.6)")
         ->check(non_negative);
     // The menu has the buttons goLev_0 ... goLev_5; any other level has no button to press.
@@ -275,6 +283,10 @@ int parse(int argc, char** argv, Parsed& p) {
     app.add_option("--level", o.level, "The bot starts level K (0 ... 5) from the menu")->check(menu_level);
     app.add_option("--ads-sim", o.ads_sim, "What the simulated ad network answers (JSON)")
         ->check(quiet(CLI::ExistingFile));
+    app.add_option("--java", p.java,
+                   "The Java side of the ad layers: model (built in, the default) or jvm (the Java "
+                   "libraries in an embedded JVM)")
+        ->check(quiet(CLI::IsMember({"model", "jvm"})));
     app.add_option("--check-scene", p.check_file,
                    "Load a scene (FILE, or the --scene one) without running it and report what is wrong with "
                    "its data")
@@ -283,6 +295,11 @@ int parse(int argc, char** argv, Parsed& p) {
     auto* at =
         app.add_option("--at", o.screenshot_at, "Game time in seconds of the --screenshot frame (default 0)")
             ->check(non_negative);
+
+    app.add_option(
+           "--renderer", o.renderer,
+           "The window's renderer: auto (the GPU if there is a real one, else software), gpu, software")
+        ->check(quiet(CLI::IsMember({"auto", "gpu", "software"})));
 
     for (auto [flag, form] : {std::pair{"--seconds", "S"},
                               {"--frames", "N"},
@@ -296,10 +313,13 @@ int parse(int argc, char** argv, Parsed& p) {
                               {"--assets", "DIR"},
                               {"--autoplay-delay", "S"},
                               {"--level", "K"},
+                              {"--rounds", "N"},
                               {"--ads-sim", "FILE"},
+                              {"--java", "model|jvm"},
                               {"--check-scene", "[FILE]"},
                               {"--screenshot", "FILE"},
-                              {"--at", "S"}})
+                              {"--at", "S"},
+                              {"--renderer", "auto|gpu|software"}})
         app.get_option(flag)->type_name(form);
 
     try {
@@ -313,6 +333,8 @@ int parse(int argc, char** argv, Parsed& p) {
     p.check = app.count("--check-scene") > 0;
     p.screenshot_at_given = at->count() > 0;
     if (p.screenshot_at_given && o.screenshot.empty()) return usage_error("--at needs --screenshot FILE");
+    if (rounds->count() > 0 && !o.autoplay) return usage_error("--rounds needs --autoplay");
+    if (o.rounds == 0) return usage_error("--rounds: expected at least 1 round");
 
     static const std::regex size_form(R"((\d{1,5})x(\d{1,5}))");
     std::smatch m;
@@ -321,6 +343,8 @@ int parse(int argc, char** argv, Parsed& p) {
         return usage_error("--size: expected WxH in pixels, like 720x1280, got \"" + p.size + "\"");
     o.width = std::stoi(m[1]);
     o.height = std::stoi(m[2]);
+    if (p.java == "jvm" && !sdk::java::jvm::available())
+        return usage_error("--java jvm: this build has no JVM backend (no JDK was found when it was built)");
     return -1;
 }
 
@@ -364,6 +388,16 @@ int run(int argc, char** argv) {
         ~TraceOff() { engine::Trace::set_sink(nullptr); }
     } trace_off;
 
+    if (p.java == "jvm") {
+        sdk::java::jvm::set_options({.classpath = {}, .assets_dir = o.assets_dir});
+        // The JVM itself starts on the first crossing; what would stop it is told here.
+        if (std::string why = sdk::java::jvm::problem(); !why.empty())
+            return usage_error("--java jvm: " + why);
+        sdk::java::set_backend(sdk::java::Backend::Jvm);
+    }
+    struct ModelAgain {
+        ~ModelAgain() { sdk::java::set_backend(sdk::java::Backend::Model); }
+    } model_again;
     register_everything();
     for (auto& hook : extensions().before_load) hook(o);
 
@@ -379,6 +413,7 @@ int run(int argc, char** argv) {
     engine::Runtime runtime(cfg);
 
     int code = 0;
+    std::string backend_error;
     if (o.check_scene) {
         code = check_scene(runtime, o.check_scene->empty() ? o.scene : *o.check_scene);
     } else {
@@ -390,7 +425,8 @@ int run(int argc, char** argv) {
         } else if (o.headless) {
             code = run_headless(runtime, o, {o.seconds, o.frames, o.autoplay},
                                 o.input.empty() ? nullptr : &script);
-        } else if (engine::sdl::display_available()) {
+        } else if (const engine::WindowBackend* wb = engine::window_backend(&backend_error);
+                   wb && wb->display_available()) {
             // The window takes one extra source: the script and the bot go in as a chain.
             SourceChain chain;
             std::unique_ptr<engine::InputScript> input;
@@ -402,8 +438,9 @@ int run(int argc, char** argv) {
             std::unique_ptr<engine::InputSource> bot;
             if (o.autoplay && extensions().make_autoplay) bot = extensions().make_autoplay(o);
             if (bot) chain.sources.push_back(bot.get());
-            code = engine::sdl::run_window(runtime, o, chain.sources.empty() ? nullptr : &chain);
+            code = wb->run_window(runtime, o, chain.sources.empty() ? nullptr : &chain);
         } else {
+            if (!backend_error.empty()) std::cerr << "mobgates: " << backend_error << "\n";
             std::cerr << "no display: running a headless autoplay round instead\n";
             RunOptions fallback = o;
             fallback.headless = true;

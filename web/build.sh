@@ -19,7 +19,7 @@ export PKG_CONFIG_PATH=""
 if [ ! -f "$out/CMakeCache.txt" ]; then
   emcmake cmake -S "$here" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_FIND_ROOT_PATH="$sysroot" -DCMAKE_PREFIX_PATH="$sysroot" \
-    -DCMAKE_CXX_FLAGS="-fexceptions -Wno-deprecated-experimental-coroutine" -DMOBGATES_BENCH=OFF -DMOBGATES_WERROR="${MOBGATES_WERROR:-OFF}" \
+    -DCMAKE_CXX_FLAGS="-fexceptions -Wno-deprecated-experimental-coroutine" -DMOBGATES_BENCH=OFF -DMOBGATES_SDL_MODULE=OFF -DMOBGATES_WERROR="${MOBGATES_WERROR:-OFF}" \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch" >/dev/null
 fi
 cmake --build "$out" -j "$(nproc)" "$@"

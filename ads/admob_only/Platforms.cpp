@@ -5,6 +5,7 @@
 #include "ads/admob_only/android/AdmobIdAndroid.hpp"
 #include "ads/admob_only/android/SupportAndroid.hpp"
 #include "engine/app/app.hpp"
+#include "engine/app/url.hpp"
 #include "engine/core/scene_object.hpp"
 
 namespace QiroSDKOnlyAdmob {
@@ -30,15 +31,15 @@ int32_t Platforms::GetBannerHeight() {
 }
 
 std::string Platforms::RateApp(const std::string& _appIdentifier) {
-    return "market://details?id=" + _appIdentifier;
+    return "market://details?id=" + engine::percent_encode(_appIdentifier);
 }
 
 std::string Platforms::OpenSite(const std::string& _urlSite, const std::string& _appIdentifier) {
-    return _urlSite + "/game/" + _appIdentifier;
+    return _urlSite + "/game/" + engine::percent_encode(_appIdentifier);
 }
 
 void Platforms::MoreGames(const std::string& _developerName) {
-    engine::App::open_url("market://search?q=pub:" + _developerName);
+    engine::App::open_url("market://search?q=pub:" + engine::percent_encode(_developerName));
 }
 
 void Platforms::reset_for_tests() {

@@ -60,7 +60,8 @@ void QInters::Show() {
         Miss();
         return;
     }
-    mc_interActive->Show();
+    // Only an ad that is really on screen counts as shown and holds the next one back.
+    if (!mc_interActive->Show()) return;
     m_lastShowTime = engine::Time::time() + QiroSDKOnlyAdmob::getInstance()->m_showInterPeriod;
     QFirebase::InterShow("true");
 }
@@ -110,9 +111,10 @@ bool QInterView::IsReady() const {
     return m_interView && m_interView->is_loaded();
 }
 
-void QInterView::Show() {
-    if (QSupport::m_isDisableAds) return;
+bool QInterView::Show() {
+    if (QSupport::m_isDisableAds || !m_interView) return false;
     m_interView->show();
+    return m_interView->is_showing();
 }
 
 QInterView* QInterView::Destroy() {

@@ -52,7 +52,8 @@ class QInterView : public IQAdUnitType {
     int32_t GetIndex() const { return m_index; }
     void Init() { Load(); }
     bool IsReady() const;
-    void Show();
+    // Whether the ad really went on screen (not with ads switched off, nor over another full-screen ad).
+    bool Show();
     QInterView* Destroy();
     sdk::mobile_ads::InterstitialAd* ad() const { return m_interView.get(); }
 

@@ -82,6 +82,8 @@ QRewardView::~QRewardView() {
         AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoLoaded>(this));
     m_rewardView->on_ad_failed_to_load.unsubscribe(
         AdFailedEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoFailedToLoad>(this));
+    m_rewardView->on_ad_failed_to_show.unsubscribe(
+        AdFailedEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoFailedToShow>(this));
     m_rewardView->on_ad_opening.unsubscribe(
         AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoOpened>(this));
     m_rewardView->on_ad_started.unsubscribe(
@@ -103,6 +105,8 @@ void QRewardView::Create() {
         AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoLoaded>(this));
     m_rewardView->on_ad_failed_to_load.subscribe(
         AdFailedEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoFailedToLoad>(this));
+    m_rewardView->on_ad_failed_to_show.subscribe(
+        AdFailedEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoFailedToShow>(this));
     m_rewardView->on_ad_opening.subscribe(
         AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoOpened>(this));
     m_rewardView->on_ad_started.subscribe(
@@ -124,13 +128,21 @@ void QRewardView::Load() {
 
 bool QRewardView::Show(QiroPlugin::Support::OnRewardedNotifier _onRewardedNotifier, std::string _key,
                        std::string _value) {
+    // Every request is answered once: one that comes while a video of an earlier request is still pending,
+    // or while any full-screen ad is up, hears false now and leaves the pending one alone.
+    if (m_onRewardedNotifier || sdk::mobile_ads::Screen::fullscreen()) {
+        _onRewardedNotifier(false, std::move(_key), std::move(_value));
+        return false;
+    }
     m_onRewardedNotifier = _onRewardedNotifier;
     m_key = std::move(_key);
     m_value = std::move(_value);
     auto& ad = RewardBasedVideoAd::instance();
     if (ad.is_loaded()) {
         ad.show();
-        return true;
+        if (ad.is_showing()) return true;
+        OnFinish(false);  // refused by the SDK; its event finds no request left to answer
+        return false;
     }
     OnFinish(false);
     Load();
@@ -155,13 +167,29 @@ void QRewardView::OnHandleRewardBasedVideoFailedToLoad(void*,
     admob->start_routine("IERewardLoad", admob->IERewardLoad());
 }
 
+void QRewardView::OnHandleRewardBasedVideoFailedToShow(void*,
+                                                       const sdk::mobile_ads::AdFailedToLoadEventArgs&) {
+    OnFinish(false);
+}
+
 void QRewardView::OnHandleRewardBasedVideoOpened(void*, const sdk::mobile_ads::EventArgs&) {}
 void QRewardView::OnHandleRewardBasedVideoStarted(void*, const sdk::mobile_ads::EventArgs&) {}
 
 void QRewardView::OnHandleRewardBasedVideoClosed(void*, const sdk::mobile_ads::EventArgs&) {
-    me_adUnitLoadStatus = AdUnitLoadStatus::none;
-    listener(false);
-    Load();
+    // A reload made while the video was up (a retry, a request that found nothing) is kept: loading again
+    // now would throw its answer away.
+    auto& ad = RewardBasedVideoAd::instance();
+    if (ad.is_loaded()) {
+        me_adUnitLoadStatus = AdUnitLoadStatus::ready;
+    } else {
+        listener(false);
+        if (ad.is_loading()) {
+            me_adUnitLoadStatus = AdUnitLoadStatus::loading;
+        } else {
+            me_adUnitLoadStatus = AdUnitLoadStatus::none;
+            Load();
+        }
+    }
     OnFinish(false);
 }
 

@@ -54,6 +54,8 @@ class QRewardView : public IQAdUnitType {
     void OnHandleRewardBasedVideoLoaded(void* _sender, const sdk::mobile_ads::EventArgs& _args);
     void OnHandleRewardBasedVideoFailedToLoad(void* _sender,
                                               const sdk::mobile_ads::AdFailedToLoadEventArgs& _args);
+    void OnHandleRewardBasedVideoFailedToShow(void* _sender,
+                                              const sdk::mobile_ads::AdFailedToLoadEventArgs& _args);
     void OnHandleRewardBasedVideoOpened(void* _sender, const sdk::mobile_ads::EventArgs& _args);
     void OnHandleRewardBasedVideoStarted(void* _sender, const sdk::mobile_ads::EventArgs& _args);
     void OnHandleRewardBasedVideoClosed(void* _sender, const sdk::mobile_ads::EventArgs& _args);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "ads/admob_only/AdOverlay.hpp"
@@ -23,31 +24,19 @@ namespace {
 using QiroPlugin::Support::QManager;
 
 // Every token in the facade's template is a secret before anything is loaded, so that not even a load error
-// can print it.
+// can print it; the text is read leniently, so a damaged template cannot hide its token.
 void register_template_secrets(const std::filesystem::path& assets) {
-    std::ifstream in(assets / "_QiroManager.json");
+    std::ifstream in(assets / "_QiroManager.json", std::ios::binary);
     if (!in) return;
-    auto doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded()) return;
-    std::vector<const nlohmann::json*> todo{&doc};
-    while (!todo.empty()) {
-        const nlohmann::json* j = todo.back();
-        todo.pop_back();
-        if (j->is_object()) {
-            for (auto& [k, v] : j->items()) {
-                if (k == "m_qiroAdsToken" && v.is_string() && !v.get<std::string>().empty())
-                    engine::Secrets::add(v.get<std::string>());
-                todo.push_back(&v);
-            }
-        } else if (j->is_array()) {
-            for (auto& v : *j) todo.push_back(&v);
-        }
-    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    engine::Secrets::find_in(text);
 }
 
 }  // namespace
 
 void register_admob_components(engine::scene_io::Registry& reg) {
+    // Scene and template files are searched for it before they are parsed.
+    engine::Secrets::add_key("m_qiroAdsToken");
     reg.enumeration<QManager::BannerGravity>("BannerGravity",
                                              {{"Top", QManager::BannerGravity::Top},
                                               {"Bottom", QManager::BannerGravity::Bottom},

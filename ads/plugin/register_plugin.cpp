@@ -43,6 +43,7 @@ void register_plugin_components(engine::scene_io::Registry& reg) {
         b.field("m_urlYourSite", &QManager::m_urlYourSite);
         b.field("m_qiroAdsAccountId", &QManager::m_qiroAdsAccountId);
         b.field("m_qiroAdsToken", &QManager::m_qiroAdsToken);
+        engine::Secrets::add_key("m_qiroAdsToken");  // searched for in a file before it is parsed
         b.field("m_admobAppId", &QManager::m_admobAppId);
         b.field("m_facebookAppId", &QManager::m_facebookAppId);
         b.field("m_isAdmob", &QManager::m_isAdmob);

@@ -1,29 +1,46 @@
 #!/usr/bin/env bash
-# Rewrites the screenshots in this folder from a build: the menu and a round with a highlighted gate at 9:16
-# and 3:4 (headless), the finish panel after a bot's round (in a window under Xvfb: a headless bot run ends
-# when its round does).
+# Rewrites the screenshots in this folder from a build, all headless: for each screen size below, the menu, a
+# round with a mob being dragged toward its gate, and the finish panel after a bot's round, in <W>x<H>/; and
+# the plugin demo panel.
 #   docs/screenshots/make.sh [BUILD_DIR]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 game="$(cd "${1:-$root/build}" && pwd)/mobgates"
 tmp="$(mktemp -d)"
-xvfb_pid=""
-trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$tmp"' EXIT
+trap 'rm -rf "$tmp"' EXIT
 
-# Level 5; with seed 3 the ghost (mob 3) waits in the wave: pressing it lights its gate.
-printf '0.8 tap @goLev_4\n3.5 down @m:3\n4.0 move 420,700\n' >"$tmp/round.txt"
-for size in 720x1280 1080x1440; do
-  suffix=""
-  [ "$size" = 1080x1440 ] && suffix="_3x4"
-  "$game" --headless --size "$size" --data-dir "$tmp/data" --screenshot "$here/menu$suffix.png" --at 1 2>/dev/null
-  "$game" --headless --size "$size" --seed 3 --input "$tmp/round.txt" --data-dir "$tmp/data" \
-    --screenshot "$here/round$suffix.png" --at 4.4 2>/dev/null
+# 9:16, 9:20 (two densities), 9:18 at the smallest size, and a 3:4 tablet.
+sizes="720x1280 720x1600 1080x2400 480x960 1536x2048"
+
+# A world point in screen pixels on a WxH screen: the camera always shows the 7.2 x 12.8 canvas, and more
+# height on a narrower screen (as tools/scene/gen_main.py sets it up).
+to_screen() {
+  awk -v w="$1" -v h="$2" -v x="$3" -v y="$4" 'BEGIN {
+    wh = 12.8; if (7.2 * h / w > wh) wh = 7.2 * h / w
+    ppu = h / wh
+    printf "%.1f,%.1f", w / 2 + x * ppu, h / 2 - y * ppu }'
+}
+
+for size in $sizes; do
+  w="${size%x*}"
+  h="${size#*x}"
+  out="$here/$size"
+  mkdir -p "$out"
+  data="$tmp/data_$size"
+  "$game" --headless --size "$size" --data-dir "$data" --seconds 1.1 \
+    --screenshot "$out/menu.png" --at 1 2>/dev/null
+  # goLev_4 is the fifth level; with seed 3 its first wave holds the ghost (mob 3) below the middle start
+  # point, and the top right gate shows its icon. The finger presses it and drags it half-way there.
+  printf '0.8 tap @goLev_4\n3.5 down @m:3\n3.8 move %s\n4.0 move %s\n' \
+    "$(to_screen "$w" "$h" 0.6 1.2)" "$(to_screen "$w" "$h" 1.3 2.2)" >"$tmp/round.txt"
+  "$game" --headless --size "$size" --seed 3 --input "$tmp/round.txt" --data-dir "$data" --seconds 4.3 \
+    --screenshot "$out/round.png" --at 4.2 2>/dev/null
+  # The bot plays level 2 (goLev_1); the panel opens when its last mob has left and has grown a second later.
+  "$game" --headless --size "$size" --seed 3 --autoplay --level 1 --data-dir "$tmp/bot_$size" --seconds 39 \
+    --screenshot "$out/finish.png" --at 38.8 >/dev/null 2>&1
 done
 
-# shellcheck source=tools/xvfb.bash
-. "$root/tools/xvfb.bash"
-start_xvfb 900x1400x24 "$tmp"
-"$game" --seed 3 --autoplay --level 1 --seconds 38 --data-dir "$tmp/data2" \
-  --screenshot "$here/finish.png" --at 37.6 2>/dev/null
-ls -l "$here"/*.png
+"$game" --headless --scene "$root/assets/scenes/plugin_demo.json" --size 720x1280 --data-dir "$tmp/demo" \
+  --seconds 1.1 --screenshot "$here/plugin_demo.png" --at 1 2>/dev/null
+ls -l "$here"/*.png "$here"/*/*.png

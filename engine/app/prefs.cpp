@@ -1,10 +1,12 @@
 #include "engine/app/prefs.hpp"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -58,8 +60,47 @@ bool exec(sqlite3* db, const char* sql, std::string* error = nullptr) {
     return rc == SQLITE_OK;
 }
 
-// Empty when the database is sound and has our table (or no table yet); otherwise what is wrong.
-std::string check(sqlite3* db) {
+constexpr const char* upsert_sql =
+    "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+
+// A file can look sound and still refuse every write (a table without its primary key, a trigger, a header
+// that says read-only): the write is tried once and undone. A store we may not write (a read-only folder)
+// or a full disk is no fault of the file.
+std::string probe_write(sqlite3* db) {
+    std::string error;
+    if (!exec(db, "SAVEPOINT probe", &error)) return error;
+    int rc = SQLITE_OK;
+    {
+        Statement st(db, upsert_sql);
+        if (!st) {
+            error = sqlite3_errmsg(db);
+            rc = SQLITE_ERROR;
+        } else {
+            st.bind(1, "");
+            sqlite3_bind_int(st.get(), 2, 0);
+            sqlite3_bind_int(st.get(), 3, 0);
+            rc = sqlite3_step(st.get());
+            if (rc != SQLITE_DONE) error = sqlite3_errmsg(db);
+        }
+    }
+    exec(db, "ROLLBACK TO probe");
+    exec(db, "RELEASE probe");
+    if (rc == SQLITE_DONE) return {};
+    int primary = rc & 0xff;
+    if (primary == SQLITE_FULL || primary == SQLITE_IOERR) return {};
+    if (primary == SQLITE_READONLY) {
+        const char* name = sqlite3_db_filename(db, "main");
+        if (!name || !*name) return {};
+        fs::path file(name);
+        if (::access(name, W_OK) != 0 || ::access(file.parent_path().c_str(), W_OK) != 0) return {};
+    }
+    return "the store refuses writes: " + error;
+}
+
+// Empty when the database is sound and has our table (or no table yet); otherwise what is wrong. `in_use`
+// tells a store that another process holds from a damaged one.
+std::string check_sound(sqlite3* db) {
     std::string error;
     Statement quick(db, "PRAGMA quick_check");
     if (!quick) return sqlite3_errmsg(db);
@@ -78,10 +119,31 @@ std::string check(sqlite3* db) {
     if (!names.empty() && names != std::vector<std::string>{"key", "kind", "value"})
         return "unexpected table layout";
     if (!exec(db, schema_sql, &error)) return error;
-    return {};
+    return probe_write(db);
 }
 
-sqlite3* open_db(const std::string& name, std::string& error) {
+std::string check(sqlite3* db, bool& in_use) {
+    // The whole check holds the write lock, so two processes opening one store at once take turns
+    // instead of finding each other's half-made file.
+    std::string error;
+    if (!exec(db, "BEGIN IMMEDIATE", &error)) {
+        int rc = sqlite3_errcode(db) & 0xff;
+        in_use = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+        // A read-only store cannot take the lock but may still be read.
+        if (rc != SQLITE_READONLY) return error;
+        return check_sound(db);
+    }
+    error = check_sound(db);
+    if (!exec(db, error.empty() ? "COMMIT" : "ROLLBACK", error.empty() ? &error : nullptr)) {
+        in_use = (sqlite3_errcode(db) & 0xff) == SQLITE_BUSY;
+    }
+    return error;
+}
+
+// How long a process waits for another one's write; theirs are single small rows.
+constexpr int busy_timeout_ms = 5000;
+
+sqlite3* open_db(const std::string& name, std::string& error, bool* in_use = nullptr) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -89,9 +151,11 @@ sqlite3* open_db(const std::string& name, std::string& error) {
         sqlite3_close(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, 1000);
-    error = check(db);
+    sqlite3_busy_timeout(db, busy_timeout_ms);
+    bool busy = false;
+    error = check(db, busy);
     if (!error.empty()) {
+        if (in_use) *in_use = busy;
         sqlite3_close(db);
         return nullptr;
     }
@@ -136,9 +200,7 @@ sqlite3* db() {
 }
 
 bool write(std::string_view key, Kind kind, const std::function<void(sqlite3_stmt*)>& bind_value) {
-    Statement st(db(),
-                 "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
-                 "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
+    Statement st(db(), upsert_sql);
     if (!st) {
         Log::warning("Prefs: cannot write '" + std::string(key) + "'");
         return false;
@@ -179,10 +241,12 @@ bool Prefs::open(const fs::path& data_dir) {
     fs::create_directories(data_dir, ec);
     fs::path file = data_dir / "prefs.sqlite";
     std::string error;
-    s.db = open_db(file.string(), error);
+    bool in_use = false;
+    s.db = open_db(file.string(), error, &in_use);
     if (!s.db) {
         fs::path moved;
-        if (fs::exists(file, ec) && set_aside(file, moved)) {
+        // A file that another process holds is not damaged, and setting it aside would lose its values.
+        if (!in_use && fs::exists(file, ec) && set_aside(file, moved)) {
             Log::warning("Prefs file '" + file.string() + "' is damaged (" + error + "); moved it to '" +
                          moved.string() + "' and started a fresh one");
             s.db = open_db(file.string(), error);
@@ -222,6 +286,35 @@ int32_t Prefs::get_int(std::string_view key, int32_t fallback) {
 void Prefs::set_int(std::string_view key, int32_t value) {
     write(key, Kind::int_value, [&](sqlite3_stmt* st) { sqlite3_bind_int64(st, 3, value); });
     Trace::prefs(key, value);
+}
+
+std::optional<int32_t> Prefs::raise_int(std::string_view key, int32_t value, std::string* error) {
+    // One statement, so one write transaction: another process cannot write between the comparison and
+    // the write. A value of another type counts as lower.
+    Statement st(db(),
+                 "INSERT INTO prefs (key, kind, value) VALUES (?1, 0, ?2) "
+                 "ON CONFLICT(key) DO UPDATE SET kind = 0, value = excluded.value "
+                 "WHERE NOT (prefs.kind = 0 AND prefs.value >= excluded.value) RETURNING value");
+    auto failed = [&](const std::string& why) -> std::optional<int32_t> {
+        Log::warning("Prefs: cannot write '" + std::string(key) + "': " + why);
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    if (!st) return failed(db() ? sqlite3_errmsg(db()) : "no store");
+    st.bind(1, key);
+    sqlite3_bind_int64(st.get(), 2, value);
+    int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW) {
+        auto stored = static_cast<int32_t>(sqlite3_column_int64(st.get(), 0));
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) return failed(sqlite3_errmsg(db()));
+        Trace::prefs(key, stored);
+        return stored;
+    }
+    if (rc != SQLITE_DONE) return failed(sqlite3_errmsg(db()));
+    // Nothing written: what is stored is at least `value`.
+    return get_int(key, value);
 }
 
 float Prefs::get_float(std::string_view key, float fallback) {

@@ -20,11 +20,13 @@ struct RunOptions {
     std::filesystem::path data_dir;  // default the user's data directory
     bool autoplay = false;
     double autoplay_delay = 0.6;
+    uint64_t rounds = 1;  // rounds the bot plays in one run (Replay between them)
     std::optional<int> level;
     std::filesystem::path ads_sim;
     std::optional<std::filesystem::path> check_scene;  // set (maybe empty) when --check-scene is given
     std::filesystem::path screenshot;
     double screenshot_at = 0;
+    std::string renderer = "auto";     // the window's: auto, gpu or software
     std::filesystem::path assets_dir;  // resolved assets folder
 };
 

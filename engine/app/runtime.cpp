@@ -35,7 +35,7 @@ Runtime::Runtime(RuntimeConfig cfg) : cfg_(std::move(cfg)), silent_audio_(std::m
 Runtime::~Runtime() {
     // The objects go while the runtime and its audio backend are still there to hear about it.
     scene_.clear_unkept();
-    while (!scene_.objects().empty()) scene_.destroy_object(scene_.objects().front());
+    scene_.destroy_all();
     Prefs::close();
     if (g_runtime == this) g_runtime = nullptr;
 }

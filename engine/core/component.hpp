@@ -17,7 +17,7 @@ class Scene;
 class Transform;
 
 class Component {
-public:
+  public:
     virtual ~Component();
 
     SceneObject& object() const { return *object_; }
@@ -32,6 +32,9 @@ public:
     virtual void on_start() {}
     virtual void on_frame() {}
     virtual void on_gui() {}
+    // When the object leaves the active hierarchy after this component has started; its routines are already
+    // stopped, so this is where a component puts back what a routine cut short would have restored.
+    virtual void on_disable() {}
     // Set false in a constructor for components without on_frame / on_gui work, so the frame loop skips them.
     bool wants_frame = true;
     bool wants_gui = false;
@@ -44,8 +47,8 @@ public:
     void stop_all_routines();
     bool routine_running(std::string_view name) const;
 
-    // A call by name after `delay` seconds of game time (runs after the routines of the frame it falls due in).
-    // Unlike routines, it still runs when the object has gone inactive meanwhile.
+    // A call by name after `delay` seconds of game time (runs after the routines of the frame it falls due
+    // in). Unlike routines, it still runs when the object has gone inactive meanwhile.
     void invoke(std::string_view name, float delay, std::function<void()> call);
     void cancel_invoke(std::string_view name);
     bool is_invoking(std::string_view name) const;
@@ -53,13 +56,15 @@ public:
     bool created() const { return created_; }
     bool started() const { return started_; }
 
-private:
+  private:
     friend class Scene;
     friend class SceneObject;
     SceneObject* object_ = nullptr;
     bool created_ = false;
     bool started_ = false;
     bool start_queued_ = false;
+    std::size_t start_slot_ = 0;  // its place in the start queue while start_queued_
+    bool scheduled_ = false;      // has started a routine or an invoke at some time
     // Started and on an object active in the hierarchy: the frame loop tests only this flag.
     bool ticking_ = false;
 };

@@ -1,8 +1,8 @@
 #include "engine/core/log.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -23,8 +23,9 @@ LogState& log_state() {
 
 struct SecretState {
     std::mutex mutex;
-    std::atomic<bool> any{false};  // lets a line without secrets to look for skip the lock
+    std::atomic<bool> any{false};     // lets a line without secrets to look for skip the lock
     std::vector<std::string> values;  // longest first, so a secret inside another is never half-replaced
+    std::vector<std::string> keys;
 };
 SecretState& secret_state() {
     static SecretState s;
@@ -56,7 +57,8 @@ void Log::error(std::string_view text) {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
-    std::string line = Secrets::redact(text);
+    // One call, one line: a newline in a value cannot forge another.
+    std::string line = printable(Secrets::redact(text));
     {
         LogState& s = log_state();
         std::lock_guard lock(s.mutex);
@@ -132,6 +134,106 @@ void Secrets::redact_in_place(std::string& text) {
             pos += marker.size();
         }
     }
+}
+
+void Secrets::add_key(std::string key) {
+    SecretState& s = secret_state();
+    std::lock_guard lock(s.mutex);
+    if (std::find(s.keys.begin(), s.keys.end(), key) == s.keys.end()) s.keys.push_back(std::move(key));
+}
+
+void Secrets::find_in(std::string_view text) {
+    std::vector<std::string> keys;
+    {
+        SecretState& s = secret_state();
+        std::lock_guard lock(s.mutex);
+        keys = s.keys;
+    }
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    for (const std::string& key : keys) {
+        std::string quoted = "\"" + key + "\"";
+        for (std::size_t at = text.find(quoted); at != std::string_view::npos;
+             at = text.find(quoted, at + 1)) {
+            std::size_t i = at + quoted.size();
+            while (i < text.size() && blank(text[i])) ++i;
+            if (i >= text.size() || text[i] != ':') continue;
+            ++i;
+            while (i < text.size() && blank(text[i])) ++i;
+            if (i >= text.size() || text[i] != '"') continue;
+            // The value ends at its closing quote, or where a parser stops reading a damaged one: a control
+            // character, a bad escape, the end of the text.
+            std::size_t start = ++i;
+            while (i < text.size() && text[i] != '"' && static_cast<unsigned char>(text[i]) >= 0x20) {
+                if (text[i] == '\\') {
+                    if (i + 1 >= text.size() ||
+                        std::string_view("\"\\/bfnrtu").find(text[i + 1]) == std::string_view::npos)
+                        break;
+                    ++i;
+                }
+                ++i;
+            }
+            add(std::string(text.substr(start, std::min(i, text.size()) - start)));
+        }
+    }
+}
+
+namespace {
+// Length of the well-formed UTF-8 sequence at `s[i]` (a byte of 0x80 or more), or 0.
+std::size_t utf8_length(std::string_view s, std::size_t i) {
+    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = b(i);
+    std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((b(i + k) & 0xC0) != 0x80) return 0;
+    unsigned char c1 = b(i + 1);
+    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F) || (c == 0xF0 && c1 < 0x90) ||
+        (c == 0xF4 && c1 > 0x8F))
+        return 0;  // overlong, a surrogate, or past U+10FFFF
+    return n;
+}
+}  // namespace
+
+std::string printable(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) break;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t n = utf8_length(text, i);
+        if (n == 0) break;
+        i += n;
+    }
+    if (i == text.size()) return std::string(text);
+    std::string out(text.substr(0, i));
+    static const char hex[] = "0123456789abcdef";
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        std::size_t n = c >= 0x80 ? utf8_length(text, i) : 0;
+        if (n > 0) {
+            out.append(text.substr(i, n));
+            i += n;
+            continue;
+        }
+        ++i;
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c >= 0x7F) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
 }
 
 }  // namespace engine

@@ -10,13 +10,13 @@ enum class LogLevel { info, warning, error };
 const char* to_string(LogLevel);
 
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void write(LogLevel level, std::string_view text) = 0;
 };
 
 class Log {
-public:
+  public:
     static void info(std::string_view text);
     static void warning(std::string_view text);
     static void error(std::string_view text);
@@ -30,7 +30,7 @@ public:
 
 // Values that must never appear in a log line or the trace (tokens, keys).
 class Secrets {
-public:
+  public:
     static constexpr std::string_view marker = "[redacted]";
     static void add(std::string value);
     static void clear();
@@ -39,6 +39,15 @@ public:
     // The same on `text` itself; no copy when it holds no secret.
     static void redact_in_place(std::string& text);
     static bool any();
+
+    // Keys of text files ("m_qiroAdsToken") whose string values are secrets.
+    static void add_key(std::string key);
+    // Registers the value of every secret key in `text`, read leniently, so that a file that is not valid
+    // JSON (or that a parser quotes in an error) cannot show them either. Call before parsing the text.
+    static void find_in(std::string_view text);
 };
+
+// `text` safe to print on one line: control characters and bytes that are not UTF-8 as \n, \t, \xNN.
+std::string printable(std::string_view text);
 
 }  // namespace engine

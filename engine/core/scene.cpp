@@ -1,6 +1,7 @@
 #include "engine/core/scene.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/fault.hpp"
 #include "engine/core/log.hpp"
@@ -47,14 +48,16 @@ bool due_now(const Routine::promise_type& p, const Clock& clock) {
 }  // namespace
 
 struct Scene::Impl {
-    std::vector<std::unique_ptr<SceneObject>> owned;
+    std::vector<std::unique_ptr<SceneObject>> owned;  // alongside Scene::objects_, slot for slot
     uint64_t next_index = 0;
+    std::vector<SceneObject*> unplaced;  // made inside the running batch, in creation order
 
     std::vector<Component*> start_queue;
     std::vector<Component*> starting;  // the queue being run this frame
     std::vector<Component*> frame_list;
     std::vector<Component*> gui_list;
     bool lists_dirty = true;
+    bool in_frame_pass = false, in_gui_pass = false;
 
     std::vector<RoutineEntry> routines;
     std::size_t live_routines = 0;
@@ -114,19 +117,32 @@ struct Scene::Impl {
         }
     }
 
+    void queue_start(Component* c) {
+        c->start_queued_ = true;
+        c->start_slot_ = start_queue.size();
+        start_queue.push_back(c);
+    }
+
+    // Only the lists that can hold `c` are searched, so forgetting a component costs the same in any scene.
     void forget_component(Component* c) {
-        for (auto& e : routines)
-            if (e.owner == c) kill(e);
-        for (auto& e : invokes)
-            if (e.owner == c) e.dead = true;
+        if (c->scheduled_) {
+            for (auto& e : routines)
+                if (e.owner == c) kill(e);
+            for (auto& e : invokes)
+                if (e.owner == c) e.dead = true;
+        }
+        if (c->start_queued_) {
+            // The queue being run this frame is last frame's start_queue: the same slots.
+            for (auto* q : {&start_queue, &starting})
+                if (c->start_slot_ < q->size() && (*q)[c->start_slot_] == c) (*q)[c->start_slot_] = nullptr;
+        }
         auto null_out = [c](std::vector<Component*>& v) {
             std::replace(v.begin(), v.end(), c, (Component*)nullptr);
         };
-        null_out(start_queue);
-        null_out(starting);
-        null_out(frame_list);
-        null_out(gui_list);
-        null_out(batch_attached);
+        // Outside their passes the lists are rebuilt before they are used again.
+        if (in_frame_pass) null_out(frame_list);
+        if (in_gui_pass) null_out(gui_list);
+        if (!batch_attached.empty()) null_out(batch_attached);
         for (auto* list : batch_components) null_out(*list);
         lists_dirty = true;
     }
@@ -152,13 +168,44 @@ Scene::~Scene() {
     }
     impl_->routines.clear();
     impl_->invokes.clear();
-    // Components may look at the scene from their destructors; keep the lists valid while they go.
-    while (!objects_.empty()) {
-        SceneObject* last = objects_.back();
-        while (last->parent()) last = last->parent();
-        destroy_object(last);
-    }
+    destroy_roots(true);
     if (g_current == this) g_current = nullptr;
+}
+
+void Scene::compact() const {
+    auto& owned = impl_->owned;
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < objects_.size(); ++r) {
+        if (!objects_[r]) continue;
+        objects_[w] = objects_[r];
+        owned[w] = std::move(owned[r]);
+        objects_[w]->slot_ = w;
+        ++w;
+    }
+    objects_.resize(w);
+    owned.resize(w);
+    dead_ = 0;
+    ++compactions_;
+}
+
+// Components may look at the scene from their destructors (and so close the gaps meanwhile): the walk
+// starts again from the end whenever the list was compacted under it.
+void Scene::destroy_roots(bool from_back) {
+    while (objects_.size() > dead_) {
+        uint64_t seen = compactions_;
+        const std::size_t n = objects_.size();
+        for (std::size_t k = 0; k < n && seen == compactions_; ++k) {
+            SceneObject* o = objects_[from_back ? n - 1 - k : k];
+            if (!o) continue;
+            while (o->parent_) o = o->parent_;
+            destroy_object(o);
+        }
+    }
+    compact();
+}
+
+void Scene::destroy_all() {
+    destroy_roots(false);
 }
 
 Scene* Scene::current() {
@@ -172,8 +219,10 @@ SceneObject* Scene::create_object(std::string name, SceneObject* parent) {
     auto o = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject* raw = o.get();
     raw->creation_index_ = impl_->next_index++;
+    raw->slot_ = objects_.size();
     impl_->owned.push_back(std::move(o));
     objects_.push_back(raw);
+    if (batch_depth_ > 0) impl_->unplaced.push_back(raw);
     if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(raw);
@@ -197,8 +246,10 @@ void Scene::end_batch(bool create) {
     Impl& m = *impl_;
     // Place the batch's objects in creation order; a parent is always created before its children.
     std::vector<SceneObject*> placed;
-    for (SceneObject* o : objects_) {
-        if (o->placed_) continue;
+    std::vector<SceneObject*> made;
+    made.swap(m.unplaced);
+    for (SceneObject* o : made) {
+        if (!o) continue;  // destroyed before its batch ended
         o->placed_ = true;
         o->active_in_hierarchy_ = o->active_self_ && (!o->parent_ || o->parent_->active_in_hierarchy_);
         placed.push_back(o);
@@ -211,10 +262,7 @@ void Scene::end_batch(bool create) {
     auto create_one = [&m](Component* c) {
         if (c->created_) return;
         c->created_ = true;
-        if (!c->start_queued_ && !c->started_) {
-            c->start_queued_ = true;
-            m.start_queue.push_back(c);
-        }
+        if (!c->start_queued_ && !c->started_) m.queue_start(c);
         guarded(*c, "on_create", [c] { c->on_create(); });
     };
     // Only this batch's components: a clone made from an on_create is created at once, the rest of the outer
@@ -238,23 +286,29 @@ void Scene::destroy_object(SceneObject* o) {
     while (!o->children_.empty()) destroy_object(o->children_.back());
     for (auto& c : o->components_) impl_->forget_component(c.get());
     for (auto* list : impl_->batch_lists) std::replace(list->begin(), list->end(), o, (SceneObject*)nullptr);
-    if (o->parent_) std::erase(o->parent_->children_, o);
-    o->parent_ = nullptr;
-    std::erase(objects_, o);
-    auto it = std::find_if(impl_->owned.begin(), impl_->owned.end(), [o](auto& p) { return p.get() == o; });
-    bump_version();
-    if (it != impl_->owned.end()) {
-        std::unique_ptr<SceneObject> dying = std::move(*it);
-        impl_->owned.erase(it);
-        dying.reset();
+    if (!o->placed_) std::replace(impl_->unplaced.begin(), impl_->unplaced.end(), o, (SceneObject*)nullptr);
+    if (o->parent_) {
+        // Searched from the end: a subtree goes last child first.
+        auto& siblings = o->parent_->children_;
+        auto it = std::find(siblings.rbegin(), siblings.rend(), o);
+        if (it != siblings.rend()) siblings.erase(std::next(it).base());
     }
+    o->parent_ = nullptr;
+    bump_version();
+    std::unique_ptr<SceneObject> dying;
+    if (o->slot_ < objects_.size() && objects_[o->slot_] == o) {
+        objects_[o->slot_] = nullptr;
+        ++dead_;
+        dying = std::move(impl_->owned[o->slot_]);
+    }
+    dying.reset();
     impl_->compact_routines();
     impl_->compact_invokes();
 }
 
 void Scene::clear_unkept() {
     std::vector<SceneObject*> doomed;
-    for (SceneObject* o : objects_)
+    for (SceneObject* o : objects())
         if (!o->parent_ && !o->kept_) doomed.push_back(o);
     for (SceneObject* o : doomed) destroy_object(o);
 }
@@ -264,7 +318,7 @@ SceneObject* Scene::find(std::string_view name) const {
         SceneObject* o = find_path(name);
         return o && o->active_in_hierarchy() ? o : nullptr;
     }
-    for (SceneObject* o : objects_)
+    for (SceneObject* o : objects())
         if (o->active_in_hierarchy_ && o->name_ == name) return o;
     return nullptr;
 }
@@ -274,7 +328,7 @@ SceneObject* Scene::find_path(std::string_view path) const {
     if (path.empty()) return nullptr;
     std::size_t slash = path.find('/');
     std::string_view root = path.substr(0, slash);
-    for (SceneObject* o : objects_) {
+    for (SceneObject* o : objects()) {
         if (o->parent_ || o->name_ != root) continue;
         if (slash == std::string_view::npos) return o;
         if (SceneObject* found = o->find_child(path.substr(slash + 1))) return found;
@@ -284,14 +338,14 @@ SceneObject* Scene::find_path(std::string_view path) const {
 
 std::vector<SceneObject*> Scene::find_with_tag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    for (SceneObject* o : objects_)
+    for (SceneObject* o : objects())
         if (o->active_in_hierarchy_ && o->tag_ == tag) out.push_back(o);
     return out;
 }
 
 std::vector<SceneObject*> Scene::roots() const {
     std::vector<SceneObject*> out;
-    for (SceneObject* o : objects_)
+    for (SceneObject* o : objects())
         if (!o->parent_) out.push_back(o);
     return out;
 }
@@ -303,8 +357,7 @@ void Scene::on_component_attached(Component& c) {
     if (batch_depth_ > 0 && o.placed_) impl_->batch_attached.push_back(&c);
     if (!o.placed_ || batch_depth_ > 0 || !o.active_in_hierarchy_) return;
     c.created_ = true;
-    c.start_queued_ = true;
-    impl_->start_queue.push_back(&c);
+    impl_->queue_start(&c);
     guarded(c, "on_create", [&c] { c.on_create(); });
 }
 
@@ -319,20 +372,19 @@ void Scene::on_hierarchy_changed(SceneObject& root, bool /*was_active*/) {
             c->ticking_ = c->started_;
             if (!c->created_) {
                 c->created_ = true;
-                if (!c->start_queued_) {
-                    c->start_queued_ = true;
-                    impl_->start_queue.push_back(c);
-                }
+                if (!c->start_queued_) impl_->queue_start(c);
                 guarded(*c, "on_create", [c] { c->on_create(); });
             } else if (!c->started_ && !c->start_queued_) {
-                c->start_queued_ = true;
-                impl_->start_queue.push_back(c);
+                impl_->queue_start(c);
             }
         }
     } else {
-        for (auto& c : root.components_) {
+        for (std::size_t k = 0; k < root.components_.size(); ++k) {
+            Component* c = root.components_[k].get();
+            const bool was_ticking = c->ticking_;
             c->ticking_ = false;
             if (impl_->live_routines > 0) stop_routines(*c);
+            if (was_ticking) guarded(*c, "on_disable", [c] { c->on_disable(); });
         }
     }
     for (std::size_t i = 0; i < root.children_.size(); ++i) on_hierarchy_changed(*root.children_[i], false);
@@ -342,7 +394,7 @@ void Scene::refresh_lists() {
     Impl& m = *impl_;
     m.frame_list.clear();
     m.gui_list.clear();
-    for (SceneObject* o : objects_)
+    for (SceneObject* o : objects())
         for (auto& c : o->components_) {
             if (c->wants_frame) m.frame_list.push_back(c.get());
             if (c->wants_gui) m.gui_list.push_back(c.get());
@@ -375,6 +427,7 @@ void Scene::update(float dt) {
 
     // A component added during this loop is not started yet and is not in the list until the next frame.
     const std::size_t n = m.frame_list.size();
+    m.in_frame_pass = true;
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = m.frame_list[i];
         if (c && c->ticking_) {
@@ -385,6 +438,7 @@ void Scene::update(float dt) {
             }
         }
     }
+    m.in_frame_pass = false;
 
     if (m.live_routines > 0) {
         m.in_routine_pass = true;
@@ -422,10 +476,12 @@ void Scene::gui_pass() {
     Impl& m = *impl_;
     if (m.lists_dirty) refresh_lists();
     const std::size_t n = m.gui_list.size();
+    m.in_gui_pass = true;
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = m.gui_list[i];
         if (c && c->ticking_) guarded(*c, "on_gui", [c] { c->on_gui(); });
     }
+    m.in_gui_pass = false;
 }
 
 void Scene::start_routine(Component& owner, std::string_view name, Routine routine) {
@@ -436,6 +492,7 @@ void Scene::start_routine(Component& owner, std::string_view name, Routine routi
         return;
     }
     Impl& m = *impl_;
+    owner.scheduled_ = true;
     m.routines.push_back({&owner, std::string(name), routine.release(), clock_.frame});
     ++m.live_routines;
     m.step(m.routines.size() - 1, clock_.frame);
@@ -466,6 +523,7 @@ std::size_t Scene::routine_count() const {
 
 void Scene::invoke(Component& owner, std::string_view name, float delay, std::function<void()> call) {
     if (!call) return;
+    owner.scheduled_ = true;
     impl_->invokes.push_back(
         {&owner, std::string(name), clock_.time + static_cast<double>(delay), std::move(call)});
 }

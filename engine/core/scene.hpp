@@ -16,7 +16,7 @@
 namespace engine {
 
 class Scene {
-public:
+  public:
     Scene();
     ~Scene();
     Scene(const Scene&) = delete;
@@ -39,8 +39,11 @@ public:
 
     // Removes every object not kept across loads (before another scene is loaded).
     void clear_unkept();
+    // Removes every object, roots in creation order (the runtime's end).
+    void destroy_all();
     // Removes an object with its subtree: its routines and delayed calls end, its components are deleted.
-    // Not from inside a phase of the object's own components.
+    // Not from inside a phase of the object's own components. Constant time for each object removed (the
+    // object list drops its gaps on its next use), so a scene of any size goes in linear time.
     void destroy_object(SceneObject* o);
     // Bumped whenever objects or components come or go, or parents change: a cheap key for caches of
     // component lists (the camera, colliders, sprite renderers).
@@ -54,7 +57,7 @@ public:
     std::vector<SceneObject*> find_with_tag(std::string_view tag) const;
     template <class T>
     T* find_component() const {
-        for (auto* o : objects_)
+        for (auto* o : objects())
             if (o->active_in_hierarchy())
                 if (auto* c = o->get_component<T>()) return c;
         return nullptr;
@@ -62,13 +65,17 @@ public:
     template <class T>
     std::vector<T*> find_components(bool include_inactive = false) const {
         std::vector<T*> out;
-        for (auto* o : objects_)
+        for (auto* o : objects())
             if (include_inactive || o->active_in_hierarchy())
                 for (auto* c : o->get_components<T>()) out.push_back(c);
         return out;
     }
 
-    const std::vector<SceneObject*>& objects() const { return objects_; }  // creation order
+    // Creation order.
+    const std::vector<SceneObject*>& objects() const {
+        if (dead_) compact();
+        return objects_;
+    }
     std::vector<SceneObject*> roots() const;
 
     // One frame of the update loop, in this order: advance the clock; drain work posted to the main thread;
@@ -95,12 +102,17 @@ public:
     void on_component_attached(Component& c);
     void on_hierarchy_changed(SceneObject& root_of_change, bool was_active);
 
-private:
+  private:
     void refresh_lists();
     void bump_version();
+    void compact() const;  // drops the gaps destroyed objects left in objects_
+    void destroy_roots(bool from_back);
     struct Impl;
     std::unique_ptr<Impl> impl_;
-    std::vector<SceneObject*> objects_;
+    // Creation order, with nullptr where an object was destroyed until compact() closes the gaps.
+    mutable std::vector<SceneObject*> objects_;
+    mutable std::size_t dead_ = 0;
+    mutable uint64_t compactions_ = 0;
     Clock clock_;
     int batch_depth_ = 0;
     uint64_t version_ = 0;

@@ -49,6 +49,7 @@ void SceneObject::set_parent(SceneObject* parent) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    transform_.invalidate();
     if (!placed_) return;
     bool was = active_in_hierarchy_;
     refresh_hierarchy(parent_ ? parent_->active_in_hierarchy_ : true);

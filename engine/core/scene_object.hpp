@@ -13,7 +13,7 @@ class Component;
 class Scene;
 
 class SceneObject {
-public:
+  public:
     SceneObject(Scene& scene, std::string name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
@@ -40,7 +40,8 @@ public:
 
     SceneObject* parent() const { return parent_; }
     const std::vector<SceneObject*>& children() const { return children_; }
-    // nullptr: a root object. The local position is kept. A parent inside this object's own subtree is refused.
+    // nullptr: a root object. The local position is kept. A parent inside this object's own subtree is
+    // refused.
     void set_parent(SceneObject* parent);
     // Child by name (direct children), or by a relative path "A/B".
     SceneObject* find_child(std::string_view path) const;
@@ -80,7 +81,7 @@ public:
 
     uint64_t creation_index() const { return creation_index_; }
 
-private:
+  private:
     friend class Scene;
     void refresh_hierarchy(bool parent_active);
 
@@ -96,6 +97,7 @@ private:
     bool kept_ = false;
     bool placed_ = false;  // false while its batch is still being built
     uint64_t creation_index_ = 0;
+    std::size_t slot_ = 0;  // index in the scene's object list
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

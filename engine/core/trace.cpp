@@ -211,6 +211,11 @@ void Trace::set_sink(TraceSink* sink) {
     g_sink = sink;
 }
 
+void Trace::flush() {
+    std::lock_guard lock(trace_mutex());
+    if (sink_) sink_->flush();
+}
+
 void Trace::emit(std::string_view kind, const nlohmann::ordered_json& fields) {
     if (!sink_) return;
     nlohmann::ordered_json line;

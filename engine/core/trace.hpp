@@ -12,15 +12,18 @@ namespace engine {
 class SceneObject;
 
 class TraceSink {
-public:
+  public:
     virtual ~TraceSink() = default;
     virtual void write_line(std::string_view json_line) = 0;
+    // Hands on what the sink holds back (a window run's trace is followed live, frame by frame).
+    virtual void flush() {}
 };
 
 class Trace {
-public:
+  public:
     static bool enabled() { return sink_ != nullptr; }
     static void set_sink(TraceSink* sink);  // nullptr turns the trace off
+    static void flush();
 
     // `fields` is an object whose members follow frame, t and kind.
     static void emit(std::string_view kind, const nlohmann::ordered_json& fields);
@@ -38,7 +41,7 @@ public:
     static void quit();
     static void log(std::string_view level, std::string_view text);
 
-private:
+  private:
     static TraceSink* sink_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/component_cache.hpp"
 #include "engine/physics/box_collider.hpp"
+#include "engine/render/sprite_renderer.hpp"
 
 namespace engine {
 namespace {
@@ -32,6 +33,42 @@ std::optional<float> enter_distance(const Ray& ray, Vec3 lo, Vec3 hi) {
     return t_near;
 }
 
+// Colliders whose entry distances differ by less than this stand at the same depth.
+constexpr float kSameDepth = 1e-4f;
+
+bool within(const SceneObject* o, const SceneObject* root) {
+    for (; o; o = o->parent())
+        if (o == root) return true;
+    return false;
+}
+
+// Where the object's topmost visible sprite (its own or a descendant's) lies in the drawing order: sort
+// order first, then scene order, as the draw list sorts. Objects that draw nothing come below all others.
+struct DrawRank {
+    bool drawn = false;
+    int sort_order = 0;
+    std::size_t index = 0;
+    bool above(const DrawRank& o) const {
+        if (drawn != o.drawn) return drawn;
+        if (sort_order != o.sort_order) return sort_order > o.sort_order;
+        return index > o.index;
+    }
+};
+
+DrawRank draw_rank(const Scene& scene, const SceneObject& root) {
+    static ComponentCache<SpriteRenderer> cache;
+    DrawRank best;
+    const std::vector<SpriteRenderer*>& all = cache.get(scene);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const SpriteRenderer* r = all[i];
+        if (!r->enabled || !r->sprite_ || r->color_.a <= 0 || !r->active_in_hierarchy()) continue;
+        if (!within(&r->object(), &root)) continue;
+        DrawRank here{true, r->sort_order, i};
+        if (here.above(best)) best = here;
+    }
+    return best;
+}
+
 }  // namespace
 
 std::optional<RaycastHit> Physics::raycast(const Ray& ray, float max_distance) {
@@ -39,6 +76,8 @@ std::optional<RaycastHit> Physics::raycast(const Ray& ray, float max_distance) {
     if (!scene) return std::nullopt;
     static ComponentCache<BoxCollider> cache;
     std::optional<RaycastHit> best;
+    DrawRank best_rank;
+    bool ranked = false;  // best_rank is worked out only when two hits share the nearest depth
     for (BoxCollider* c : cache.get(*scene)) {
         if (!c->enabled || !c->active_in_hierarchy()) continue;
         const Transform& t = c->transform();
@@ -48,8 +87,21 @@ std::optional<RaycastHit> Physics::raycast(const Ray& ray, float max_distance) {
         half = {std::abs(half.x), std::abs(half.y), std::abs(half.z)};
         auto d = enter_distance(ray, centre - half, centre + half);
         if (!d || *d > max_distance) continue;
-        // Equal distances keep the first in scene order.
-        if (!best || *d < best->distance) best = RaycastHit{c, ray.origin + ray.direction * *d, *d};
+        RaycastHit hit{c, ray.origin + ray.direction * *d, *d};
+        if (!best || *d < best->distance - kSameDepth) {
+            best = hit;
+            ranked = false;
+            continue;
+        }
+        if (*d > best->distance + kSameDepth) continue;
+        // The same depth: what is drawn on top is what the player sees under the finger.
+        if (!ranked) best_rank = draw_rank(*scene, best->collider->object());
+        ranked = true;
+        DrawRank rank = draw_rank(*scene, c->object());
+        if (rank.above(best_rank)) {
+            best = hit;
+            best_rank = rank;
+        }
     }
     return best;
 }

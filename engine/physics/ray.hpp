@@ -22,7 +22,9 @@ struct RaycastHit {
 class Physics {
 public:
     // Nearest enabled collider on an object active in the hierarchy that the ray enters within
-    // `max_distance`; a ray starting inside a box hits it at distance 0.
+    // `max_distance`; a ray starting inside a box hits it at distance 0. Among colliders entered at the same
+    // depth, the one whose object (or a child of it) draws the topmost sprite wins: the higher sort order,
+    // then the later in scene order; one that draws nothing loses, and between those the first stays.
     static std::optional<RaycastHit> raycast(const Ray& ray, float max_distance);
 };
 

@@ -1,5 +1,7 @@
 #include "engine/render/camera.hpp"
 
+#include <algorithm>
+
 #include "engine/app/screen.hpp"
 #include "engine/core/component_cache.hpp"
 
@@ -14,13 +16,21 @@ Camera* Camera::main() {
     return nullptr;
 }
 
+float Camera::world_height() const {
+    const float h = ortho_size * 2;
+    const float w = static_cast<float>(Screen::width());
+    if (min_width <= 0 || w <= 0) return h;
+    return std::max(h, min_width * static_cast<float>(Screen::height()) / w);
+}
+
 float Camera::world_width() const {
     float h = static_cast<float>(Screen::height());
     return h > 0 ? world_height() * static_cast<float>(Screen::width()) / h : 0.0f;
 }
 
 float Camera::pixels_per_world_unit() const {
-    return ortho_size > 0 ? static_cast<float>(Screen::height()) / world_height() : 1.0f;
+    const float h = world_height();
+    return h > 0 ? static_cast<float>(Screen::height()) / h : 1.0f;
 }
 
 Vec3 Camera::screen_to_world(Vec3 screen) const {

@@ -12,12 +12,14 @@ namespace engine {
 void DrawList::build_from_scene() {
     sprites.clear();
     sort_keys_.clear();
+    pixels_per_unit = 0;
     Scene* scene = Scene::current();
     Camera* cam = Camera::main();
     if (!scene || !cam) return;
     clear = cam->background;
     static ComponentCache<SpriteRenderer> cache;
     const float ppu = cam->pixels_per_world_unit();
+    pixels_per_unit = ppu;
     const float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
     for (SpriteRenderer* r : cache.get(*scene)) {
         Sprite* sp = r->sprite_;

@@ -1,5 +1,6 @@
 // What a frame draws: the visible sprites in drawing order, in screen pixels, then GUI rectangles and text.
-// Backends turn it into pixels; the list is rebuilt into the same storage each frame (no allocation once warm).
+// Backends turn it into pixels; the list is rebuilt into the same storage each frame (no allocation once
+// warm).
 #pragma once
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ struct DrawGui {
 
 struct DrawList {
     Color clear{};
+    float pixels_per_unit = 0;  // the camera's screen pixels per world unit; 0 without a camera
     std::vector<DrawSprite> sprites;
     std::vector<DrawGui> gui;
     void reset() {
@@ -34,12 +36,12 @@ struct DrawList {
     // Collects the scene's enabled sprite renderers with alpha above 0, seen by the main camera.
     void build_from_scene();
 
-private:
+  private:
     std::vector<int> sort_keys_;  // sort order of each sprite while building
 };
 
 class RenderBackend {
-public:
+  public:
     virtual ~RenderBackend() = default;
     virtual void present(const DrawList& list) = 0;
 };

@@ -3,22 +3,31 @@
 // the scene, which cannot fail.
 #include "engine/scene_io/loader.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/app/resources.hpp"
+#include "engine/core/log.hpp"
+#include "engine/scene_io/json_text.hpp"
 #include "engine/scene_io/registry.hpp"
 
 namespace engine {
 
 // Lets the loader set a scale without it counting as a change made by game code.
 class SceneLoaderAccess {
-public:
-    static void set_local_scale(Transform& t, Vec3 s) { t.local_scale_ = s; }
+  public:
+    static void set_local_scale(Transform& t, Vec3 s) {
+        t.local_scale_ = s;
+        t.invalidate();
+    }
 };
 
 }  // namespace engine
@@ -29,9 +38,8 @@ std::string LoadError::to_string() const {
     std::string line = file + ": ";
     if (!json_path.empty()) line += "at " + json_path + ": ";
     line += message;
-    for (char& c : line)
-        if (c == '\n' || c == '\r') c = ' ';
-    return line;
+    // Names and values come from the file: no raw control bytes, nothing secret.
+    return printable(Secrets::redact(line));
 }
 
 namespace detail {
@@ -68,7 +76,11 @@ double read_double(const nlohmann::json& v) {
 }
 
 float read_float(const nlohmann::json& v) {
-    return static_cast<float>(read_double(v));
+    double d = read_double(v);
+    // Converting a double beyond the float range is undefined, not infinity.
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+        throw FieldError{"number " + nlohmann::json(d).dump() + " is out of range"};
+    return static_cast<float>(d);
 }
 
 int64_t read_integer(const nlohmann::json& v, int64_t min, int64_t max) {
@@ -92,7 +104,7 @@ std::vector<float> read_numbers(const nlohmann::json& v, std::size_t min, std::s
     std::vector<float> out;
     for (auto& e : v) {
         if (!e.is_number()) expected(what, v);
-        out.push_back(e.get<float>());
+        out.push_back(read_float(e));
     }
     return out;
 }
@@ -200,6 +212,7 @@ struct Node {
     Vec3 scale{1, 1, 1};
     std::vector<std::unique_ptr<Component>> components;
     std::vector<std::unique_ptr<Node>> children;
+    std::unordered_map<std::string_view, Node*> children_by_name;  // views of the children's names
     Node* parent = nullptr;
     SceneObject* made = nullptr;
 };
@@ -230,7 +243,7 @@ void append_pointer_token(std::string& path, std::string_view key) {
 }
 
 class Loader final : public LoadContext {
-public:
+  public:
     Loader(Scene& scene, std::string file, bool is_template)
         : scene_(scene), file_(std::move(file)), is_template_(is_template) {}
 
@@ -288,10 +301,10 @@ public:
             if (doc.is_array()) {
                 for (std::size_t i = 0; i < doc.size(); ++i) {
                     PathScope at(*this, i);
-                    add_unique(roots_, read_object(doc[i], nullptr), nullptr);
+                    add_unique(roots_, roots_by_name_, read_object(doc[i], nullptr), nullptr);
                 }
             } else {
-                roots_.push_back(read_object(doc, nullptr));
+                add_unique(roots_, roots_by_name_, read_object(doc, nullptr), nullptr);
             }
         });
         resolve_references();
@@ -307,7 +320,7 @@ public:
         return roots;
     }
 
-private:
+  private:
     struct Ref {
         std::string path, component;
     };
@@ -357,13 +370,14 @@ private:
         return r;
     }
 
-    void add_unique(std::vector<std::unique_ptr<Node>>& siblings, std::unique_ptr<Node> n, Node* parent) {
-        for (auto& s : siblings)
-            if (s->name == n->name) {
-                throw FieldError{
-                    "duplicate name \"" + n->name + "\" among the " +
-                    (parent ? "children of \"" + parent->name + "\"" : std::string("root objects"))};
-            }
+    // A hash of the names already there: a scene with thousands of siblings loads in linear time.
+    void add_unique(std::vector<std::unique_ptr<Node>>& siblings,
+                    std::unordered_map<std::string_view, Node*>& names, std::unique_ptr<Node> n,
+                    Node* parent) {
+        if (!names.emplace(n->name, n.get()).second) {
+            throw FieldError{"duplicate name \"" + n->name + "\" among the " +
+                             (parent ? "children of \"" + parent->name + "\"" : std::string("root objects"))};
+        }
         siblings.push_back(std::move(n));
     }
 
@@ -392,7 +406,7 @@ private:
                 n->position = detail::read_vec3(value);
             } else if (key == "scale") {
                 if (value.is_number()) {
-                    float s = value.get<float>();
+                    float s = detail::read_float(value);
                     n->scale = {s, s, s};
                 } else {
                     n->scale = detail::read_vec3(value);
@@ -419,7 +433,8 @@ private:
             PathScope at(*this, "children");
             for (std::size_t i = 0; i < ch->size(); ++i) {
                 PathScope at_i(*this, i);
-                add_unique(n->children, read_object((*ch)[i], n.get(), depth + 1), n.get());
+                add_unique(n->children, n->children_by_name, read_object((*ch)[i], n.get(), depth + 1),
+                           n.get());
             }
         }
         return n;
@@ -442,21 +457,20 @@ private:
         return c;
     }
 
-    static Node* find_child(const std::vector<std::unique_ptr<Node>>& list, std::string_view name) {
-        for (auto& n : list)
-            if (n->name == name) return n.get();
-        return nullptr;
+    static Node* find_child(const std::unordered_map<std::string_view, Node*>& names, std::string_view name) {
+        auto it = names.find(name);
+        return it == names.end() ? nullptr : it->second;
     }
 
     Node* find_in_file(std::string_view path) const {
-        const std::vector<std::unique_ptr<Node>>* level = &roots_;
+        const std::unordered_map<std::string_view, Node*>* level = &roots_by_name_;
         Node* n = nullptr;
         while (true) {
             auto slash = path.find('/');
             n = find_child(*level, path.substr(0, slash));
             if (!n || slash == std::string_view::npos) return n;
             path.remove_prefix(slash + 1);
-            level = &n->children;
+            level = &n->children_by_name;
         }
     }
 
@@ -534,24 +548,11 @@ private:
     std::optional<std::string> failed_at_;
     int uncaught_at_start_ = std::uncaught_exceptions();
     std::vector<std::unique_ptr<Node>> roots_;
+    std::unordered_map<std::string_view, Node*> roots_by_name_;
     std::vector<ObjectRef> object_refs_;
     std::vector<ComponentRef> component_refs_;
     std::vector<std::pair<Node*, std::function<void(SceneObject*)>>> node_setters_;
 };
-
-// Line and column (from 1) of a byte offset, for parse errors.
-std::pair<std::size_t, std::size_t> line_column(const std::string& text, std::size_t byte) {
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return {line, col};
-}
 
 std::shared_ptr<const json> parse_file(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -560,18 +561,15 @@ std::shared_ptr<const json> parse_file(const std::filesystem::path& file) {
     std::ostringstream ss;
     ss << in.rdbuf();
     std::string text = ss.str();
-    try {
-        return std::make_shared<const json>(json::parse(text));
-    } catch (const json::parse_error& e) {
-        // e.byte is one past the offending character.
-        auto [line, col] = line_column(text, e.byte > 0 ? e.byte - 1 : 0);
-        std::string what = e.what();
-        auto p = what.find(": ");
-        std::string reason = p == std::string::npos ? what : what.substr(p + 2);
-        throw LoadFailure{{file.string(), "",
-                           "malformed JSON at line " + std::to_string(line) + ", column " +
-                               std::to_string(col) + ": " + reason}};
-    }
+    // Before the parser can quote any of it in a message.
+    Secrets::find_in(text);
+    JsonTextError e;
+    auto doc = parse_json_text(text, e);
+    if (!doc)
+        throw LoadFailure{{file.string(), e.json_path,
+                           "malformed JSON at line " + std::to_string(e.line) + ", column " +
+                               std::to_string(e.column) + ": " + e.reason}};
+    return std::make_shared<const json>(std::move(*doc));
 }
 
 std::shared_ptr<const json> cached_template(const std::filesystem::path& file) {
@@ -597,6 +595,9 @@ LoadResult load(Scene& scene, const std::filesystem::path& file, LoadOptions opt
         auto doc = is_template ? cached_template(file) : parse_file(file);
         Loader loader(scene, file.string(), is_template);
         loader.read(*doc);
+        // Read into the loader's own tree by now: the document goes before the objects are made, so a large
+        // scene is built in a smaller working set.
+        doc.reset();
         if (!is_template) scene.clear_unkept();
         result.roots = loader.commit(opt);
     } catch (const LoadFailure& f) {

@@ -48,6 +48,7 @@ const Registry::EnumInfo* Registry::find_enum(const std::type_info& t) const {
 void register_engine_components(Registry& reg) {
     reg.component<Camera>("Camera")
         .field("ortho_size", &Camera::ortho_size)
+        .field("min_width", &Camera::min_width)
         .field("background", &Camera::background);
     reg.component<SpriteRenderer>("SpriteRenderer")
         .field("sprite", &SpriteRenderer::sprite_)

@@ -1,5 +1,6 @@
 #include "game/autoplay/autoplay.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -13,11 +14,13 @@
 #include "game/play/C_PointEnd.hpp"
 #include "game/shell/C_Locas.hpp"
 
-C_Autoplay::C_Autoplay(double _delay, std::optional<int32_t> _level)
+C_Autoplay::C_Autoplay(double _delay, std::optional<int32_t> _level, bool _inRound)
     : m_delay(_delay < 0 ? 0 : _delay),
       m_level(_level.value_or(0)),
-      m_buttonName("goLev_" + std::to_string(m_level)) {
+      m_buttonName("goLev_" + std::to_string(m_level)),
+      m_phase(_inRound ? Phase::round : Phase::menu) {
     m_summaryLevel = m_level;
+    if (_inRound) m_actAt = -1;
 }
 
 bool C_Autoplay::f_ToScreen(engine::Vec3 _world, engine::Vec2& _screen) {
@@ -77,7 +80,8 @@ void C_Autoplay::f_Release(engine::InputState& _state) const {
 
 void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& state) {
     // The pointer is only touched while the bot uses it, so an input script may tap in between.
-    if (m_phase != Phase::done && t >= m_giveUp) {
+    if (m_startedAt < 0) m_startedAt = t;
+    if (m_phase != Phase::done && t - m_startedAt >= m_giveUp) {
         m_finished = true;
         m_phase = Phase::done;
     }
@@ -90,7 +94,7 @@ void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& 
             if (!button) {
                 if (f_PickMob()) {
                     m_phase = Phase::round;  // a round is already shown
-                } else if (t >= m_noButton) {
+                } else if (t - m_startedAt >= m_noButton) {
                     engine::Log::error("autoplay: the menu has no button " + m_buttonName);
                     m_finished = true;
                     m_phase = Phase::done;
@@ -187,9 +191,11 @@ void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& 
 }
 
 std::string autoplay_summary_line(int32_t _level, uint64_t _frames, double _wallMs) {
-    const int32_t best = engine::Prefs::get_int(C_Finish::m_keyResult, 0);
-    char line[160];
-    std::snprintf(line, sizeof line, "level=%d result=%d best=%d frames=%llu wall_ms=%.0f", _level,
-                  C_Finish::m_countMobsEnd, best, static_cast<unsigned long long>(_frames), _wallMs);
+    // What the panel showed; a store that refused the write is said, not hidden behind a lower best.
+    const int32_t best = std::max(engine::Prefs::get_int(C_Finish::m_keyResult, 0), C_Finish::m_bestShown);
+    char line[192];
+    std::snprintf(line, sizeof line, "level=%d result=%d best=%d frames=%llu wall_ms=%.0f%s", _level,
+                  C_Finish::m_countMobsEnd, best, static_cast<unsigned long long>(_frames), _wallMs,
+                  C_Finish::m_bestSaved ? "" : " best_saved=no");
     return line;
 }

@@ -20,7 +20,8 @@ class C_Autoplay : public engine::InputSource {
   public:
     // `_delay`: seconds between noticing something and acting on it. `_level`: the level button to tap
     // first; without one the bot plays whatever round is shown (or taps level 0 from the menu).
-    C_Autoplay(double _delay, std::optional<int32_t> _level);
+    // `_inRound`: the round is already on its way to the screen (a replay): no menu to tap.
+    C_Autoplay(double _delay, std::optional<int32_t> _level, bool _inRound = false);
 
     void before_frame(uint64_t frame, double t, engine::InputState& state) override;
     bool finished() const override { return m_finished; }
@@ -66,6 +67,7 @@ class C_Autoplay : public engine::InputSource {
     engine::Vec2 m_dragFrom{};
     C_Finish* m_finish = nullptr;  // found once
     double m_pressAt = 0;
+    double m_startedAt = -1;  // game time of the bot's first frame; its time limits count from there
 };
 
 // One line of key=value pairs: "level=3 result=12 best=15 frames=2100 wall_ms=30".

@@ -1,13 +1,14 @@
 #include "game/check/check_scene.hpp"
 
 #include <charconv>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
 
 #include "engine/app/resources.hpp"
-#include "engine/core/scene.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/core/scene.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/render/camera.hpp"
 #include "game/audio/C_Audio.hpp"
@@ -40,6 +41,13 @@ bool active_in_file(const engine::SceneObject& o) {
     for (const engine::SceneObject* p = &o; p; p = p->parent())
         if (!p->active_self()) return false;
     return true;
+}
+
+// "1.08": the height as the game writes it, without trailing zeros.
+std::string walk_in_height() {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(C_Mob::m_posStartY));
+    return text;
 }
 
 // World y from the file's positions and scales (the transforms of an uncreated load are complete).
@@ -100,10 +108,10 @@ struct Checker {
             if (!s)
                 add(o, "start point " + std::to_string(i) + " is not set");
             else if (world_y(s->object()) >= C_Mob::m_posStartY)
-                // A mob walks in downward from that height and waits once below its start point.
-                add(s->object(), "start point is not below the walk-in height " +
-                                     std::to_string(C_Mob::m_posStartY) +
-                                     ", so its mob never stops walking in");
+                // A mob appears at that height and walks down until it is below its start point; from
+                // there or above, the first step already ends the walk-in.
+                add(s->object(), "start point is not below the walk-in height " + walk_in_height() +
+                                     ", so its mob stops after one frame and waits above its start point");
         }
         if (loca->mmh_pointEnd.size() < m_gatesMin)
             add(o, "level has " + std::to_string(loca->mmh_pointEnd.size()) + " gates, needs at least " +
@@ -170,8 +178,9 @@ struct Checker {
         wired(mobs, mobs && mobs->mc_finish && mobs->mc_finder, "C_Mobs needs mc_finish and mc_finder");
         const C_Finish* finish = single<C_Finish>(scene, "C_Finish");
         wired(finish,
-              finish && finish->mh_objFinish && finish->mh_transFinish_bg && all_set(finish->mm_spRenCur, 3) &&
-                  all_set(finish->mm_spRenBest, 3) && all_set(finish->mm_numbers, 10),
+              finish && finish->mh_objFinish && finish->mh_transFinish_bg &&
+                  all_set(finish->mm_spRenCur, 3) && all_set(finish->mm_spRenBest, 3) &&
+                  all_set(finish->mm_numbers, 10),
               "C_Finish needs mh_objFinish, mh_transFinish_bg, three renderers in mm_spRenCur and in "
               "mm_spRenBest, and the ten digits in mm_numbers");
         const C_Finger* finger = single<C_Finger>(scene, "C_Finger");

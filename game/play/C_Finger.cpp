@@ -6,10 +6,12 @@
 #include "engine/core/clock.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/random.hpp"
+#include "engine/input/input.hpp"
 #include "game/play/C_Mob.hpp"
 #include "game/play/C_Mobs.hpp"
 #include "game/play/C_PointEnd.hpp"
 #include "game/shell/C_Locas.hpp"
+#include "sdk/mobile_ads/mobile_ads.hpp"
 
 namespace {
 constexpr float m_arrive = 0.01f;     // the glide ends within this distance of the gate
@@ -40,11 +42,24 @@ void C_Finger::f_SetAlpha(float _alpha) {
     mh_finderSpren->set_color(c);
 }
 
+bool C_Finger::f_AdUp() {
+    return sdk::mobile_ads::Screen::fullscreen().has_value();
+}
+
+void C_Finger::f_StepAside() {
+    // The run keeps its timing (the next hint still waits for it to end); only the finger goes away, since
+    // the player is already doing something, or cannot see it under a full-screen ad.
+    if (engine::Input::get_pointer_down() || f_AdUp()) mh_finderObj->set_active(false);
+}
+
 engine::Routine C_Finger::FinderStart() {
     m_isFinderShow = false;
     m_timeClick = 0;
     for (;;) {
-        if (!m_isFinderShow) {
+        // Under a full-screen ad nobody watches: the idle time starts again once it has gone.
+        if (f_AdUp()) {
+            m_timeClick = 0;
+        } else if (!m_isFinderShow) {
             m_timeClick += engine::Time::delta();
             if (m_timeClick > m_idleTime) {
                 m_timeClick = 0;
@@ -84,6 +99,7 @@ engine::Routine C_Finger::FinderShow() {
         const float v = mac_show.evaluate(t);
         finger.set_local_scale({v, v, 1});
         f_SetAlpha(t);  // ends a little above 1, as the fade below expects
+        f_StepAside();
         co_await engine::next_frame();
     }
 
@@ -100,6 +116,7 @@ engine::Routine C_Finger::FinderShow() {
         if (engine::distance(finger.position(), target) > m_arrive) {
             finger.set_position(
                 engine::move_towards(finger.position(), target, engine::Time::delta() * m_speed));
+            f_StepAside();
             co_await engine::next_frame();
         } else {
             co_await engine::seconds(m_rest);
@@ -113,6 +130,7 @@ engine::Routine C_Finger::FinderShow() {
         const float v = mac_hide.evaluate(t);
         finger.set_local_scale({v, v, 1});
         if (t > m_fadeAfter) f_SetAlpha((1 - (t - m_fadeAfter)) * m_fadeAlpha);
+        f_StepAside();
         co_await engine::next_frame();
     } while (t < 1);
 

@@ -36,6 +36,8 @@ class C_Finger : public engine::Component {
     engine::Routine FinderStart();
     engine::Routine FinderShow();
     void f_SetAlpha(float _alpha);
+    void f_StepAside();
+    static bool f_AdUp();  // a full-screen ad covers the game
 
     std::vector<C_Mob*> m_waiting;  // scratch of the hint run, kept to reuse its storage
 };

@@ -21,6 +21,8 @@ class C_Finish : public engine::Component {
     std::vector<engine::SpriteRenderer*> mm_spRenCur;   // units, tens, hundreds
     std::vector<engine::Sprite*> mm_numbers;            // element d: the digit d
     static inline int32_t m_countMobsEnd = 0;           // mobs that finished their paths this round
+    static inline int32_t m_bestShown = 0;              // the best result the panel last drew
+    static inline bool m_bestSaved = true;              // whether the store took it
 
     C_Finish() { wants_frame = false; }
 
@@ -34,4 +36,8 @@ class C_Finish : public engine::Component {
   private:
     int32_t f_GetResult();
     engine::Routine FinishShow();
+    // Moves the digits shown in a row so that they stand centred where the scene put the row.
+    void f_CentreRow(const std::vector<engine::SpriteRenderer*>& _row, std::vector<float>& _home);
+
+    std::vector<float> m_homeCur, m_homeBest;  // the digits' x in the scene
 };

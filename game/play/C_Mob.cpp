@@ -7,6 +7,7 @@
 #include "engine/core/clock.hpp"
 #include "engine/core/scene_object.hpp"
 #include "game/audio/C_Audio.hpp"
+#include "game/play/C_GateFx.hpp"
 #include "game/play/C_Mobs.hpp"
 #include "game/play/C_PointEnd.hpp"
 #include "game/shell/C_Events.hpp"
@@ -149,6 +150,7 @@ void C_Mob::f_SetForward() {
     mh_trans->set_position({0, m_posStartY, p.z});
     object().set_active(false);
     C_Mobs::f_MobEnd();
+    C_GateFx::f_Arrive(p);  // where the path ended: in its gate
 }
 
 void C_Mob::f_AnimeDefoltNewForword(float _scaleX) {
@@ -189,6 +191,7 @@ void C_Mob::f_ClickDownMob() {
 void C_Mob::f_ClickUpPoint(C_PointEnd& _pointEnd) {
     if (_pointEnd.m_idMob != m_idMob) {
         C_Audio::f_PlaySound(m_soundMiss);
+        C_GateFx::f_Miss(_pointEnd);
         return;
     }
     if (m_indexRoad < 0 || static_cast<size_t>(m_indexRoad) >= _pointEnd.mm_path.size())

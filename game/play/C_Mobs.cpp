@@ -82,6 +82,7 @@ void C_Mobs::f_Hide() {
 engine::Routine C_Mobs::MobsPull() {
     m_isPull = 0;
     const double end = engine::Time::time_d() + m_roundTime;
+    m_timeEnd = end;
     while (end > engine::Time::time_d()) {
         if (m_isPull == 0) {
             f_GenerationMobsInScena();
@@ -148,6 +149,20 @@ void C_Mobs::OnMobSelectOK(int32_t _idMob) {
         else
             gate->f_OpacityStop();
     }
+}
+
+bool C_Mobs::f_isRoundShown() {
+    const int32_t k = C_Locas::m_locaSel;
+    if (k < 0 || static_cast<size_t>(k) >= C_Locas::mm_locas.size()) return false;
+    const C_Loca* level = C_Locas::mm_locas[static_cast<size_t>(k)];
+    return level && level->active_in_hierarchy();
+}
+
+int32_t C_Mobs::f_CountSent() {
+    int32_t walking = 0;
+    for (C_Mob* mob : mm_mobs)
+        if (mob && mob->object().active_self() && mob->m_status >= C_Mob::m_stUp) ++walking;
+    return C_Finish::m_countMobsEnd + walking;
 }
 
 void C_Mobs::OnMobSelectNONE() {

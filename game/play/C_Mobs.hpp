@@ -20,6 +20,7 @@ class C_Mobs : public engine::Component {
     static inline std::vector<C_Mob*> mm_mobs;                  // at the index of the mob id
     static inline std::vector<engine::Sprite*> mm_mobsOpacity;  // "Mobs/<id>/v_s"
     static inline int32_t m_isPull = 0;                         // mobs of the wave that have not left
+    static inline double m_timeEnd = 0;  // game time at which the running round lays out its last wave
 
     C_Mobs() { wants_frame = false; }
     ~C_Mobs() override;
@@ -32,6 +33,10 @@ class C_Mobs : public engine::Component {
     static void f_MobEnd();
     void OnMobSelectOK(int32_t _idMob);
     void OnMobSelectNONE();
+    // The selected level is on the screen: a round runs or its finish panel is open.
+    static bool f_isRoundShown();
+    // Mobs sent to their gates in this round: those that arrived and those still walking there.
+    static int32_t f_CountSent();
 
   private:
     engine::Routine MobsPull();

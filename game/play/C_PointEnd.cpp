@@ -31,6 +31,11 @@ void C_PointEnd::f_OpacityStop() {
     if (mh_spRenOpacity) mh_spRenOpacity->set_enabled(false);
 }
 
+void C_PointEnd::on_disable() {
+    m_isOpacity = 0;
+    if (mh_spRenOpacity) mh_spRenOpacity->set_enabled(false);
+}
+
 void C_PointEnd::f_OpacityStart() {
     f_OpacityStop();
     start_routine("OpacityStart", OpacityStart());

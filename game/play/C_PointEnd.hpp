@@ -31,6 +31,9 @@ class C_PointEnd : public engine::Component {
     // Stops the pulse and hides the highlight.
     void f_OpacityStop();
 
+    // A gate hidden with its level (the round left while a mob was selected) must not come back glowing.
+    void on_disable() override;
+
   private:
     engine::Routine OpacityStart();
 };

@@ -1,16 +1,23 @@
+#include <cstdio>
 #include <memory>
+#include <random>
+#include <string>
 
 #include "engine/app/extensions.hpp"
 #include "engine/scene_io/registry.hpp"
 #include "game/autoplay/autoplay.hpp"
+#include "game/autoplay/autoplay_rounds.hpp"
 #include "game/check/check_scene.hpp"
 #include "game/play/CE_Path.hpp"
 #include "game/play/CE_PathPoint.hpp"
 #include "game/play/C_Finger.hpp"
 #include "game/play/C_Finish.hpp"
+#include "game/play/C_GateFx.hpp"
+#include "game/play/C_Hud.hpp"
 #include "game/play/C_Mob.hpp"
 #include "game/play/C_Mobs.hpp"
 #include "game/play/C_PointEnd.hpp"
+#include "game/play/C_SelectMark.hpp"
 
 void register_play_components(engine::scene_io::Registry& reg) {
     reg.data<CE_PathPoint>("CE_PathPoint")
@@ -37,6 +44,18 @@ void register_play_components(engine::scene_io::Registry& reg) {
         .field("mm_spRenBest", &C_Finish::mm_spRenBest)
         .field("mm_spRenCur", &C_Finish::mm_spRenCur)
         .field("mm_numbers", &C_Finish::mm_numbers);
+    reg.component<C_SelectMark>("C_SelectMark")
+        .field("mh_mark", &C_SelectMark::mh_mark)
+        .field("mh_ghost", &C_SelectMark::mh_ghost)
+        .field("mh_ghostSpRen", &C_SelectMark::mh_ghostSpRen);
+    reg.component<C_GateFx>("C_GateFx")
+        .field("mmh_flash", &C_GateFx::mmh_flash)
+        .field("mmh_burst", &C_GateFx::mmh_burst);
+    reg.component<C_Hud>("C_Hud")
+        .field("mh_bar", &C_Hud::mh_bar)
+        .field("mm_spRenTime", &C_Hud::mm_spRenTime)
+        .field("mm_spRenSent", &C_Hud::mm_spRenSent)
+        .field("mm_numbers", &C_Hud::mm_numbers);
     reg.component<C_Finger>("C_Finger")
         .field("mac_show", &C_Finger::mac_show)
         .field("mac_moving", &C_Finger::mac_moving)
@@ -50,9 +69,18 @@ void install_play_extensions(engine::Extensions& ext) {
     ext.make_autoplay = [](const engine::RunOptions& opt) -> std::unique_ptr<engine::InputSource> {
         std::optional<int32_t> level;
         if (opt.level) level = static_cast<int32_t>(*opt.level);
+        if (opt.rounds > 1) {
+            const uint64_t seed = opt.seed ? *opt.seed : std::random_device{}();
+            return std::make_unique<C_AutoplayRounds>(opt.autoplay_delay, level, opt.rounds, seed,
+                                                      [](const std::string& line) {
+                                                          std::fputs((line + "\n").c_str(), stdout);
+                                                          std::fflush(stdout);
+                                                      });
+        }
         return std::make_unique<C_Autoplay>(opt.autoplay_delay, level);
     };
     ext.autoplay_summary = [](uint64_t frames, double wall_ms) {
+        if (C_AutoplayRounds::m_current) return C_AutoplayRounds::m_current->f_Closing();
         return autoplay_summary_line(C_Autoplay::m_summaryLevel, frames, wall_ms);
     };
     ext.check_scene = [](engine::Scene& scene) { return check_play_scene(scene); };

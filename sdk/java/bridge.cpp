@@ -1,14 +1,34 @@
 #include "sdk/java/bridge.hpp"
 
+#include <atomic>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <shared_mutex>
 
+#include "engine/core/log.hpp"
 #include "engine/core/main_thread.hpp"
 #include "engine/core/trace.hpp"
+#include "sdk/java/jvm.hpp"
 
 namespace sdk::java {
+
+namespace {
+std::atomic<Backend> selected{Backend::Model};
+bool over_jvm() {
+    return selected.load(std::memory_order_relaxed) == Backend::Jvm;
+}
+}  // namespace
+
+void set_backend(Backend b) {
+    if (b == Backend::Jvm && !jvm::available())
+        throw JavaException("this build has no JVM backend: no JDK was found when it was built");
+    selected.store(b, std::memory_order_relaxed);
+}
+Backend backend() {
+    return selected.load(std::memory_order_relaxed);
+}
 
 const char* type_name(Type t) {
     switch (t) {
@@ -253,8 +273,15 @@ struct Object::Private {};
 Object::Object(const Private&, const ClassDef* cls, std::shared_ptr<Instance> instance, bool is_proxy)
     : class_(cls), instance_(std::move(instance)), is_proxy_(is_proxy) {}
 
+ObjectRef Object::from_java(const ClassDef* cls, std::shared_ptr<void> java_ref, bool is_proxy) {
+    auto o = std::make_shared<Object>(Private{}, cls, nullptr, is_proxy);
+    o->java_ref_ = std::move(java_ref);
+    return o;
+}
+
 ObjectRef Object::create(std::string_view class_name, Args args) {
     trace("new", class_name, "<init>", args);
+    if (over_jvm()) return jvm::create(class_name, args);
     const ClassDef& cls = Classes::get(class_name);
     const auto& ctor = cls.find_constructor(args);
     auto instance = ctor.make ? ctor.make(args) : nullptr;
@@ -272,6 +299,7 @@ Value Object::call(std::string_view method, Args args) {
         // would.
         return Proxy::deliver(shared_from_this(), std::string(method), args);
     }
+    if (java_ref_) return jvm::call(*this, method, args);
     const auto& m = class_->find_method(method, args);
     if (!instance_) throw JavaException("java.lang.NullPointerException: " + class_name());
     return m.body(*instance_, args);
@@ -283,12 +311,14 @@ ObjectRef host_object(std::string_view class_name, std::shared_ptr<Instance> ins
 
 Value call_static(std::string_view class_name, std::string_view method, Args args) {
     trace("static", class_name, method, args);
+    if (over_jvm()) return jvm::call_static(class_name, method, args);
     const ClassDef& cls = Classes::get(class_name);
     return cls.find_static_method(method, args).static_body(args);
 }
 
 Value get_static(std::string_view class_name, std::string_view field) {
     trace("field", class_name, field, {});
+    if (over_jvm()) return jvm::get_static(class_name, field);
     const ClassDef& cls = Classes::get(class_name);
     return cls.find_field(field).get();
 }
@@ -296,6 +326,11 @@ Value get_static(std::string_view class_name, std::string_view field) {
 // ---- Proxy ----------------------------------------------------------------------------------------------
 
 Proxy::Proxy(std::string_view interface_name) {
+    if (over_jvm()) {
+        object_ = jvm::make_proxy(interface_name);
+        object_->proxy_ = this;
+        return;
+    }
     const ClassDef& cls = Classes::get(interface_name);
     if (!cls.is_interface())
         throw JavaException("java.lang.IllegalArgumentException: " + cls.name() + " is not an interface");
@@ -310,7 +345,8 @@ Proxy::~Proxy() {
 void Proxy::post(const ObjectRef& target, std::string method, Args args) {
     if (!target || !target->is_proxy())
         throw JavaException("java.lang.IllegalArgumentException: not a proxy");
-    target->class_def().find_interface_method(method, args);
+    // A Java proxy was checked against its interface by Java itself.
+    if (!target->java_ref()) target->class_def().find_interface_method(method, args);
     engine::MainThread::post([target, method = std::move(method), args = std::move(args)] {
         if (!target->proxy_) return;
         deliver(target, method, args);
@@ -320,7 +356,13 @@ void Proxy::post(const ObjectRef& target, std::string method, Args args) {
 Value Proxy::deliver(const ObjectRef& target, const std::string& method, const Args& args) {
     if (!target || !target->is_proxy())
         throw JavaException("java.lang.IllegalArgumentException: not a proxy");
-    target->class_def().find_interface_method(method, args);
+    if (!target->java_ref()) target->class_def().find_interface_method(method, args);
+    // The receivers log, start routines and may end the app: they run on the main thread only.
+    if (!engine::MainThread::is_main_thread()) {
+        engine::Log::error("a Java proxy was called off the main thread: " + target->class_name() + "." +
+                           method);
+        std::abort();
+    }
     trace("proxy-call", target->class_name(), method, args);
     if (!target->proxy_) throw JavaException("java.lang.IllegalStateException: the proxy is gone");
     return target->proxy_->invoke(method, args);

@@ -11,6 +11,9 @@
 // the Java side (Proxy::post) may come from any thread; they are queued to the frame loop and reach the proxy
 // on the main thread.
 //
+// Two backends stand behind the same calls: the model (the registry below; no JVM needed) and a real JVM
+// reached through JNI (sdk/java/jvm.hpp), chosen once at start-up with set_backend().
+//
 // A call to a missing class, method or field, or with the wrong number or types of arguments, throws
 // JavaException. Every crossing is written to the trace as kind `java`: op (new, call, static, field,
 // proxy-call), class, method, args [{type, value}].
@@ -36,6 +39,11 @@ class JavaException : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+enum class Backend : uint8_t { Model, Jvm };
+// Before the first crossing; Jvm needs a build with a JDK (jvm::available()).
+void set_backend(Backend b);
+Backend backend();
 
 enum class Type : uint8_t { Void, Int, Float, Boolean, String, Object };
 // Java's own spelling: "void", "int", "float", "boolean", "String", "Object".
@@ -177,6 +185,11 @@ class Object : public std::enable_shared_from_this<Object> {
         return dynamic_cast<T*>(instance_.get());
     }
     bool is_proxy() const { return is_proxy_; }
+    // Over a JVM: the Java object (a JNI global reference, released with the last ObjectRef); else empty.
+    const std::shared_ptr<void>& java_ref() const { return java_ref_; }
+
+    // For the JVM backend: the C++ face of a Java object; `cls` names its class (or interface, for a proxy).
+    static ObjectRef from_java(const ClassDef* cls, std::shared_ptr<void> java_ref, bool is_proxy);
 
     // Implementation detail; use create() or Proxy.
     struct Private;
@@ -186,6 +199,7 @@ class Object : public std::enable_shared_from_this<Object> {
     friend class Proxy;
     const ClassDef* class_;
     std::shared_ptr<Instance> instance_;
+    std::shared_ptr<void> java_ref_;
     bool is_proxy_;
     Proxy* proxy_ = nullptr;  // main thread only; cleared when the proxy goes away
 };

@@ -51,13 +51,13 @@ class Support : public Instance {
     }
 
     void Popups3(std::string title, std::string mess, std::string yes) {
-        show({std::move(title), std::move(mess), {std::move(yes)}, {}});
+        show({std::move(title), std::move(mess), {std::move(yes)}, {}, {}});
     }
     void Popups4(std::string title, std::string mess, std::string yes, std::string no) {
-        show({std::move(title), std::move(mess), {std::move(yes), std::move(no)}, {}});
+        show({std::move(title), std::move(mess), {std::move(yes), std::move(no)}, {}, {}});
     }
     void Popups5(std::string title, std::string mess, std::string yes, std::string no, std::string later) {
-        show({std::move(title), std::move(mess), {std::move(yes), std::move(no), std::move(later)}, {}});
+        show({std::move(title), std::move(mess), {std::move(yes), std::move(no), std::move(later)}, {}, {}});
     }
 
     void AppTryQuitShow(int32_t language) {
@@ -189,25 +189,35 @@ std::vector<Toast> NativeUi::toasts(double now) {
 
 bool NativeUi::answer_popup(int32_t code) {
     ObjectRef listener;
+    std::function<void(int32_t)> answer;
     {
         std::lock_guard lock(ui().mutex);
         if (!ui().popup) return false;
         listener = ui().popup->listener;
+        answer = std::move(ui().popup->answer);
         ui().popup.reset();
     }
-    Proxy::post(listener, "OnPopupsShow", {code});
+    if (answer)
+        answer(code);
+    else
+        Proxy::post(listener, "OnPopupsShow", {code});
     return true;
 }
 
 bool NativeUi::answer_quit(int32_t answer) {
     ObjectRef listener;
+    std::function<void(int32_t)> java_answer;
     {
         std::lock_guard lock(ui().mutex);
         if (!ui().quit) return false;
         listener = ui().quit->listener;
+        java_answer = std::move(ui().quit->answer);
         ui().quit.reset();
     }
-    Proxy::post(listener, "OnAppTryQuit", {answer});
+    if (java_answer)
+        java_answer(answer);
+    else
+        Proxy::post(listener, "OnAppTryQuit", {answer});
     return true;
 }
 
@@ -227,6 +237,16 @@ int32_t NativeUi::banner_height_probe() {
 int NativeUi::supports_created() {
     std::lock_guard lock(ui().mutex);
     return ui().supports;
+}
+
+void NativeUi::count_support() {
+    std::lock_guard lock(ui().mutex);
+    ++ui().supports;
+}
+
+void NativeUi::count_quit() {
+    std::lock_guard lock(ui().mutex);
+    ++ui().quits;
 }
 
 int NativeUi::quits_created() {

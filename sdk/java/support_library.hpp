@@ -9,6 +9,7 @@
 // script's) answer goes back through answer_popup / answer_quit, which call the IOnSupport proxy by name.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -47,12 +48,15 @@ struct Popup {
     std::string title, message;
     std::vector<std::string> buttons;  // 1 to 3: yes, no, later
     ObjectRef listener;                // the IOnSupport proxy to answer
+    // Java code that shows its own dialog answers through it instead (the code, on the main thread).
+    std::function<void(int32_t)> answer;
 };
 
 struct QuitDialog {
     int32_t language = 0;
     std::string title, message, stay, exit;  // in the dialog's language
     ObjectRef listener;
+    std::function<void(int32_t)> answer;  // as Popup::answer
 };
 
 // The texts of the quit dialog for a language code (the engine's SystemLanguage values); English otherwise.
@@ -82,6 +86,9 @@ class NativeUi {
     // Counts for tests and the trace: Support objects made, Quit objects made.
     static int supports_created();
     static int quits_created();
+    // The same counts kept for Java code that makes those objects itself.
+    static void count_support();
+    static void count_quit();
 
     // Puts a dialog or a toast on screen for other host-side Java code (the makers' ad SDK shows its own
     // through the same overlay). A pop-up or quit dialog replaces one still on screen.

@@ -1,5 +1,6 @@
 #include "sdk/mobile_ads/mobile_ads.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <nlohmann/json.hpp>
 
@@ -57,9 +58,10 @@ struct AdState {
     AdPosition position = AdPosition::Bottom;
 
     AdEvent loaded, opening, started, closed, leaving;
-    AdFailedEvent failed;
+    AdFailedEvent failed, failed_to_show;
     RewardEvent rewarded;
 
+    AdRequest last_request;   // a banner's refresh asks again with it
     uint64_t generation = 0;  // a load or a destroy makes the answers in flight stale
     bool loading = false, is_loaded = false, visible = false, destroyed = false;
     bool click_planned = false;
@@ -70,7 +72,7 @@ namespace {
 struct Session {
     std::shared_ptr<AdState> ad;
     uint64_t id = 0;
-    double shown_at = 0, duration = 0;
+    double shown_at = 0, duration = 0, closable_at = 0;
     bool rewarded = false;
 };
 
@@ -125,6 +127,7 @@ int32_t smart_height_dp() {
 
 void load(const std::shared_ptr<AdState>& s, const AdRequest& request) {
     if (s->destroyed) return;
+    s->last_request = request;
     uint64_t gen = ++s->generation;
     s->loading = true;
     s->is_loaded = false;
@@ -149,6 +152,14 @@ void load(const std::shared_ptr<AdState>& s, const AdRequest& request) {
             trace("failed", *s, {{"error", a.error}});
             raise(s->failed, s->sender, AdFailedToLoadEventArgs{{}, a.error});
         }
+        // A banner view refreshes itself, whether its last answer filled or failed.
+        if (s->format != Format::banner || s->destroyed || s->generation != gen) return;
+        double every = Simulation::behaviour(s->unit).refresh;
+        if (every <= 0) return;
+        engine::MainThread::post_at(now() + every, [w = std::weak_ptr<AdState>(s), gen] {
+            auto s = w.lock();
+            if (s && !s->destroyed && s->generation == gen) load(s, s->last_request);
+        });
     });
 }
 
@@ -200,12 +211,20 @@ void grant_reward(Session& ss) {
 }
 
 void show_fullscreen(const std::shared_ptr<AdState>& s) {
-    if (s->destroyed || !s->is_loaded || session()) return;
+    if (s->destroyed || !s->is_loaded) return;
+    if (session()) {
+        // One full-screen ad at a time; the caller hears it, as from a real SDK, rather than nothing.
+        trace("failed_to_show", *s, {{"error", already_showing}});
+        raise(s->failed_to_show, s->sender, AdFailedToLoadEventArgs{{}, already_showing});
+        return;
+    }
     s->is_loaded = false;
     UnitBehaviour b = Simulation::behaviour(s->unit);
     double t = now();
     uint64_t id = ++sdk().sessions;
-    session() = Session{s, id, t, s->format == Format::rewarded ? b.duration : 0.0, false};
+    const bool video = s->format == Format::rewarded;
+    const double skip = video ? std::min(b.skip_after, b.duration) : 0.0;
+    session() = Session{s, id, t, video ? b.duration : 0.0, t + skip, false};
     trace("show", *s);
     at_session(t, id, [](Session& ss) {
         trace("opening", *ss.ad);
@@ -213,12 +232,14 @@ void show_fullscreen(const std::shared_ptr<AdState>& s) {
         raise(ad->opening, ad->sender, EventArgs{});
         if (ad->format == Format::rewarded) raise(ad->started, ad->sender, EventArgs{});
     });
-    if (s->format == Format::rewarded) at_session(t + b.duration, id, grant_reward);
-    if (!Simulation::auto_viewer()) return;
+    const bool auto_viewer = Simulation::auto_viewer();
+    // A viewer who gives up closes the video as soon as its close button appears, before it ends: no
+    // reward, even when the button comes only at the end (or the video is 0 s long).
+    const bool gives_up = auto_viewer && video && !b.rewarded_complete;
+    if (video && !gives_up) at_session(t + b.duration, id, grant_reward);
+    if (!auto_viewer) return;
     if (b.click) at_session(t + 0.5, id, [](Session&) { Screen::click_fullscreen(); });
-    double close_at = s->format == Format::interstitial ? b.show_time
-                      : b.rewarded_complete             ? b.duration + 0.5
-                                                        : b.duration / 2;
+    double close_at = !video ? b.show_time : gives_up ? skip : b.duration + 0.5;
     at_session(t + close_at, id, [](Session&) { Screen::close_fullscreen(); });
 }
 
@@ -351,6 +372,7 @@ InterstitialAd::InterstitialAd(std::string ad_unit_id)
     : state_(make_state(Format::interstitial, std::move(ad_unit_id))),
       on_ad_loaded(state_->loaded),
       on_ad_failed_to_load(state_->failed),
+      on_ad_failed_to_show(state_->failed_to_show),
       on_ad_opening(state_->opening),
       on_ad_closed(state_->closed),
       on_ad_leaving_application(state_->leaving) {
@@ -373,6 +395,9 @@ bool InterstitialAd::is_loaded() const {
 void InterstitialAd::show() {
     show_fullscreen(state_);
 }
+bool InterstitialAd::is_showing() const {
+    return session() && session()->ad == state_;
+}
 
 void InterstitialAd::destroy() {
     if (state_->destroyed) return;
@@ -393,6 +418,7 @@ RewardBasedVideoAd::RewardBasedVideoAd()
     : state_(make_state(Format::rewarded, "")),
       on_ad_loaded(state_->loaded),
       on_ad_failed_to_load(state_->failed),
+      on_ad_failed_to_show(state_->failed_to_show),
       on_ad_opening(state_->opening),
       on_ad_started(state_->started),
       on_ad_rewarded(state_->rewarded),
@@ -414,8 +440,14 @@ void RewardBasedVideoAd::load_ad(const AdRequest& request, const std::string& ad
 bool RewardBasedVideoAd::is_loaded() const {
     return state_->is_loaded;
 }
+bool RewardBasedVideoAd::is_loading() const {
+    return state_->loading;
+}
 void RewardBasedVideoAd::show() {
     show_fullscreen(state_);
+}
+bool RewardBasedVideoAd::is_showing() const {
+    return session() && session()->ad == state_;
 }
 const std::string& RewardBasedVideoAd::ad_unit_id() const {
     return state_->unit;
@@ -432,6 +464,7 @@ void RewardBasedVideoAd::reset() {
     };
     clear(state_->loaded);
     clear(state_->failed);
+    clear(state_->failed_to_show);
     clear(state_->opening);
     clear(state_->started);
     clear(state_->rewarded);
@@ -458,16 +491,24 @@ std::optional<ShownBanner> Screen::banner(std::size_t i) {
 std::optional<ShownFullScreen> Screen::fullscreen() {
     auto& ss = session();
     if (!ss) return std::nullopt;
-    return ShownFullScreen{ss->ad->format, ss->ad->unit, ss->shown_at, ss->duration, ss->rewarded};
+    return ShownFullScreen{ss->ad->format, ss->ad->unit,    ss->shown_at,
+                           ss->duration,   ss->closable_at, ss->rewarded};
 }
 
-void Screen::close_fullscreen() {
+bool Screen::close_fullscreen() {
     auto& ss = session();
-    if (!ss) return;
+    if (!ss) return false;
     auto ad = ss->ad;
     ss.reset();
     trace("closed", *ad);
     raise(ad->closed, ad->sender, EventArgs{});
+    return true;
+}
+
+bool Screen::fullscreen_closable() {
+    auto& ss = session();
+    // The sum of frame times may fall a hair short of the moment written as a number of seconds.
+    return ss && now() + 1e-6 >= ss->closable_at;
 }
 
 void Screen::click_fullscreen() {

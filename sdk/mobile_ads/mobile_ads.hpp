@@ -152,13 +152,16 @@ class InterstitialAd {
 
     void load_ad(const AdRequest& request);
     bool is_loaded() const;
-    // Shows the loaded ad full screen; without a loaded ad nothing happens.
+    // Shows the loaded ad full screen; without a loaded ad nothing happens. While another full-screen ad is
+    // up the show is refused with on_ad_failed_to_show.
     void show();
+    bool is_showing() const;
     void destroy();
     const std::string& ad_unit_id() const;
 
     AdEvent& on_ad_loaded;
     AdFailedEvent& on_ad_failed_to_load;
+    AdFailedEvent& on_ad_failed_to_show;
     AdEvent& on_ad_opening;
     AdEvent& on_ad_closed;
     AdEvent& on_ad_leaving_application;
@@ -174,11 +177,15 @@ class RewardBasedVideoAd {
 
     void load_ad(const AdRequest& request, const std::string& ad_unit_id);
     bool is_loaded() const;
+    bool is_loading() const;
+    // As InterstitialAd::show: refused with on_ad_failed_to_show while another full-screen ad is up.
     void show();
+    bool is_showing() const;
     const std::string& ad_unit_id() const;
 
     AdEvent& on_ad_loaded;
     AdFailedEvent& on_ad_failed_to_load;
+    AdFailedEvent& on_ad_failed_to_show;
     AdEvent& on_ad_opening;
     AdEvent& on_ad_started;
     RewardEvent& on_ad_rewarded;
@@ -193,6 +200,9 @@ class RewardBasedVideoAd {
 
 // ---- What is on screen (for the overlay that draws it) --------------------------------------------------
 
+// The text of on_ad_failed_to_show when another full-screen ad is on screen.
+inline constexpr const char* already_showing = "Ad already showing";
+
 // Views into the SDK's own state: valid until the next SDK call.
 struct ShownBanner {
     std::string_view unit;
@@ -205,9 +215,10 @@ struct ShownBanner {
 struct ShownFullScreen {
     Format format = Format::interstitial;
     std::string_view unit;
-    double shown_at = 0;    // game time
-    double duration = 0;    // rewarded: length of the video; interstitial: 0
-    bool rewarded = false;  // the reward has been granted
+    double shown_at = 0;     // run time (engine::Time::run_time), which goes on while the app is paused
+    double duration = 0;     // rewarded: length of the video; interstitial: 0
+    double closable_at = 0;  // run time from which the close button (and Back) may close it
+    bool rewarded = false;   // the reward has been granted
 };
 
 class Screen {
@@ -221,8 +232,11 @@ class Screen {
     static std::size_t banner_count();
     static std::optional<ShownBanner> banner(std::size_t i);
     static std::optional<ShownFullScreen> fullscreen();
-    // The player closes the full-screen ad (its close button), or follows it (a click on the ad).
-    static void close_fullscreen();
+    // The full-screen ad is closed (its close button, Back, the script), or followed (a click on the ad).
+    // Whether it may be closed yet is the caller's test (closable_at); returns whether an ad was closed.
+    static bool close_fullscreen();
+    // Whether the ad on screen may be closed by the player now: its close button is there.
+    static bool fullscreen_closable();
     static void click_fullscreen();
     static void reset();  // tests: nothing on screen, every ad object forgotten
 };

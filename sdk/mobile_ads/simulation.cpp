@@ -1,5 +1,6 @@
 #include "sdk/mobile_ads/simulation.hpp"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -21,6 +22,7 @@ namespace {
 struct Job {
     uint64_t seq;
     std::string unit;
+    uint64_t nth;  // how many loads of this unit came before
     double now;
     std::function<void(const LoadAnswer&)> answer;
 };
@@ -37,6 +39,7 @@ struct Network {
     // Configuration.
     std::map<std::string, UnitBehaviour, std::less<>> units;
     std::optional<UnitBehaviour> any;
+    std::map<std::string, uint64_t, std::less<>> loads;  // per unit, for the scripted answers
     bool auto_viewer = false;
     int wanted_workers = 2;
     int jitter_us = 0;
@@ -91,15 +94,7 @@ struct Network {
     }
 
     static Done exchange(Job& job, const UnitBehaviour& b) {
-        LoadAnswer a;
-        a.latency = b.latency;
-        if (b.fail) {
-            a.error = *b.fail;
-        } else if (!b.fill) {
-            a.error = "No Fill";
-        } else {
-            a.filled = true;
-        }
+        LoadAnswer a = answer_for(b, job.nth);
         return Done{job.now + a.latency, [answer = std::move(job.answer), a] { answer(a); }};
     }
 
@@ -115,11 +110,35 @@ struct Network {
     }
 
     UnitBehaviour lookup(std::string_view unit) const {  // under the lock
+        if (unit.empty()) {
+            // A real network rejects a request without a unit, whatever else it would answer.
+            UnitBehaviour b = any.value_or(UnitBehaviour{});
+            b.answers.clear();
+            b.fail = "Invalid Request";
+            return b;
+        }
         if (auto it = units.find(unit); it != units.end()) return it->second;
         if (any) return *any;
-        UnitBehaviour b;
-        if (unit.empty()) b.fail = "Invalid Request";
-        return b;
+        return {};
+    }
+
+    static LoadAnswer answer_for(const UnitBehaviour& b, uint64_t nth) {
+        LoadAnswer a;
+        a.latency = b.latency;
+        if (!b.answers.empty()) {
+            const std::string& said = b.answers[std::min<uint64_t>(nth, b.answers.size() - 1)];
+            if (said == "fill")
+                a.filled = true;
+            else
+                a.error = said;
+        } else if (b.fail) {
+            a.error = *b.fail;
+        } else if (!b.fill) {
+            a.error = "No Fill";
+        } else {
+            a.filled = true;
+        }
+        return a;
     }
 };
 
@@ -131,8 +150,8 @@ Network& net() {
 UnitBehaviour parse_unit(const nlohmann::json& j, const std::string& where) {
     if (!j.is_object()) throw std::runtime_error(where + ": expected an object");
     UnitBehaviour b;
+    bool fill_or_fail = false;
     for (auto& item : j.items()) {
-        // Named copies, not a structured binding: some compilers cannot capture a binding in a lambda.
         const std::string& key = item.key();
         const nlohmann::json& v = item.value();
         auto bad = [&](const char* want) {
@@ -141,13 +160,29 @@ UnitBehaviour parse_unit(const nlohmann::json& j, const std::string& where) {
         if (key == "fill") {
             if (!v.is_boolean()) throw bad("a boolean");
             b.fill = v.get<bool>();
+            fill_or_fail = true;
         } else if (key == "fail") {
             if (v.is_null()) continue;
             if (!v.is_string()) throw bad("a text");
             b.fail = v.get<std::string>();
-        } else if (key == "latency" || key == "show_time" || key == "duration") {
-            if (!v.is_number() || v.get<double>() < 0) throw bad("a number of seconds, 0 or more");
-            (key == "latency" ? b.latency : key == "show_time" ? b.show_time : b.duration) = v.get<double>();
+            fill_or_fail = true;
+        } else if (key == "answers") {
+            if (!v.is_array() || v.empty()) throw bad("a list of answers (\"fill\" or a failure text)");
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                if (!v[i].is_string() || v[i].get_ref<const std::string&>().empty())
+                    throw std::runtime_error(where + ".answers[" + std::to_string(i) +
+                                             "]: expected \"fill\" or a failure text");
+                b.answers.push_back(v[i].get<std::string>());
+            }
+        } else if (key == "latency" || key == "show_time" || key == "duration" || key == "skip_after" ||
+                   key == "refresh") {
+            if (!v.is_number() || !(v.get<double>() >= 0)) throw bad("a number of seconds, 0 or more");
+            double& field = key == "latency"     ? b.latency
+                            : key == "show_time" ? b.show_time
+                            : key == "duration"  ? b.duration
+                            : key == "refresh"   ? b.refresh
+                                                 : b.skip_after;
+            field = v.get<double>();
         } else if (key == "rewarded") {
             if (!v.is_string() || (v != "complete" && v != "close")) throw bad("\"complete\" or \"close\"");
             b.rewarded_complete = v == "complete";
@@ -157,8 +192,64 @@ UnitBehaviour parse_unit(const nlohmann::json& j, const std::string& where) {
         }
         // Other keys are left for other parts of the simulation.
     }
+    if (fill_or_fail && !b.answers.empty())
+        throw std::runtime_error(where +
+                                 ".answers: give either \"answers\" or \"fill\" / \"fail\", not both");
     return b;
 }
+
+// The key path of the value being read ("units.i2.latency", "units.r.answers[1]"), so that a value the
+// parser itself rejects (a number too large for a double) is reported with its key.
+class KeyPath {
+  public:
+    bool on(nlohmann::json::parse_event_t event, const nlohmann::json& parsed) {
+        using E = nlohmann::json::parse_event_t;
+        switch (event) {
+            case E::object_start:
+                frames_.push_back({false, {}, 0});
+                break;
+            case E::array_start:
+                frames_.push_back({true, {}, 0});
+                break;
+            case E::key:
+                if (!frames_.empty())
+                    frames_.back().key = parsed.is_string() ? parsed.get<std::string>() : "";
+                break;
+            case E::object_end:
+            case E::array_end:
+                if (!frames_.empty()) frames_.pop_back();
+                next_element();
+                break;
+            case E::value:
+                next_element();
+                break;
+        }
+        return true;
+    }
+    std::string text() const {
+        std::string out;
+        for (const Frame& f : frames_) {
+            if (f.array) {
+                out += "[" + std::to_string(f.index) + "]";
+            } else {
+                if (!out.empty()) out += '.';
+                out += f.key;
+            }
+        }
+        return out;
+    }
+
+  private:
+    void next_element() {
+        if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+    }
+    struct Frame {
+        bool array;
+        std::string key;
+        std::size_t index;
+    };
+    std::vector<Frame> frames_;
+};
 
 }  // namespace
 
@@ -166,11 +257,17 @@ void Simulation::load_file(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) throw std::runtime_error(file.string() + ": cannot be read");
     nlohmann::json doc;
+    KeyPath path;
     try {
-        doc = nlohmann::json::parse(in);
+        doc = nlohmann::json::parse(in, [&path](int, nlohmann::json::parse_event_t ev,
+                                                nlohmann::json& parsed) { return path.on(ev, parsed); });
     } catch (const nlohmann::json::parse_error& e) {
         // Where the text goes wrong helps more than that it does.
         throw std::runtime_error(file.string() + ": not valid JSON (at byte " + std::to_string(e.byte) + ")");
+    } catch (const nlohmann::json::out_of_range&) {
+        std::string key = path.text();
+        throw std::runtime_error(file.string() + ": " + (key.empty() ? std::string("a value") : key) +
+                                 ": number too large");
     }
     try {
         configure(doc);
@@ -186,6 +283,9 @@ void Simulation::configure(const nlohmann::json& doc) {
     if (auto it = doc.find("units"); it != doc.end()) {
         if (!it->is_object()) throw std::runtime_error("units: expected an object");
         for (auto& [id, j] : it->items()) {
+            if (id.empty())
+                throw std::runtime_error(
+                    "units.\"\": an empty ad unit identifier always fails with \"Invalid Request\"");
             UnitBehaviour b = parse_unit(j, "units." + id);
             if (id == "*")
                 any = b;
@@ -197,6 +297,7 @@ void Simulation::configure(const nlohmann::json& doc) {
     std::lock_guard lock(n.mutex);
     n.units = std::move(units);
     n.any = any;
+    n.loads.clear();
 }
 
 void Simulation::reset() {
@@ -205,6 +306,7 @@ void Simulation::reset() {
     std::lock_guard lock(n.mutex);
     n.units.clear();
     n.any.reset();
+    n.loads.clear();
     n.auto_viewer = false;
     n.jitter_us = 0;
 }
@@ -240,14 +342,17 @@ void Simulation::request(const std::string& unit, double now, std::function<void
     if constexpr (!engine::threads_available) {
         // One thread: the answer is made at once; it still reaches the game after its latency.
         std::lock_guard lock(n.mutex);
-        Job job{n.next_seq++, unit, now, std::move(answer)};
+        uint64_t nth = n.loads[unit]++;
+        Job job{n.next_seq++, unit, nth, now, std::move(answer)};
         n.hand_on(job.seq, Network::exchange(job, n.lookup(unit)));
         return;
     }
     {
         std::lock_guard lock(n.mutex);
         n.ensure_workers();
-        n.jobs.push_back({n.next_seq++, unit, now, std::move(answer)});
+        // The place in a unit's answer sequence is taken in request order, not in the order workers run.
+        uint64_t nth = n.loads[unit]++;
+        n.jobs.push_back({n.next_seq++, unit, nth, now, std::move(answer)});
     }
     n.work_cv.notify_one();
 }

@@ -2,19 +2,27 @@
 // (--ads-sim):
 //
 //   {"units": {"<ad unit id or *>": {"fill": true, "fail": "Network Error", "latency": 1.0,
+//                                    "answers": ["No Fill", "fill", "Network Error"],
 //                                    "rewarded": "complete" | "close", "click": false,
-//                                    "show_time": 2.0, "duration": 5.0}}}
+//                                    "show_time": 2.0, "duration": 5.0, "skip_after": 5.0,
+//                                    "refresh": 0}}}
 //
-// `fail` set: every load of that unit fails with that text after `latency` seconds of game time. `fill`
-// false without `fail`: "No Fill". `*` applies to every unit not listed. `show_time`: how long an
-// interstitial stays up before the simulated viewer closes it; `duration`: the length of a rewarded video;
-// `rewarded`: whether the viewer watches it to the end or closes it half-way; `click`: the viewer follows the
-// ad. Without a file: every non-empty unit fills after 1 s and an empty one fails with "Invalid Request".
+// `fail` set: every load of that unit fails with that text after `latency` seconds of the run's clock.
+// `fill` false without `fail`: "No Fill". `answers`: the answer to each load in turn ("fill" or a failure
+// text), the last one repeating; it replaces `fill` and `fail`. `*` applies to every unit not listed (each
+// unit keeps its own place in the sequence). An empty ad unit identifier always fails with "Invalid Request",
+// as a real network rejects it. `show_time`: how long an interstitial stays up before the simulated viewer
+// closes it; `refresh`: a banner view loads again on its own that many seconds after each answer, as a real
+// one refreshes (0, the default: never); `duration`: the length of a rewarded video; `skip_after`: when its
+// close button appears (default 5 s, at most the duration); `rewarded`: whether the viewer watches it to the
+// end or closes it as soon as it may, without the reward; `click`: the viewer follows the ad. Without a file:
+// every non-empty unit fills after 1 s.
 //
-// Loads are answered on worker threads; each answer is queued to the frame loop with
-// engine::MainThread::post_at at the game time of the request plus the latency. settle() (called once per
-// frame before the scene update) waits until every answer in flight has been queued, and answers are queued
-// in the order of their requests, so a headless run is the same every time.
+// Loads are answered on worker threads; each answer is queued to the frame loop with engine::RunClock at
+// the run time of the request plus the latency, so the network goes on while the app is paused under a
+// full-screen ad. settle() (called once per frame before the scene update) waits until every answer in
+// flight has been queued, and answers are queued in the order of their requests, so a headless run is the
+// same every time.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +30,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sdk::mobile_ads {
 
@@ -33,6 +42,10 @@ struct UnitBehaviour {
     bool click = false;
     double show_time = 2.0;
     double duration = 5.0;
+    double skip_after = 5.0;
+    double refresh = 0;  // a banner view loads again by itself this long after each answer; 0: never
+    // Scripted answers: "fill" or a failure text per load; the last repeats. Empty: `fill` / `fail` decide.
+    std::vector<std::string> answers;
 };
 
 // The outcome of one load, decided on a worker thread.
@@ -44,7 +57,8 @@ struct LoadAnswer {
 
 class Simulation {
   public:
-    // Throws std::runtime_error naming the file and the key when the file cannot be used.
+    // Throws std::runtime_error naming the file and the key when the file cannot be used (a wrong type, a
+    // negative time, a number too large for its type).
     static void load_file(const std::filesystem::path& file);
     static void configure(const nlohmann::json& doc);  // the same, from a document
     static void reset();                               // the default network, no viewer

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/app/extensions.hpp"
 #include "engine/app/app.hpp"
+#include "engine/app/extensions.hpp"
 #include "engine/backend/headless/input_source.hpp"
 #include "engine/core/scene.hpp"
 
@@ -115,6 +117,45 @@ TEST_F(CommandTest, AutoplayEndsTheRunAndPrintsTheSummary) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "level=3 frames=61\n");
     EXPECT_TRUE(fs::exists(shot));
     fs::remove(shot);
+}
+
+TEST_F(CommandTest, ManyRoundsInOneRunWithALineEachAndAClosingLine) {
+    // The shipped scene and the game's own bot: three rounds of level 1, Replay between them.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run({"--headless", "--autoplay", "--rounds", "3", "--level", "1", "--seed", "5"}), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::regex round_line(
+        R"(level=1 result=(\d+) best=\d+ frames=(\d+) wall_ms=\d+ round=(\d) cpu_ms=[\d.]+)");
+    const std::regex closing(
+        R"(rounds=3 level=1 mean=[\d.]+ sd=[\d.]+ min=\d+ max=\d+ histogram=([\d:,]+) cpu_ms_per_round=[\d.]+)");
+    std::istringstream lines(out);
+    std::string line;
+    int rounds = 0, in_histogram = 0;
+    while (std::getline(lines, line)) {
+        std::smatch m;
+        if (std::regex_match(line, m, round_line)) {
+            EXPECT_EQ(std::stoi(m[3]), ++rounds) << line;
+            EXPECT_GT(std::stoi(m[1]), 0) << line;    // mobs got home: the round was played
+            EXPECT_GT(std::stoi(m[2]), 600) << line;  // a whole round, not a panel left over
+        } else if (std::regex_match(line, m, closing)) {
+            std::string bars = m[1];
+            for (std::size_t at = 0; (at = bars.find(':', at)) != std::string::npos; ++at)
+                in_histogram += std::stoi(bars.substr(at + 1));
+        } else {
+            ADD_FAILURE() << "unexpected line: " << line;
+        }
+    }
+    EXPECT_EQ(rounds, 3) << out;
+    EXPECT_EQ(in_histogram, 3) << out;
+
+    for (auto args :
+         {std::vector<std::string>{"--headless", "--rounds", "2", "--scene", tiny},
+          std::vector<std::string>{"--headless", "--autoplay", "--rounds", "0", "--scene", tiny},
+          std::vector<std::string>{"--headless", "--autoplay", "--rounds", "-2", "--scene", tiny}}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run(args), 2) << args[2];
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("--rounds"), std::string::npos) << args[2];
+    }
 }
 
 TEST_F(CommandTest, RunLengthBySecondsOrFrames) {

@@ -10,7 +10,7 @@ mkdir -p "$out"
 cxx="${CXX:-c++}"
 command -v ccache >/dev/null && cxx="ccache $cxx"
 flags="-std=c++20 -O1 -g -fsanitize=thread -DMOBGATES_TSAN_STRESS -I$src"
-srcs=("$src/tests/sdk/tsan_stress.cpp" "$src"/sdk/mobile_ads/*.cpp "$src/sdk/java/bridge.cpp" "$src"/engine/core/*.cpp
+srcs=("$src/tests/sdk/tsan_stress.cpp" "$src"/sdk/mobile_ads/*.cpp "$src/sdk/java/bridge.cpp" "$src/sdk/java/jvm/jvm.cpp" "$src"/engine/core/*.cpp
       "$src/engine/app/screen.cpp")
 objs=()
 for s in "${srcs[@]}"; do objs+=("$out/$(echo "${s#"$src"/}" | tr / _).o"); done

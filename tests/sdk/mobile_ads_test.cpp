@@ -120,7 +120,15 @@ TEST_F(MobileAdsTest, TheSimulationFileSetsEachUnitAndTheRest) {
     for (auto k : {Bad{R"([1])", "not an object"}, Bad{R"({"units": 3})", "units"},
                    Bad{R"({"units": {"a": {"latency": -1}}})", "units.a.latency"},
                    Bad{R"({"units": {"a": {"rewarded": "maybe"}}})", "units.a.rewarded"},
-                   Bad{R"({"units": {"a": {"fill": "yes"}}})", "units.a.fill"}}) {
+                   Bad{R"({"units": {"a": {"fill": "yes"}}})", "units.a.fill"},
+                   Bad{R"({"units": {"a": {"answers": []}}})", "units.a.answers"},
+                   Bad{R"({"units": {"a": {"answers": "fill"}}})", "units.a.answers"},
+                   Bad{R"({"units": {"a": {"answers": ["fill", 3]}}})", "units.a.answers[1]"},
+                   Bad{R"({"units": {"a": {"answers": ["fill", ""]}}})", "units.a.answers[1]"},
+                   Bad{R"({"units": {"a": {"answers": ["fill"], "fail": "No Fill"}}})", "not both"},
+                   Bad{R"({"units": {"a": {"refresh": -2}}})", "units.a.refresh"},
+                   Bad{R"({"units": {"a": {"skip_after": true}}})", "units.a.skip_after"},
+                   Bad{R"({"units": {"": {"fill": true}}})", "Invalid Request"}}) {
         try {
             Simulation::configure(nlohmann::json::parse(k.doc));
             ADD_FAILURE() << k.doc;
@@ -186,6 +194,31 @@ TEST_F(MobileAdsTest, ManyThreadsAnsweringAtOnceDeliverEveryEventOnTheMainThread
     for (std::size_t i = 0; i < units.size(); ++i) EXPECT_EQ(units[i], ads[i % 60]->ad_unit_id()) << i;
 }
 
+TEST_F(MobileAdsTest, ScriptedAnswersGoInTurnPerUnitAndTheLastRepeats) {
+    Simulation::configure(nlohmann::json::parse(R"({"units": {
+        "a": {"answers": ["No Fill", "fill", "Network Error"], "latency": 0.1},
+        "*": {"answers": ["Internal Error", "fill"], "latency": 0.1}}})"));
+    InterstitialAd a("a"), b("b"), c("c"), empty("");
+    Events ea, eb, ec, ee;
+    ea.watch(a);
+    eb.watch(b);
+    ec.watch(c);
+    ee.watch(empty);
+    for (int i = 0; i < 4; ++i) {
+        a.load_ad(AdRequest());
+        b.load_ad(AdRequest());
+        empty.load_ad(AdRequest());
+        run(0.15);
+    }
+    c.load_ad(AdRequest());
+    run(0.15);
+    EXPECT_EQ(ea.seen, (std::vector<std::string>{"failed:No Fill", "loaded", "failed:Network Error",
+                                                 "failed:Network Error"}));
+    EXPECT_EQ(eb.seen, (std::vector<std::string>{"failed:Internal Error", "loaded", "loaded", "loaded"}));
+    EXPECT_EQ(ec.seen, (std::vector<std::string>{"failed:Internal Error"})) << "each unit its own turn";
+    EXPECT_EQ(ee.seen, std::vector<std::string>(4, "failed:Invalid Request")) << "whatever \"*\" says";
+}
+
 TEST_F(MobileAdsTest, AnInterstitialShowsOnceAndTheViewerClosesIt) {
     Simulation::set_auto_viewer(true);
     Simulation::configure(
@@ -213,12 +246,21 @@ TEST_F(MobileAdsTest, TheRewardedVideoRewardsOnlyWhenWatchedToTheEnd) {
     Simulation::set_auto_viewer(true);
     struct Case {
         const char* rewarded;
+        double duration, skip_after;
+        double closed_by;  // the viewer has closed it by then (and not before `closed_by - 1`)
         std::vector<std::string> events;
     };
-    for (auto c : {Case{"complete", {"loaded", "opening", "started", "rewarded", "closed"}},
-                   Case{"close", {"loaded", "opening", "started", "closed"}}}) {
-        Simulation::configure(
-            {{"units", {{"r", {{"latency", 0.2}, {"duration", 4}, {"rewarded", c.rewarded}}}}}});
+    for (auto c : {Case{"complete", 4, 5, 4.5, {"loaded", "opening", "started", "rewarded", "closed"}},
+                   // Closes when the close button appears: at the end here, and still without the reward.
+                   Case{"close", 4, 5, 4, {"loaded", "opening", "started", "closed"}},
+                   Case{"close", 4, 1.5, 1.5, {"loaded", "opening", "started", "closed"}},
+                   Case{"close", 0, 5, 0, {"loaded", "opening", "started", "closed"}}}) {
+        Simulation::configure({{"units",
+                                {{"r",
+                                  {{"latency", 0.2},
+                                   {"duration", c.duration},
+                                   {"skip_after", c.skip_after},
+                                   {"rewarded", c.rewarded}}}}}});
         auto& ad = RewardBasedVideoAd::instance();
         ad.reset();
         Events ev;
@@ -226,15 +268,43 @@ TEST_F(MobileAdsTest, TheRewardedVideoRewardsOnlyWhenWatchedToTheEnd) {
         ad.load_ad(AdRequest(), "r");
         run(0.3);
         ad.show();
-        run(2.5);
-        if (std::string(c.rewarded) == "close") {
-            EXPECT_EQ(ev.seen.back(), "closed");
+        if (c.closed_by >= 1) {
+            run(c.closed_by - 0.9);
+            EXPECT_TRUE(Screen::fullscreen()) << c.rewarded << " " << c.duration;
         }
-        run(2.5);
-        EXPECT_EQ(ev.seen, c.events) << c.rewarded;
+        run(5.5 - std::max(0.0, c.closed_by - 0.9));
+        EXPECT_EQ(ev.seen, c.events) << c.rewarded << " " << c.duration << " " << c.skip_after;
         EXPECT_FALSE(Screen::fullscreen());
         ad.reset();
     }
+}
+
+TEST_F(MobileAdsTest, AShowOverAnotherFullScreenAdIsRefusedWithAnEvent) {
+    Simulation::configure(nlohmann::json::parse(R"({"units": {"*": {"latency": 0.1}}})"));
+    InterstitialAd inter(kTestInter);
+    auto& video = RewardBasedVideoAd::instance();
+    Events ev;
+    ev.watch(video);
+    std::vector<std::string> refused;
+    struct Refusals {
+        std::vector<std::string>* out;
+        void On(void*, const AdFailedToLoadEventArgs& a) { out->push_back(a.message); }
+    } r{&refused};
+    video.on_ad_failed_to_show.subscribe(AdFailedEvent::Handler::bind<&Refusals::On>(&r));
+    inter.load_ad(AdRequest());
+    video.load_ad(AdRequest(), "r");
+    run(0.2);
+    inter.show();
+    ASSERT_TRUE(inter.is_showing());
+    video.show();
+    EXPECT_FALSE(video.is_showing());
+    EXPECT_EQ(refused, std::vector<std::string>{already_showing});
+    EXPECT_TRUE(video.is_loaded()) << "the refused video stays loaded for later";
+    EXPECT_EQ(trace.ops("ad").back(), "failed_to_show rewarded");
+    Screen::close_fullscreen();
+    video.show();
+    EXPECT_TRUE(video.is_showing());
+    video.on_ad_failed_to_show.unsubscribe(AdFailedEvent::Handler::bind<&Refusals::On>(&r));
 }
 
 TEST_F(MobileAdsTest, WithoutTheViewerThePlayerClosesFullScreenAds) {

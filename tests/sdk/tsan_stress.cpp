@@ -62,16 +62,23 @@ int main() {
         ads.back()->on_ad_failed_to_load.subscribe(AdFailedEvent::Handler::bind<&Counter::Failed>(&counter));
     }
     Listener listener;
-    std::atomic<bool> stop{false};
+    // A fixed number of calls per Java thread: unbounded posting floods the queue (and memory) whenever the
+    // frame loop is starved of CPU by a loaded machine.
+    constexpr int calls_per_thread = 20000;
+    std::atomic<int> java_done{0};
     std::vector<std::thread> java;
     for (int t = 0; t < 4; ++t)
         java.emplace_back([&] {
-            while (!stop) sdk::java::Proxy::post(listener.object(), "OnAnswer", {int32_t{1}});
+            for (int i = 0; i < calls_per_thread; ++i) {
+                sdk::java::Proxy::post(listener.object(), "OnAnswer", {int32_t{1}});
+                if (i % 64 == 0) std::this_thread::yield();
+            }
+            java_done++;
         });
 
     int loads = 0;
-    for (int frame = 0; frame < 400; ++frame) {
-        if (frame % 5 == 0)
+    for (int frame = 0; frame < 400 || java_done < 4; ++frame) {
+        if (frame < 400 && frame % 5 == 0)
             for (auto& a : ads) {
                 a->load_ad(AdRequest());
                 ++loads;
@@ -79,7 +86,6 @@ int main() {
         Simulation::settle();
         scene.update(1.0f / 60);
     }
-    stop = true;
     for (auto& t : java) t.join();
     for (int i = 0; i < 10; ++i) {
         Simulation::settle();
@@ -88,6 +94,6 @@ int main() {
     Simulation::shutdown();
     std::printf("loads=%d events=%d proxy_calls=%ld off_main=%d\n", loads, events, listener.sum,
                 off_main.load());
-    return off_main == 0 && events > 0 && listener.sum > 0 ? 0 : 1;
+    return off_main == 0 && events > 0 && listener.sum == 4L * calls_per_thread ? 0 : 1;
 }
 #endif

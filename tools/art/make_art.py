@@ -389,11 +389,36 @@ def make_gate():
         d.line(S(x0, y0, x1, y1), fill=shade(stone, 0.65) + (255,), width=2 * SS)
     ell(d, 75, 74, 40, 40, (84, 76, 124, 255))
     save(finish(img, w, h), "Gates/gate")
+    make_gate_frame(w, h, stone)
+
+
+def make_gate_frame(w, h, stone):
+    """The gate's stone frame alone, drawn over the mobs: a mob walking into the gate passes behind it and ends
+    inside the opening instead of on top of the whole gate."""
+    img, d = canvas(w, h)
+    rrect(d, 10, 10, 140, 138, 34, shade(stone, 0.8) + (255,), OUTLINE, 4)
+    rrect(d, 16, 16, 134, 132, 30, stone, None)
+    for a in range(0, 360, 30):
+        ra = math.radians(a)
+        x0, y0 = 75 + math.cos(ra) * 52, 74 + math.sin(ra) * 52
+        x1, y1 = 75 + math.cos(ra) * 60, 74 + math.sin(ra) * 60
+        d.line(S(x0, y0, x1, y1), fill=shade(stone, 0.65) + (255,), width=2 * SS)
+    # The opening, cut out, with the frame's inner edge left on.
+    hole = Image.new("L", img.size, 255)
+    ImageDraw.Draw(hole).rounded_rectangle(S(29, 29, 121, 119), radius=21 * SS, fill=0)
+    img.putalpha(Image.fromarray(np.minimum(np.array(img.getchannel("A")), np.array(hole))))
+    d = ImageDraw.Draw(img)
+    rrect(d, 26, 26, 124, 122, 24, None, OUTLINE, 3)
+    save(finish(img, w, h), "Gates/gate_frame")
 
 
 # ---------------------------------------------------------------- backdrops
 
-BACK_W, BACK_H = 1000, 1400  # covers 9:16 (720x1280) and 3:4 (960x1280) at 100 px per unit
+# At 100 px per unit the camera always shows the 720x1280 design canvas: taller phones (up to 9:21, 720x1680)
+# see more above and below it, wider tablets (up to 3:4, 960x1280) more at the sides.
+BACK_W, BACK_H = 1000, 1700
+VIEW_TOP = (BACK_H - 1280) // 2  # the design canvas's top edge in a backdrop
+STRIP = VIEW_TOP + 112  # lower edge of the strip along the top of a level (reaches up past the canvas)
 
 LEVELS = [
     # name, sky top, ground, accent, decoration
@@ -406,11 +431,11 @@ LEVELS = [
 ]
 
 
-def scatter(rng, n, x0=0, x1=BACK_W, y0=180, y1=BACK_H):
+def scatter(rng, n, x0=0, x1=BACK_W, y0=STRIP + 8, y1=BACK_H):
     return [(rng.uniform(x0, x1), rng.uniform(y0, y1)) for _ in range(n)]
 
 
-def edge_points(rng, n, y0=200, y1=BACK_H - 40):
+def edge_points(rng, n, y0=STRIP + 28, y1=BACK_H - 40):
     """Points near the left and right edges of the 9:16 view and beyond (the wider 3:4 view shows more)."""
     pts = []
     for i in range(n):
@@ -444,8 +469,8 @@ def deco_meadow(d, rng, a):
 
 
 def deco_dunes(d, rng, a):
-    for i in range(40):
-        y = 200 + i * 31
+    for i in range((BACK_H - STRIP) // 31):
+        y = STRIP + 28 + i * 31
         pts = [(x, y + 8 * math.sin(x / 90 + i * 0.7)) for x in range(0, BACK_W + 20, 20)]
         d.line(pts, fill=shade(a, 1.1) + (140,), width=3)
     for x, y in scatter(rng, 60):
@@ -537,15 +562,15 @@ def make_back(k):
     DECORATIONS[deco](d, rng, a)
     # The strip at the top where the creatures come in.
     top = rgb(sky)
-    img.paste(vgradient(BACK_W, 172, shade(top, 1.1), shade(top, 0.8)), (0, 0))
+    img.paste(vgradient(BACK_W, STRIP, shade(top, 1.1), shade(top, 0.8)), (0, 0))
     d = ImageDraw.Draw(img, "RGBA")
     if deco == "stars":
-        for x, y in scatter(rng, 70, y0=0, y1=160):
+        for x, y in scatter(rng, 120, y0=0, y1=STRIP - 12):
             r = rng.uniform(1, 3)
             d.ellipse((x - r, y - r, x + r, y + r), fill=(255, 255, 255, int(rng.uniform(120, 255))))
     for x in range(0, BACK_W, 40):
-        d.polygon([(x, 172), (x + 20, 186), (x + 40, 172)], fill=shade(top, 0.8) + (255,))
-    d.line((0, 172, BACK_W, 172), fill=shade(top, 0.6) + (255,), width=4)
+        d.polygon([(x, STRIP), (x + 20, STRIP + 14), (x + 40, STRIP)], fill=shade(top, 0.8) + (255,))
+    d.line((0, STRIP, BACK_W, STRIP), fill=shade(top, 0.6) + (255,), width=4)
     vig = Image.new("L", (BACK_W, BACK_H), 0)
     vd = ImageDraw.Draw(vig)
     for i in range(30):
@@ -569,19 +594,23 @@ def make_menu_back():
     for _ in range(160):
         x, y, r = rng.uniform(0, BACK_W), rng.uniform(0, BACK_H), rng.uniform(1, 3.5)
         d.ellipse((x - r, y - r, x + r, y + r), fill=(255, 255, 255, int(rng.uniform(60, 200))))
-    # silhouettes of gates along the bottom
+    # silhouettes of gates along the bottom, reaching down past the canvas for taller phones
+    top = VIEW_TOP + 1160
     for i in range(7):
         x = 60 + i * 150
-        d.rounded_rectangle((x - 50, 1220, x + 50, 1330), radius=30, fill=(30, 30, 64, 255))
-        d.rounded_rectangle((x - 34, 1236, x + 34, 1330), radius=22, fill=(18, 18, 40, 255))
-    # Between the level buttons and the bottom row: every kind walking in line to a gate, as in the game.
-    y = 990
-    d.ellipse((170, y + 28, 1000, y + 62), fill=(40, 34, 84, 255))
+        d.rounded_rectangle((x - 50, top, x + 50, top + 110), radius=30, fill=(30, 30, 64, 255))
+        d.rounded_rectangle((x - 34, top + 16, x + 34, top + 110), radius=22, fill=(18, 18, 40, 255))
+    d.rectangle((0, top + 110, BACK_W, BACK_H), fill=(26, 26, 56, 255))
+    d.line((0, top + 110, BACK_W, top + 110), fill=(44, 40, 90, 255), width=4)
+    # Between the level buttons and the bottom row: every kind walking in line to a gate, as in the game,
+    # the whole line inside the narrowest view (x = 140 ... 860).
+    y = VIEW_TOP + 930
+    d.ellipse((250, y + 28, 870, y + 62), fill=(40, 34, 84, 255))
     gate = Image.open(os.path.join(OUT, "Gates/gate.png"))
-    img.paste(gate, (235 - 75, y - 75), gate)
+    img.paste(gate, (222 - 75, y - 75), gate)
     for k in range(len(KINDS)):
         mob = draw_mob(k, "h", k * math.pi / 2)
-        img.paste(mob, (345 + k * 88 - 50, y - 50), mob)
+        img.paste(mob, (332 + k * 68 - 50, y - 50), mob)
     save(img.convert("RGB"), "UI/menu_back")
 
 
@@ -719,6 +748,90 @@ def make_finger():
     for r in (14, 24):
         ell(d, ox, oy, r, r, None, (255, 255, 255, 200), 3)
     save(finish(img, w, h), "UI/finger")
+
+
+# ---------------------------------------------------------------- round feedback
+
+YELLOW = (255, 214, 80, 255)
+
+
+def make_select_ring():
+    """Under the selected mob: a bright ring at its feet."""
+    w, h = 130, 130
+    img, d = canvas(w, h)
+    ell(d, 65, 86, 58, 30, (255, 214, 80, 90))
+    ell(d, 65, 86, 58, 30, None, OUTLINE, 7)
+    ell(d, 65, 86, 56, 28, None, YELLOW, 4)
+    for a in (0, 90, 180, 270):
+        ra = math.radians(a + 45)
+        x, y = 65 + math.cos(ra) * 58, 86 + math.sin(ra) * 30
+        ell(d, x, y, 6, 6, (255, 255, 255, 255), OUTLINE, 2)
+    save(finish(img, w, h), "UI/sel_ring")
+
+
+def make_gate_wrong():
+    """Flashed over a gate that does not take the mob: a red rim and a cross in the corner."""
+    w, h = 170, 170
+    img, d = canvas(w, h)
+    red = (230, 60, 50, 255)
+    rrect(d, 6, 6, 164, 164, 40, None, OUTLINE, 12)
+    rrect(d, 8, 8, 162, 162, 38, None, red, 7)
+    cx, cy = 140, 30
+    ell(d, cx, cy, 22, 22, red, OUTLINE, 4)
+    for sg in (-1, 1):
+        d.line(S(cx - 9, cy - 9 * sg, cx + 9, cy + 9 * sg), fill=(255, 255, 255, 255), width=5 * SS)
+    save(finish(img, w, h), "UI/gate_wrong")
+
+
+def make_arrive():
+    """The burst where a mob reaches its gate: a soft glow and sparkles around it."""
+    w = 200
+    yy, xx = np.mgrid[0:w, 0:w]
+    r = np.hypot(xx - w / 2 + 0.5, yy - w / 2 + 0.5)
+    glow = np.zeros((w, w, 4), dtype=np.uint8)
+    glow[..., :3] = (255, 240, 170)
+    glow[..., 3] = np.clip(np.exp(-((r - 60) / 18) ** 2) * 200, 0, 255).astype(np.uint8)
+    img = Image.fromarray(glow, "RGBA").resize((w * SS, w * SS), Image.BILINEAR)
+    d = ImageDraw.Draw(img)
+    for i in range(8):
+        a = i * math.pi / 4
+        x, y = 100 + math.cos(a) * 78, 100 + math.sin(a) * 78
+        pts = []
+        for j in range(8):
+            rr = 13 if j % 2 == 0 else 5
+            aj = -math.pi / 2 + j * math.pi / 4
+            pts.append((x + math.cos(aj) * rr, y + math.sin(aj) * rr))
+        poly(d, pts, YELLOW if i % 2 == 0 else (255, 255, 255, 255), OUTLINE, 2)
+    save(finish(img, w, w), "UI/arrive")
+
+
+# The slim bar along the top of a round, 440x64: a clock and the seconds until the last wave at the left, a mob
+# and the count sent at the right. The scene puts two digits after the clock (x = -1.35, -1.05 units from the
+# bar's centre) and three after the mob (x = 0.74, 1.04, 1.34), at half size.
+HUD_W, HUD_H = 440, 64
+
+
+def make_hud_bar():
+    img, d = canvas(HUD_W, HUD_H)
+    rrect(d, 2, 4, HUD_W - 2, HUD_H - 2, 28, (0, 0, 0, 70))
+    rrect(d, 2, 2, HUD_W - 2, HUD_H - 6, 28, (40, 34, 70, 215), OUTLINE, 4)
+    d.line(S(HUD_W / 2 - 20, 14, HUD_W / 2 - 20, HUD_H - 18), fill=(255, 255, 255, 70), width=3 * SS)
+    # clock
+    cx, cy = 34, 29
+    ell(d, cx, cy, 19, 19, (255, 250, 235, 255), OUTLINE, 4)
+    d.line(S(cx, cy, cx, cy - 11), fill=OUTLINE, width=4 * SS)
+    d.line(S(cx, cy, cx + 8, cy + 4), fill=OUTLINE, width=4 * SS)
+    img = finish(img, HUD_W, HUD_H)
+    mob = draw_mob(0, "v", 0).resize((54, 54), Image.LANCZOS)
+    img.paste(mob, (HUD_W // 2 + 2, 2), mob)
+    save(img, "UI/hud_bar")
+
+
+def make_feedback():
+    make_select_ring()
+    make_gate_wrong()
+    make_arrive()
+    make_hud_bar()
 
 
 # ---------------------------------------------------------------- audio
@@ -882,6 +995,7 @@ def main():
     make_finish_back()
     make_digits()
     make_finger()
+    make_feedback()
     make_clips()
     make_music()
 

@@ -5,19 +5,23 @@
     python3 tools/scene/gen_main.py --stdout   # print it instead
     python3 tools/scene/gen_main.py --check    # exit 1 when the committed file is not what this writes
 
-World space: the camera shows 12.8 units of height (ortho size 6.4) with the origin at the screen centre; the
-design canvas is 720x1280 px at 100 px per unit, so x runs from -3.6 to 3.6 on that canvas and wider or
-narrower on other aspects. Everything the player taps carries a BoxCollider the size of its sprite.
+World space: the design canvas is 720x1280 px at 100 px per unit, 7.2 x 12.8 units with the origin at the
+screen centre, and the camera always shows all of it (ortho size 6.4, min width 7.2): a taller phone sees more
+height above and below it, a wider tablet more width at the sides. Everything the player taps carries a
+BoxCollider the size of its sprite.
 
 Root objects, in scene order:
     Main Camera   Camera
     Menu          the level menu, inactive in the file (C_View shows it at start): back, title, goLev_0..goLev_5, goQuit, goGoogle, goQiro
     Game          C_Game; Levels (tag "l", named "0".."5", C_Loca each), Mobs (C_Mobs, the mobs tagged "m"),
-                  Finish (C_Finish: panel with digits, goMenu, goRePlay), Finger (C_Finger)
+                  Hud (C_Hud: seconds until the last wave, mobs sent), Finish (C_Finish: panel with a dim over
+                  the round, digits, goMenu, goRePlay), Finger (C_Finger)
     Fader         C_Fader over a full-screen cover, drawn on top, active at load (it hides itself)
     au_sound      AudioSource + C_Audio, the sound-effect source
     Music         looping AudioSource + C_AudioMusic
     System        C_View, C_Touch
+    Cues          C_SelectMark (ring under the selected mob, ghost under a dragging finger) and C_GateFx (a flash
+                  over a gate that refuses the mob, a burst where a mob arrives)
 
 The levels' content comes from tools/scene/levels.py when it is there:
     levels.build_levels() -> the "Levels" object (dict), placed at "Game/Levels"; its children are the levels
@@ -46,7 +50,12 @@ LEVELS = 6
 SORT_LEVEL_BACK = 0
 SORT_MENU_BACK = 0
 SORT_MENU = 10
+SORT_MARK = 19      # under the mobs (20)
+SORT_SIGN = 24      # over the gates' frames (22)
+SORT_HUD = 30
+SORT_DIM = 35
 SORT_FINISH = 40
+SORT_GHOST = 55
 SORT_FINGER = 60
 SORT_COVER = 1000
 
@@ -75,7 +84,8 @@ def ease_out_back(overshoot=1.1):
 
 def camera():
     return obj("Main Camera", position=[0, 0, -10],
-               components=[{"type": "Camera", "ortho_size": 6.4, "background": [0.08, 0.09, 0.12, 1]}])
+               components=[{"type": "Camera", "ortho_size": 6.4, "min_width": 7.2,
+                            "background": [0.08, 0.09, 0.12, 1]}])
 
 
 def menu():
@@ -135,7 +145,9 @@ def finish():
         button("goMenu", "UI/btn_menu", (240, 100), [-1.35, -2.3, 0], SORT_FINISH + 2),
         button("goRePlay", "UI/btn_replay", (240, 100), [1.35, -2.3, 0], SORT_FINISH + 2),
     ])
-    panel = obj("Panel", active=False, children=[back])
+    # The round behind the open panel is dimmed (the cover is larger than any screen).
+    dim = obj("dim", components=[sprite("UI/cover", SORT_DIM, color=[1, 1, 1, 0.6])])
+    panel = obj("Panel", active=False, children=[dim, back])
     base = "Game/Finish/Panel/bg/"
     return obj("Finish", components=[{
         "type": "C_Finish",
@@ -162,6 +174,45 @@ def finger():
     }], children=[hand])
 
 
+HUD_Y = 5.9  # in the strip along the top of every level, above the upper gates
+
+
+def hud():
+    """The slim bar along the top of a round: seconds until the last wave, mobs sent."""
+    def slots(prefix, xs):
+        return [obj("%s_%d" % (prefix, i), position=[x, 0.02, 0], scale=[0.5, 0.5, 1],
+                    components=[sprite(None, SORT_HUD + 1)]) for i, x in enumerate(xs)]
+    time = slots("time", [-1.35, -1.05])
+    sent = slots("sent", [0.74, 1.04, 1.34])
+    bar = obj("bar", active=False, position=[0, HUD_Y, 0], components=[sprite("UI/hud_bar", SORT_HUD)],
+              children=time + sent)
+    base = "Game/Hud/bar/"
+    return obj("Hud", components=[{
+        "type": "C_Hud",
+        "mh_bar": ref("Game/Hud/bar"),
+        "mm_spRenTime": [ref(base + o["name"], "SpriteRenderer") for o in time],
+        "mm_spRenSent": [ref(base + o["name"], "SpriteRenderer") for o in sent],
+        "mm_numbers": ["UI/num_%d" % d for d in range(10)],
+    }], children=[bar])
+
+
+def cues():
+    """Signs around the player's move; after System, so they see the pointer input of the same frame."""
+    mark = obj("mark", active=False, components=[sprite("UI/sel_ring", SORT_MARK)])
+    ghost = obj("ghost", active=False, position=[0, 0, -1],
+                components=[sprite(None, SORT_GHOST, color=[1, 1, 1, 0.7])])
+    flashes = [obj("flash_%d" % i, active=False, position=[0, 0, -0.5],
+                   components=[sprite("UI/gate_wrong", SORT_SIGN)]) for i in range(2)]
+    bursts = [obj("burst_%d" % i, active=False, position=[0, 0, -0.5],
+                  components=[sprite("UI/arrive", SORT_SIGN)]) for i in range(3)]
+    return obj("Cues", components=[
+        {"type": "C_SelectMark", "mh_mark": ref("Cues/mark"), "mh_ghost": ref("Cues/ghost"),
+         "mh_ghostSpRen": ref("Cues/ghost", "SpriteRenderer")},
+        {"type": "C_GateFx", "mmh_flash": [ref("Cues/" + o["name"]) for o in flashes],
+         "mmh_burst": [ref("Cues/" + o["name"]) for o in bursts]},
+    ], children=[mark, ghost] + flashes + bursts)
+
+
 def game(levels_mod):
     if levels_mod is not None:
         levels = copy.deepcopy(levels_mod.build_levels())
@@ -175,7 +226,7 @@ def game(levels_mod):
         "mc_finder": ref("Game/Finger", "C_Finger"),
     }], children=mobs)
     return obj("Game", components=[{"type": "C_Game", "mc_mobs": ref("Game/Mobs", "C_Mobs")}],
-               children=[levels, pool, finish(), finger()])
+               children=[levels, pool, hud(), finish(), finger()])
 
 
 def fader():
@@ -207,7 +258,7 @@ def system():
 
 
 def build_scene():
-    return [camera(), menu(), game(load_levels_module()), fader()] + audio() + [system()]
+    return [camera(), menu(), game(load_levels_module()), fader()] + audio() + [system(), cues()]
 
 
 def _dump(v, indent):

@@ -37,6 +37,7 @@ SORT_GATE = 5
 SORT_GLOW = 6
 SORT_ICON = 7
 SORT_MOB = 20
+SORT_FRAME = 22     # the gate's stone frame, over a mob walking into the gate
 
 UP, LEFT, DOWN, RIGHT = 0, 1, 2, 3
 
@@ -112,6 +113,7 @@ def build_level(k, level, base="Game/Levels"):
             # The highlight's colour stays as set here; the pulse changes only its alpha.
             obj("glow", components=[sprite("Mobs/0/v_s", SORT_GLOW, color=[1, 1, 1, 0.34], enabled=False)]),
             obj("icon", components=[sprite(None, SORT_ICON)]),
+            obj("frame", components=[sprite("Gates/gate_frame", SORT_FRAME)]),
         ]))
     return obj(str(k), tag="l", components=[{
         "type": "C_Loca",

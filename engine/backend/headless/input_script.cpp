@@ -186,13 +186,16 @@ bool InputScript::resolve(const ScriptEvent& e, Vec2& out) const {
             }
     }
     std::string where = file_name_ + ":" + std::to_string(e.line) + ": ";
+    // Reported from inside the frame the event belongs to, so the trace stamps it with that frame, not the
+    // one before (this runs ahead of the frame's clock).
+    auto report = [](std::string text) { MainThread::post([text = std::move(text)] { Log::error(text); }); };
     if (!o) {
-        Log::error(where + "no object for target " + t.text);
+        report(where + "no object for target " + t.text);
         return false;
     }
     Camera* cam = Camera::main();
     if (!cam) {
-        Log::error(where + "no main camera to place target " + t.text);
+        report(where + "no main camera to place target " + t.text);
         return false;
     }
     Vec3 s = cam->world_to_screen(o->transform().position());

@@ -16,6 +16,7 @@ std::unique_ptr<FileTraceSink> FileTraceSink::open(const std::string& target, st
 }
 
 FileTraceSink::~FileTraceSink() {
+    write_pending();
     if (owned_)
         std::fclose(file_);
     else
@@ -23,11 +24,20 @@ FileTraceSink::~FileTraceSink() {
 }
 
 void FileTraceSink::write_line(std::string_view json_line) {
-    std::fwrite(json_line.data(), 1, json_line.size(), file_);
-    std::fputc('\n', file_);
+    pending_.append(json_line);
+    pending_ += '\n';
+    // Standard output is shared with the summary lines, which must come after the lines before them.
+    if (pending_.size() >= batch || !owned_) write_pending();
+}
+
+void FileTraceSink::write_pending() {
+    if (pending_.empty()) return;
+    std::fwrite(pending_.data(), 1, pending_.size(), file_);
+    pending_.clear();
 }
 
 void FileTraceSink::flush() {
+    write_pending();
     std::fflush(file_);
 }
 

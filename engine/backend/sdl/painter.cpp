@@ -9,6 +9,10 @@
 #include <memory>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/app/resources.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/threads.hpp"
@@ -24,8 +28,8 @@ struct TextureEntry {
     bool opaque = false;   // no alpha channel: kept without one, drawn unblended while its colour is opaque
     bool uniform = false;  // opaque and one colour everywhere (the fader's cover)
     SDL_Color rgb{};       // that colour
-    SDL_Color baked{255, 255, 255, 255};  // the tint filled into `texture` of a one-colour image
-    int w = 0, h = 0;
+    int w = 0, h = 0;      // of `texture`: the image scaled to the size it is drawn at
+    int image_w = 0, image_h = 0;  // of the image file
 };
 
 namespace {
@@ -52,10 +56,6 @@ bool one_colour(const SDL_Surface* s, SDL_Color& rgb) {
     }
     rgb = SDL_Color{Uint8(first >> 16), Uint8(first >> 8), Uint8(first), 255};
     return true;
-}
-
-bool same_rgb(SDL_Color a, SDL_Color b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
 Uint8 to_byte(float v) {
@@ -101,18 +101,43 @@ struct DecodedImage {
     SDL_Surface* surface = nullptr;
     bool opaque = false, uniform = false;
     SDL_Color rgb{};
+    int image_w = 0, image_h = 0;
     std::string error;
 };
 
 namespace {
 
-DecodedImage decode(const std::string& file) {
+// The texture size for an image of `w` x `h` pixels drawn at `scale`.
+int scaled_size(int n, float scale) {
+    return std::max(1, static_cast<int>(std::lround(n * scale)));
+}
+
+// `s` resampled to w x h (same format); `s` itself when that fails.
+SDL_Surface* resample(SDL_Surface* s, int w, int h) {
+    if (s->w == w && s->h == h) return s;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, s->format->format);
+    if (!out) return s;
+    if (SDL_SoftStretchLinear(s, nullptr, out, nullptr) != 0) {
+        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+        if (SDL_BlitScaled(s, nullptr, out, nullptr) != 0) {
+            SDL_FreeSurface(out);
+            return s;
+        }
+    }
+    SDL_FreeSurface(s);
+    return out;
+}
+
+// `scale`: how many screen pixels an image pixel covers where the image is drawn at its own size.
+DecodedImage decode(const std::string& file, float scale) {
     DecodedImage d;
     SDL_Surface* surface = file.empty() ? nullptr : IMG_Load(file.c_str());
     if (!surface) {
         d.error = SDL_GetError();
         return d;
     }
+    d.image_w = surface->w;
+    d.image_h = surface->h;
     // 32-bit textures: a 24-bit one costs ten times more a frame on the software renderer. Opaque images stay
     // without alpha, which keeps SDL on its fast path when the fader's alpha fades them.
     d.opaque = surface->format->Amask == 0 && !SDL_HasColorKey(surface);
@@ -121,6 +146,10 @@ DecodedImage decode(const std::string& file) {
         SDL_FreeSurface(surface);
         surface = conv;
         d.uniform = d.opaque && one_colour(surface, d.rgb);
+        // Scaled once here, so that each frame copies pixels one to one: a scaled copy costs several times
+        // as much on the software renderer, and SDL makes a temporary surface for each tinted one.
+        if (!d.uniform && surface->format->BytesPerPixel == 4)
+            surface = resample(surface, scaled_size(d.image_w, scale), scaled_size(d.image_h, scale));
     }
     d.surface = surface;
     return d;
@@ -128,9 +157,22 @@ DecodedImage decode(const std::string& file) {
 
 }  // namespace
 
+float Painter::scale_of(const Sprite& sprite) const {
+    if (pixels_per_unit_ <= 0 || sprite.pixels_per_unit <= 0) return 1;
+    float k = pixels_per_unit_ / sprite.pixels_per_unit;
+    // Float noise around the design size must not resample an image by a fraction of a pixel.
+    return std::abs(k - 1) < 1e-4f ? 1 : k;
+}
+
 bool Painter::needs_upload(const Sprite& sprite) const {
     const auto* e = static_cast<const TextureEntry*>(sprite.backend_texture);
-    return !e || (!e->failed && !(e->texture && e->painter == id_));
+    if (!e) return true;
+    if (e->failed) return false;
+    if (!((e->texture || e->uniform) && e->painter == id_)) return true;
+    if (e->uniform) return false;
+    // Made for another window scale (a resize): scaled again from the file.
+    const float k = scale_of(sprite);
+    return e->w != scaled_size(e->image_w, k) || e->h != scaled_size(e->image_h, k);
 }
 
 TextureEntry* Painter::entry(Sprite& sprite) {
@@ -138,7 +180,7 @@ TextureEntry* Painter::entry(Sprite& sprite) {
         auto* e = static_cast<TextureEntry*>(sprite.backend_texture);
         return e->failed ? nullptr : e;
     }
-    return upload(sprite, decode(sprite.file));
+    return upload(sprite, decode(sprite.file, scale_of(sprite)));
 }
 
 TextureEntry* Painter::upload(Sprite& sprite, DecodedImage d) {
@@ -149,6 +191,7 @@ TextureEntry* Painter::upload(Sprite& sprite, DecodedImage d) {
         sprite.backend_texture = e;
     }
     // Made by another painter (or none): that renderer may be gone, so its textures are not touched here.
+    if (e->texture && e->painter == id_) SDL_DestroyTexture(e->texture);
     e->texture = nullptr;
     if (!d.surface) {
         Log::warning("sprite \"" + sprite.path + "\" could not be read: " + d.error);
@@ -156,15 +199,22 @@ TextureEntry* Painter::upload(Sprite& sprite, DecodedImage d) {
         return nullptr;
     }
     if (sprite.width == 0 || sprite.height == 0) {
-        sprite.width = d.surface->w;
-        sprite.height = d.surface->h;
+        sprite.width = d.image_w;
+        sprite.height = d.image_h;
     }
+    e->image_w = d.image_w;
+    e->image_h = d.image_h;
     e->opaque = d.opaque;
     e->uniform = d.uniform;
     e->rgb = d.rgb;
     e->w = d.surface->w;
     e->h = d.surface->h;
-    e->baked = SDL_Color{255, 255, 255, 255};
+    if (d.uniform) {
+        // Drawn as a filled rectangle: no texture, no 5 MB of one colour.
+        SDL_FreeSurface(d.surface);
+        e->painter = id_;
+        return e;
+    }
     e->texture = SDL_CreateTextureFromSurface(renderer_, d.surface);
     SDL_FreeSurface(d.surface);
     if (!e->texture) {
@@ -193,12 +243,14 @@ void Painter::preload(const DrawList& list) {
         return;
     }
     std::vector<DecodedImage> decoded(count);
+    std::vector<float> scales(count);
+    for (std::size_t i = 0; i < count; ++i) scales[i] = scale_of(*pending_[i]);
     std::unique_ptr<std::atomic<bool>[]> ready(new std::atomic<bool>[count]);
     for (std::size_t i = 0; i < count; ++i) ready[i] = false;
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i; (i = next++) < count;) {
-            decoded[i] = decode(pending_[i]->file);
+            decoded[i] = decode(pending_[i]->file, scales[i]);
             ready[i].store(true, std::memory_order_release);
         }
     };
@@ -212,41 +264,40 @@ void Painter::preload(const DrawList& list) {
         upload(*pending_[i], std::move(decoded[i]));
     }
     for (auto& t : helpers) t.join();
-}
-
-void Painter::bake(TextureEntry& e, SDL_Color tint) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, e.w, e.h, 32, SDL_PIXELFORMAT_RGB888);
-    if (!s) return;
-    auto scale = [](Uint8 a, Uint8 b) { return static_cast<Uint8>((a * b + 127) / 255); };
-    SDL_FillRect(
-        s, nullptr,
-        SDL_MapRGB(s->format, scale(e.rgb.r, tint.r), scale(e.rgb.g, tint.g), scale(e.rgb.b, tint.b)));
-    if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s)) {
-        SDL_DestroyTexture(e.texture);
-        e.texture = t;
-        e.baked = tint;
-    }
-    SDL_FreeSurface(s);
+#if defined(__GLIBC__)
+    // The helpers' decoding buffers are freed by now; hand what they left in their arenas back at once.
+    malloc_trim(0);
+#endif
 }
 
 void Painter::draw(const DrawList& list) {
     SDL_SetRenderDrawColor(renderer_, to_byte(list.clear.r), to_byte(list.clear.g), to_byte(list.clear.b),
                            255);
     SDL_RenderClear(renderer_);
+    pixels_per_unit_ = list.pixels_per_unit;
     preload(list);
     for (const DrawSprite& s : list.sprites) {
         if (!s.sprite || s.color.a <= 0) continue;
         TextureEntry* e = entry(*s.sprite);
         if (!e) continue;
         SDL_FRect dst{s.dest.x, s.dest.y, s.dest.w, s.dest.h};
+        // Drawn at the size its texture was scaled to (no tween scaling it now): whole pixels, so the
+        // renderer copies it one to one.
+        if (std::abs(dst.w - e->w) <= 0.501f && std::abs(dst.h - e->h) <= 0.501f)
+            dst = SDL_FRect{std::round(dst.x), std::round(dst.y), static_cast<float>(e->w),
+                            static_cast<float>(e->h)};
         SDL_Color tint{to_byte(s.color.r), to_byte(s.color.g), to_byte(s.color.b), 255};
         if (e->uniform) {
-            // A one-colour image (the black fader over its cover) gets its tint filled in: tinting while
-            // blending is SDL's slow path, ten times the cost of a plain alpha blend over the whole screen.
-            // One texture only (a cover is 5 MB): another tint fills it again.
-            if (!same_rgb(tint, e->baked)) bake(*e, tint);
-            if (same_rgb(tint, e->baked))
-                tint = SDL_Color{255, 255, 255, 255};  // else out of memory: tint it
+            // A one-colour image (the fader's cover over the whole screen): a filled rectangle in its colour
+            // times the tint. Tinting a texture while blending is SDL's slow software path.
+            auto mul = [](Uint8 a, Uint8 b) { return static_cast<Uint8>((a * b + 127) / 255); };
+            const Uint8 alpha = to_byte(s.color.a);
+            SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer_, mul(e->rgb.r, tint.r), mul(e->rgb.g, tint.g),
+                                   mul(e->rgb.b, tint.b), alpha);
+            SDL_RenderFillRectF(renderer_, &dst);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            continue;
         }
         SDL_Texture* tex = e->texture;
         SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);

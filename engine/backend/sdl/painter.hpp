@@ -6,9 +6,12 @@
 // is uploaded again instead of using a texture of another renderer. Decoded pixels are not kept: a backdrop
 // is 5 MB and the renderer already holds its copy.
 //
+// Each image is scaled once, when it is uploaded, to the size the camera draws it at (again after a resize),
+// so a window of any size copies pixels one to one.
+//
 // Kept on SDL's fast software paths (no GPU on the machines this runs on): 32-bit textures, opaque images
-// without an alpha channel and drawn unblended while opaque, a one-colour image (the fader's cover) with its
-// tint filled in rather than modulated, and mirroring only when asked for.
+// without an alpha channel and drawn unblended while opaque, a one-colour image (the fader's cover) drawn as
+// a filled rectangle, and mirroring only when asked for.
 #pragma once
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -46,9 +49,9 @@ class Painter {
 
     TextureEntry* entry(Sprite& sprite);  // loads on first use; nullptr if the file cannot be read
     bool needs_upload(const Sprite& sprite) const;
+    float scale_of(const Sprite& sprite) const;  // screen pixels per image pixel at the list's camera
     TextureEntry* upload(Sprite& sprite, DecodedImage decoded);
     void preload(const DrawList& list);  // decodes the images a list needs for the first time, in parallel
-    void bake(TextureEntry& e, SDL_Color tint);
     void draw_gui(const DrawGui& item, std::size_t index);
     void draw_text(std::size_t index, const std::string& text, int size, SDL_FRect area, bool centre,
                    SDL_Color c);
@@ -56,6 +59,7 @@ class Painter {
 
     SDL_Renderer* renderer_;
     uint64_t id_;
+    float pixels_per_unit_ = 0;   // the camera's, of the list being drawn
     std::vector<TextSlot> text_;  // one per GUI item index, re-rendered only when its text changes
     struct SizedFont {
         int size;

@@ -14,10 +14,6 @@
 #include <fstream>
 #include <thread>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "engine/app/app.hpp"
 #include "engine/app/screen.hpp"
 #include "engine/backend/sdl/bench_probe.hpp"
@@ -25,6 +21,7 @@
 #include "engine/backend/sdl/offscreen.hpp"
 #include "engine/backend/sdl/painter.hpp"
 #include "engine/backend/sdl/pointer.hpp"
+#include "engine/backend/sdl/renderer_choice.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/trace.hpp"
 
@@ -122,11 +119,6 @@ struct WindowSession::Parts {
 
 std::unique_ptr<WindowSession> WindowSession::open(Runtime& runtime, const RunOptions& options,
                                                    InputSource* extra, int& exit_code, bool fit) {
-#if defined(__GLIBC__)
-    // Decoded images are megabytes each and freed as soon as they are uploaded; a fixed threshold keeps them
-    // out of the heap, so their memory goes back to the system (the adaptive one kept ~15 MB resident).
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-#endif
     exit_code = 2;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::error(std::string("no window: ") + SDL_GetError());
@@ -148,8 +140,8 @@ std::unique_ptr<WindowSession> WindowSession::open(Runtime& runtime, const RunOp
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+    SDL_Renderer* renderer =
+        create_renderer(window, parse_renderer_mode(options.renderer).value_or(RendererMode::automatic));
     if (!renderer) {
         Log::error(std::string("no renderer: ") + SDL_GetError());
         SDL_DestroyWindow(window);
@@ -209,7 +201,10 @@ bool WindowSession::frame(float dt) {
     }
 
     // A window run's trace is followed live (tests/cli/window_e2e.sh): hand each frame's lines on.
-    if (Trace::enabled()) std::fflush(nullptr);
+    if (Trace::enabled()) {
+        Trace::flush();
+        std::fflush(nullptr);
+    }
 
     if (App::quit_requested() || parts_->render.bench_done()) return false;
     const uint64_t frame_limit = options_->frames.value_or(0);

@@ -1,6 +1,8 @@
 #include "sdk/java/qiroads/qiro_sdk.hpp"
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -40,6 +42,7 @@ struct State {
     std::shared_ptr<QiroSdk> sdk;
     std::array<ObjectRef, 3> notifiers;
     std::array<Format, 3> formats;
+    std::map<std::string, std::size_t> answer_at;  // place in each unit's scripted answers
 };
 State& state() {
     static State s;
@@ -150,16 +153,18 @@ class QiroSdk : public Instance {
         NativeUi::show_toast({std::move(message), show_time, now, now + (show_time > 0 ? 3.5 : 2.0)});
     }
     void Popups3(std::string title, std::string mess, std::string yes) {
-        NativeUi::show_popup({std::move(title), std::move(mess), {std::move(yes)}, listener_});
+        NativeUi::show_popup({std::move(title), std::move(mess), {std::move(yes)}, listener_, {}});
     }
     void Popups4(std::string title, std::string mess, std::string yes, std::string no) {
-        NativeUi::show_popup({std::move(title), std::move(mess), {std::move(yes), std::move(no)}, listener_});
+        NativeUi::show_popup(
+            {std::move(title), std::move(mess), {std::move(yes), std::move(no)}, listener_, {}});
     }
     void Popups5(std::string title, std::string mess, std::string yes, std::string no, std::string later_) {
         NativeUi::show_popup({std::move(title),
                               std::move(mess),
                               {std::move(yes), std::move(no), std::move(later_)},
-                              listener_});
+                              listener_,
+                              {}});
     }
     void AppTryQuit(int32_t language) {
         QuitDialog d = quit_texts(language);
@@ -188,6 +193,13 @@ class QiroSdk : public Instance {
         const int32_t price = static_cast<int32_t>(units.size() - 1 - tier);
         auto b = mobile_ads::Simulation::behaviour(unit);
         std::optional<std::string> error = b.fail;
+        if (!b.answers.empty()) {
+            // A scripted sequence replaces fill and fail: this SDK keeps its own place in it per unit.
+            std::size_t& at = state().answer_at[unit];
+            const std::string& a = b.answers[std::min(at, b.answers.size() - 1)];
+            ++at;
+            error = a == "fill" ? std::nullopt : std::optional<std::string>(a);
+        }
         if (!error && unit.empty()) error = "Invalid Request";
         if (!error && !b.fill) error = "No Fill";
         later_here(b.latency, [this, k, tier, unit, price, error] {
@@ -362,6 +374,7 @@ void reset() {
     s.sdk.reset();
     s.notifiers = {};
     s.formats = {};
+    s.answer_at.clear();
 }
 
 }  // namespace sdk::java::qiroads

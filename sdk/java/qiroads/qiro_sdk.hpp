@@ -17,7 +17,8 @@
 //
 // The SDK reports ready (OnGetInstance) `ready_after` seconds of game time after Init. Once started it loads
 // the AdMob units it was given for each registered notifier, highest price first, and answers as the ads
-// simulation says for that unit (sdk::mobile_ads::Simulation::behaviour): network 3 (AdMob), price 2, 1, 0
+// simulation says for that unit (sdk::mobile_ads::Simulation::behaviour; a unit's scripted `answers` are
+// taken in turn, this SDK keeping its own place in them): network 3 (AdMob), price 2, 1, 0
 // (the rewarded video has the low tier only). Shows report OnShowing, OnClicked when the viewer clicks,
 // OnRewarded for a video watched to the end, then OnClosed, and load again. Pop-ups, the quit dialog and
 // toasts go on screen through sdk::java::NativeUi like the support library's, so the same overlay draws them

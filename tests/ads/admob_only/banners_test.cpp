@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/ads/ads_test_support.hpp"
 
 namespace {
@@ -106,6 +108,37 @@ TEST_F(BannersTest, TheShownTierFailingIsHiddenAndNothingLowerStarts) {
     // Its view loading again makes it the shown one again.
     m->banners()->unit(1)->OnHandleAdLoaded(nullptr, {});
     EXPECT_EQ(active(m), 1);
+}
+
+TEST_F(BannersTest, ScriptedAnswersReachTheEdgesThatNeedTimeToPass) {
+    // The views refresh by themselves every 10 s, and each tier's answers change from one load to the next.
+    auto seq = [](std::vector<std::string> answers) {
+        return nlohmann::json{{"answers", answers}, {"latency", 1}, {"refresh", 10}};
+    };
+    {
+        SCOPED_TRACE("a higher tier that loads later on its own");
+        Manager* m = start_with(seq({"No Fill", "fill"}), seq({"fill"}), seq({"fill"}));
+        run(2.1);
+        ASSERT_EQ(active(m), 1);
+        run(10);  // the high tier's own refresh fills
+        EXPECT_EQ(active(m), 2);
+        EXPECT_FALSE(m->banners()->unit(1)->view()->is_visible());
+        EXPECT_EQ(units("show", "banner"), (std::vector<std::string>{"b1", "b2"}));
+    }
+    TearDown();
+    SetUp();
+    trace.events.clear();
+    {
+        SCOPED_TRACE("the active medium tier failing");
+        Manager* m = start_with(seq({"No Fill"}), seq({"fill", "No Fill"}), seq({"fill"}));
+        run(2.1);
+        ASSERT_EQ(active(m), 1);
+        run(11);  // the medium tier's refresh (at 12 s) fails at 13 s
+        EXPECT_EQ(active(m), -1);
+        EXPECT_FALSE(m->banners()->unit(1)->view()->is_visible());
+        auto loads = units("load", "banner");
+        EXPECT_EQ(std::count(loads.begin(), loads.end(), "b0"), 0) << "no lower tier is started";
+    }
 }
 
 TEST_F(BannersTest, OnlyTheExactFailureTextsSetACode) {

@@ -65,16 +65,16 @@ TEST_F(HeadlessRunTest, BannersFailingWithANetworkErrorRestartAfter10To21Seconds
     EXPECT_EQ(banner[0].second, "load ");
     EXPECT_EQ(banner[5].second, "failed " + low);
     double low_failed = banner[5].first;
-    // Every unit failed with a network error: all three views go, then one restart from the top.
+    // The two units without an identifier failed with "Invalid Request" whatever "*" says; only the low
+    // tier's view, failed with a network error, goes, then one restart from the top.
     std::vector<std::string> next;
     double restart = -1;
     for (std::size_t i = 6; i < banner.size(); ++i) {
         next.push_back(banner[i].second);
         if (banner[i].second == "load " && restart < 0) restart = banner[i].first;
     }
-    EXPECT_EQ(std::vector<std::string>(next.begin(), next.begin() + 6),
-              (std::vector<std::string>{"hide ", "destroy ", "hide ", "destroy ", "hide " + low,
-                                        "destroy " + low}));
+    EXPECT_EQ(std::vector<std::string>(next.begin(), next.begin() + 2),
+              (std::vector<std::string>{"hide " + low, "destroy " + low}));
     ASSERT_GT(restart, 0);
     EXPECT_GE(restart - low_failed, 10.0 - 0.02);
     EXPECT_LE(restart - low_failed, 21.0 + 0.02);
@@ -162,7 +162,14 @@ TEST_F(HeadlessRunTest, ABadSimulationFileIsAUsageErrorNamingTheKey) {
           Case{R"({"java": {"ready_after": "soon"}})", "java\\.ready_after"},
           Case{R"({"java": {"ready_after": -1}})", "java\\.ready_after"},
           Case{R"({"java": 3})", "java: expected an object"},
-          Case{R"({"units": {"*": {"fill": tru}}})", "not valid JSON \\(at byte 2[0-9]\\)"}}) {
+          Case{R"({"units": {"*": {"fill": tru}}})", "not valid JSON \\(at byte 2[0-9]\\)"},
+          // Too large for a double: the parser's own error, still with the file and the key.
+          Case{R"({"units": {"i2": {"latency": 1e400}}})",
+               "sim\\.json: units\\.i2\\.latency: number too large"},
+          Case{R"({"units": {"r": {"answers": ["fill", 1e999]}}})",
+               "sim\\.json: units\\.r\\.answers\\[1\\]: number"},
+          Case{R"({"java": {"ready_after": -1e400}})", "sim\\.json: java\\.ready_after: number too large"},
+          Case{R"({"units": {"x": {"answers": [true]}}})", "units\\.x\\.answers\\[0\\]"}}) {
         SCOPED_TRACE(c.file);
         std::ofstream(dir / "sim.json") << c.file;
         EXPECT_EXIT(run({"--headless", "--seconds", "1", "--ads-sim", (dir / "sim.json").string()}),

@@ -111,14 +111,61 @@ TEST_F(IntersTest, AfterACloseTheTopReloadsAndRequestsMissUntilItHasLoaded) {
     EXPECT_EQ(m->inters()->active()->me_adUnitLoadStatus, AdUnitLoadStatus::loading);
 }
 
-TEST_F(IntersTest, WithAdsOffAReadyUnitIsStampedAndReportedButShowsNothing) {
-    Manager* m = start_with(fill(), fill(), fill());
-    run(1.1);
-    QSupport::m_isDisableAds = true;
+TEST_F(IntersTest, OnlyAnInterstitialThatReallyShowsIsReportedAndHoldsTheNextBack) {
+    // With ads off, or over a rewarded video already on screen, the ready unit shows nothing: no "true",
+    // no stamp, and the unit stays ready for a later request.
+    struct Case {
+        const char* name;
+        bool ads_off, video_up;
+    };
+    for (auto c : {Case{"ads off", true, false}, Case{"a video up", false, true}}) {
+        TearDown();
+        SetUp();
+        trace.events.clear();
+        sdk::mobile_ads::Simulation::configure({{"units", {{"*", fill()}}}});
+        AdsSetup s;
+        s.banners = false;
+        Manager* m = start(s);
+        run(1.1);
+        if (c.video_up) {
+            struct Sink {
+                void On(bool, std::string, std::string) {}
+            } sink;
+            m->RewardShow(true, QiroPlugin::Support::OnRewardedNotifier::bind<&Sink::On>(&sink), "k", "v");
+            ASSERT_TRUE(sdk::mobile_ads::Screen::fullscreen());
+        }
+        QSupport::m_isDisableAds = c.ads_off;
+        float stamp = m->inters()->last_show_time();
+        m->InterstitialShow();
+        EXPECT_EQ(shows(), 0u) << c.name;
+        EXPECT_TRUE(analytics_shows().empty()) << c.name;
+        EXPECT_EQ(m->inters()->last_show_time(), stamp) << c.name;
+        EXPECT_EQ(m->inters()->active()->me_adUnitLoadStatus, AdUnitLoadStatus::ready) << c.name;
+        // Once nothing is in the way, the same unit shows.
+        QSupport::m_isDisableAds = false;
+        sdk::mobile_ads::Screen::close_fullscreen();
+        run(0.1);
+        m->InterstitialShow();
+        EXPECT_EQ(shows(), 1u) << c.name;
+        EXPECT_EQ(analytics_shows(), (std::vector<std::string>{"true"})) << c.name;
+    }
+}
+
+TEST_F(IntersTest, ALowerTierThatBecomesReadyLastIsShownOverAWaitingHigherOne) {
+    // High fails, then fills; medium fails; low is slow. A miss starts the high tier again while the low
+    // one still loads: the high tier is ready first, the low one last, and the low one is shown.
+    Manager* m = start_with({{"answers", {"No Fill", "fill"}}, {"latency", 1}}, fail(1),
+                            {{"answers", {"fill"}}, {"latency", 5}});
+    run(2.1);  // high and medium failed, low loading until 7 s
     m->InterstitialShow();
-    EXPECT_EQ(shows(), 0u);
-    EXPECT_EQ(analytics_shows(), (std::vector<std::string>{"true"}));
-    EXPECT_GT(m->inters()->last_show_time(), 30.0f);
+    EXPECT_EQ(analytics_shows(), (std::vector<std::string>{"false"}));
+    run(1.1);
+    ASSERT_EQ(m->inters()->active(), m->inters()->unit(2));
+    run(4);
+    EXPECT_EQ(m->inters()->active(), m->inters()->unit(0));
+    EXPECT_EQ(m->inters()->unit(2)->me_adUnitLoadStatus, AdUnitLoadStatus::ready) << "still waiting";
+    m->InterstitialShow();
+    EXPECT_EQ(units("show", "interstitial"), (std::vector<std::string>{"i0"}));
 }
 
 TEST_F(IntersTest, AClickOnTheAdIsCounted) {

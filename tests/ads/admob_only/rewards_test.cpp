@@ -92,16 +92,87 @@ TEST_F(RewardsTest, ARequestWithNothingLoadedIsAnsweredAtOnceAndLoadsAgain) {
     EXPECT_EQ(m->rewards()->unit()->me_adUnitLoadStatus, AdUnitLoadStatus::loading);
 }
 
-TEST_F(RewardsTest, ASecondRequestWhileAVideoIsOnScreenTakesOverTheAnswer) {
+TEST_F(RewardsTest, ASecondRequestWhileAVideoIsOnScreenIsRefusedAndTheFirstKeepsItsAnswer) {
     sdk::mobile_ads::Simulation::set_auto_viewer(true);
     start_with(video("complete"));
     run(1.1);
-    Answers b;
+    Answers b, c;
     facade->RewardShowIgnore(a.cb(), "a", "1");
-    facade->RewardShowIgnore(b.cb(), "b", "2");  // nothing loaded now: b hears false at once
+    float stamp = QRewards::last_show_time();
+    facade->RewardShowIgnore(b.cb(), "b", "2");
+    facade->RewardShow(c.cb(), "c", "3");
+    EXPECT_EQ(b.got, (std::vector<std::string>{"no b=2"})) << "answered at once";
+    EXPECT_EQ(c.got, (std::vector<std::string>{"no c=3"}));
+    EXPECT_EQ(QRewards::last_show_time(), stamp) << "a refused request does not move the interval";
     run(5);
-    EXPECT_TRUE(a.got.empty()) << "the first requester is never answered";
-    EXPECT_EQ(b.got, (std::vector<std::string>{"no b=2"}));
+    EXPECT_EQ(a.got, (std::vector<std::string>{"yes a=1"})) << "the first requester hears its video's result";
+    EXPECT_EQ(b.got.size(), 1u);
+}
+
+TEST_F(RewardsTest, ARequestWhileAnInterstitialIsUpIsAnsweredAtOnceAndLeavesTheIntervalFree) {
+    sdk::mobile_ads::Simulation::configure({{"units", {{"*", {{"latency", 0.5}, {"duration", 2}}}}}});
+    AdsSetup s;
+    s.banners = false;
+    Manager* m = start(s);
+    run(0.6);
+    m->InterstitialShow();
+    ASSERT_TRUE(sdk::mobile_ads::Screen::fullscreen());
+    float stamp = QRewards::last_show_time();
+    facade->RewardShow(a.cb(), "k", "v");
+    EXPECT_EQ(a.got, (std::vector<std::string>{"no k=v"})) << "an answer, never silence";
+    EXPECT_EQ(QRewards::last_show_time(), stamp);
+    EXPECT_EQ(shows(), 0u);
+    sdk::mobile_ads::Screen::close_fullscreen();
+    run(0.1);
+    // The video is still loaded, and the interval does not hold the next request back.
+    facade->RewardShow(a.cb(), "k", "again");
+    EXPECT_EQ(shows(), 1u);
+}
+
+TEST_F(RewardsTest, AReloadDuringTheVideoIsKeptAtTheClose) {
+    // The failed first load leaves a retry waiting; it fires while the video of the second load is up.
+    struct Case {
+        const char* name;
+        double close_after;  // seconds after the retry fired
+        AdUnitLoadStatus status;
+        std::size_t loads_at_close;  // no new load at the close: the reload's own answer counts
+    };
+    for (auto c : {Case{"reload answered", 1.5, AdUnitLoadStatus::ready, 0},
+                   Case{"reload in flight", 0.2, AdUnitLoadStatus::loading, 0}}) {
+        TearDown();
+        SetUp();
+        trace.events.clear();
+        Manager* m = start_with({{"answers", {"No Fill", "fill"}}, {"latency", 1}, {"duration", 500}});
+        run(1.1);                                    // failed: a retry in 50 to 79 s
+        facade->RewardShowIgnore(a.cb(), "k", "v");  // nothing loaded: false, and a load that fills
+        run(1.1);
+        a.got.clear();
+        facade->RewardShowIgnore(a.cb(), "k", "v");
+        ASSERT_TRUE(sdk::mobile_ads::Screen::fullscreen()) << c.name;
+        auto before = loads();
+        while (loads() == before) frame();  // the retry
+        run(c.close_after);
+        auto at_close = loads();
+        sdk::mobile_ads::Screen::close_fullscreen();
+        EXPECT_EQ(loads() - at_close, c.loads_at_close) << c.name;
+        EXPECT_EQ(m->rewards()->unit()->me_adUnitLoadStatus, c.status) << c.name;
+        EXPECT_EQ(a.got, (std::vector<std::string>{"no k=v"})) << c.name << ": closed before its end";
+        run(1.1);
+        EXPECT_EQ(m->rewards()->unit()->me_adUnitLoadStatus, AdUnitLoadStatus::ready) << c.name;
+    }
+}
+
+TEST_F(RewardsTest, ALoadThatFailsThenFillsIsShownOnTheNextRequest) {
+    Manager* m = start_with({{"answers", {"Network Error", "fill"}}, {"latency", 1}});
+    m->AddLoadingStatus(a.listener());
+    run(1.1);
+    EXPECT_EQ(a.status, (std::vector<bool>{false}));
+    facade->RewardShow(a.cb(), "k", "1");
+    EXPECT_EQ(a.got, (std::vector<std::string>{"no k=1"})) << "nothing loaded yet";
+    run(1.1);
+    EXPECT_EQ(a.status, (std::vector<bool>{false, true}));
+    facade->RewardShow(a.cb(), "k", "2");
+    EXPECT_EQ(shows(), 1u);
 }
 
 TEST_F(RewardsTest, AFailedLoadTellsTheListenerAndRetriesAfterWholeSeconds) {

@@ -36,7 +36,10 @@ TEST_F(AdUnitsTest, AndroidAddressesUseThePackageIdentifier) {
         const char *rate, *siteUrl, *more;
     } cases[] = {
         {"com.qiro.mobgates", "https://qiro.games", "Qiro Games", "market://details?id=com.qiro.mobgates",
-         "https://qiro.games/game/com.qiro.mobgates", "market://search?q=pub:Qiro Games"},
+         "https://qiro.games/game/com.qiro.mobgates", "market://search?q=pub:Qiro%20Games"},
+        // Reserved characters stay inside their value: the query is not cut at '&' or '#'.
+        {"com.q&a", "https://s", "R&D #1? 50%+", "market://details?id=com.q%26a", "https://s/game/com.q%26a",
+         "market://search?q=pub:R%26D%20%231%3F%2050%25%2B"},
         {"com.qiro.mobgates", "", "", "market://details?id=com.qiro.mobgates", "/game/com.qiro.mobgates",
          "market://search?q=pub:"},
         {"", "https://qiro.games", "x", "market://details?id=", "https://qiro.games/game/",

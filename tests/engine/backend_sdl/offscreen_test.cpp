@@ -124,6 +124,29 @@ TEST_F(SdlOffscreen, OpaqueImagesStillFadeWithTheirColour) {
     expect_near(pixel(out, 1, 1), {255, 255, 255, 255}, "the untinted copies unchanged");
 }
 
+TEST_F(SdlOffscreen, ImagesScaledToTheCameraAndAgainAfterAResize) {
+    // The camera shows 200 pixels a unit, the sprite has 100: its image is drawn at twice its size.
+    DrawList list;
+    list.clear = {0, 0, 0, 1};
+    list.pixels_per_unit = 200;
+    list.sprites.push_back(DrawSprite{&halves, Rect{1.3f, 0, 8, 4}, Color{}, false});
+    fs::path out = dir / "scaled.png";
+    ASSERT_TRUE(engine::sdl::render_png(list, 12, 4, out));
+    expect_near(pixel(out, 0, 1), {0, 0, 0, 255}, "left of the sprite (placed on a whole pixel)");
+    expect_near(pixel(out, 2, 1), {255, 0, 0, 255}, "left half red");
+    expect_near(pixel(out, 8, 3), {0, 0, 255, 255}, "right half blue");
+    expect_near(pixel(out, 10, 1), {0, 0, 0, 255}, "right of the sprite");
+    // Back at the image's own size, then drawn larger than the camera's scale (a tween): still whole.
+    list.pixels_per_unit = 100;
+    list.sprites[0].dest = Rect{0, 0, 4, 2};
+    list.sprites.push_back(DrawSprite{&halves, Rect{4, 0, 8, 4}, Color{}, false});
+    ASSERT_TRUE(engine::sdl::render_png(list, 12, 4, out));
+    expect_near(pixel(out, 3, 1), {0, 0, 255, 255}, "own size: right half blue");
+    expect_near(pixel(out, 1, 3), {0, 0, 0, 255}, "own size: nothing below");
+    expect_near(pixel(out, 5, 3), {255, 0, 0, 255}, "tween: left half red");
+    expect_near(pixel(out, 11, 3), {0, 0, 255, 255}, "tween: right half blue");
+}
+
 TEST_F(SdlOffscreen, ClearColourSizeAndRepeatedShots) {
     DrawList list;
     list.clear = {0.2f, 0.4f, 0.6f, 1};

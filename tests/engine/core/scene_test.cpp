@@ -100,6 +100,43 @@ TEST_F(SceneTest, InactiveParentStopsFramesOfTheSubtree) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"b.frame"}));
 }
 
+// Leaving the active hierarchy after the start is told once, after the component's routines have stopped;
+// a component that never started, an object already hidden by its parent, and the scene's end tell nothing.
+TEST_F(SceneTest, DisableIsToldWhenAStartedComponentLeavesTheActiveHierarchy) {
+    struct Waiter : Probe {
+        using Probe::Probe;
+        Routine wait() {
+            co_await seconds(5);
+            g_calls.push_back(id + ".waited");
+        }
+        void on_disable() override {
+            g_calls.push_back(id + (routine_running("wait") ? ".disable-running" : ".disable"));
+        }
+    };
+    {
+        Scene local;
+        auto* a = local.create_object("A");
+        auto* b = local.create_object("B", a);
+        auto* w = b->add_component<Waiter>("b");
+        local.update(0.1f);
+        w->start_routine("wait", w->wait());
+        g_calls.clear();
+        a->set_active(false);
+        b->set_active(false);  // already out of the active hierarchy
+        EXPECT_EQ(g_calls, (std::vector<std::string>{"b.disable"}));
+        g_calls.clear();
+        a->set_active(true);
+        b->set_active(true);
+        auto* fresh = local.create_object("C");
+        fresh->add_component<Waiter>("c");
+        fresh->set_active(false);  // created, never started
+        EXPECT_EQ(g_calls, (std::vector<std::string>{"c.create"}));
+        g_calls.clear();
+    }
+    EXPECT_TRUE(g_calls.empty());
+    scene.make_current();
+}
+
 TEST_F(SceneTest, FaultInAPhaseIsLoggedAndTheFrameGoesOn) {
     auto* a = scene.create_object("Mobs");
     auto* p = a->add_component<Probe>("a");
@@ -145,6 +182,96 @@ TEST_F(SceneTest, TransformWorldPositionThroughParents) {
     EXPECT_EQ(b->transform().position(), (Vec3{6, 8, 0}));
 }
 
+TEST_F(SceneTest, WorldValuesFollowChangesAboveThemAfterBeingRead) {
+    auto* a = scene.create_object("A");
+    auto* b = scene.create_object("B", a);
+    auto* c = scene.create_object("C", b);
+    auto* other = scene.create_object("Other");
+    other->transform().set_local_position({10, 0, 0});
+    c->transform().set_local_position({1, 0, 0});
+    EXPECT_EQ(c->transform().position(), (Vec3{1, 0, 0}));  // read: kept from now on
+    // Each change is seen below it, however deep, once the values were read.
+    a->transform().set_local_position({0, 1, 0});
+    EXPECT_EQ(c->transform().position(), (Vec3{1, 1, 0}));
+    b->transform().set_local_scale({2, 2, 2});
+    EXPECT_EQ(c->transform().position(), (Vec3{2, 1, 0}));
+    EXPECT_EQ(c->transform().lossy_scale(), (Vec3{2, 2, 2}));
+    a->transform().translate({1, 0, 0});
+    EXPECT_EQ(c->transform().position(), (Vec3{3, 1, 0}));
+    // A middle object read first, then the top changed: the bottom is still brought up to date.
+    EXPECT_EQ(b->transform().position(), (Vec3{1, 1, 0}));
+    a->transform().set_position({0, 0, 0});
+    EXPECT_EQ(c->transform().position(), (Vec3{2, 0, 0}));
+    // A new parent, and back to a root.
+    b->set_parent(other);
+    EXPECT_EQ(c->transform().position(), (Vec3{12, 0, 0}));
+    b->set_parent(nullptr);
+    EXPECT_EQ(c->transform().position(), (Vec3{2, 0, 0}));
+}
+
+TEST_F(SceneTest, DestroyedBeforeStartOrDuringAFrameNeverRuns) {
+    // Destroys its victims from its on_start or its on_frame.
+    struct Killer : Component {
+        std::vector<SceneObject*> victims;
+        bool in_start = false;
+        void kill() {
+            for (auto* v : victims) scene().destroy_object(v);
+            victims.clear();
+        }
+        void on_start() override {
+            if (in_start) kill();
+        }
+        void on_frame() override { kill(); }
+    };
+    auto* k = scene.create_object("K")->add_component<Killer>();
+    auto* later = scene.create_object("Later");
+    later->add_component<Probe>("later");
+    scene.update(0.01f);  // both started
+    k->victims = {later};
+    auto* fresh = scene.create_object("Fresh");
+    fresh->add_component<Probe>("fresh");
+    auto* queued = scene.create_object("Queued");
+    queued->add_component<Probe>("queued");
+    scene.destroy_object(queued);  // waiting for its start
+    // Waiting in the same start phase as the one that destroys it.
+    auto* k2 = scene.create_object("K2")->add_component<Killer>();
+    auto* starting = scene.create_object("Starting");
+    starting->add_component<Probe>("starting");
+    k2->in_start = true;
+    k2->victims = {starting};
+    g_calls.clear();
+    scene.update(0.01f);  // "later" destroyed before its turn in the pass
+    scene.update(0.01f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"fresh.start", "fresh.frame", "fresh.frame"}));
+    EXPECT_EQ(scene.find("Later"), nullptr);
+    EXPECT_EQ(scene.objects().size(), 3u);
+}
+
+TEST_F(SceneTest, ManyObjectsComeAndGoInCreationOrder) {
+    // Destroyed here and there, the rest keep their order and are found; a whole teardown leaves nothing.
+    std::vector<SceneObject*> made;
+    for (int i = 0; i < 50; ++i)
+        made.push_back(scene.create_object("o" + std::to_string(i), i % 5 ? made[i - i % 5] : nullptr));
+    for (int i = 0; i < 50; i += 10) scene.destroy_object(made[i + 3]);
+    for (int i = 0; i < 50; i += 20) scene.destroy_object(made[i]);  // roots with their subtrees
+    std::vector<std::string> names;
+    for (auto* o : scene.objects()) names.push_back(o->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"o5",  "o6",  "o7",  "o8",  "o9",  "o10", "o11", "o12", "o14",
+                                               "o15", "o16", "o17", "o18", "o19", "o25", "o26", "o27", "o28",
+                                               "o29", "o30", "o31", "o32", "o34", "o35", "o36", "o37", "o38",
+                                               "o39", "o45", "o46", "o47", "o48", "o49"}));
+    EXPECT_EQ(scene.find_path("o30/o34"), made[34]);
+    EXPECT_EQ(made[30]->children().size(), 3u);
+    scene.begin_batch();
+    auto* in_batch = scene.create_object("InBatch");
+    in_batch->add_component<Probe>("batch");
+    scene.destroy_object(in_batch);  // before its batch ends: never created
+    scene.end_batch();
+    EXPECT_TRUE(g_calls.empty());
+    scene.destroy_all();
+    EXPECT_TRUE(scene.objects().empty());
+}
+
 TEST_F(SceneTest, ActiveAndScaleChangesAreTraced) {
     testing::TraceCapture trace;
     auto* a = scene.create_object("A");
@@ -162,7 +289,8 @@ TEST_F(SceneTest, ActiveAndScaleChangesAreTraced) {
     EXPECT_EQ(scale[0]["scale"].dump(), "[2.0,2.0,1.0]");
 }
 
-// The frequent kinds are written as text directly: names that need escaping and secrets must still come out right.
+// The frequent kinds are written as text directly: names that need escaping and secrets must still come out
+// right.
 TEST_F(SceneTest, TracedNamesAreEscapedAndSecretsRedacted) {
     testing::TraceCapture trace;
     Secrets::add("tok-123");

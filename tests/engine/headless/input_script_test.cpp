@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/app/answers.hpp"
 #include "engine/app/app.hpp"
 #include "engine/app/runtime.hpp"
 #include "engine/backend/headless/runner.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/trace.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/scene_io/loader.hpp"
 #include "engine/scene_io/registry.hpp"
@@ -222,6 +225,35 @@ TEST_F(ScriptRun, KeysAnswersAndQuit) {
     EXPECT_EQ(Answers::take("quit"), 1);
     EXPECT_EQ(Answers::take("popup"), -99);
     EXPECT_TRUE(App::quit_requested());
+}
+
+struct TraceLines : TraceSink {
+    std::vector<nlohmann::json> lines;
+    TraceLines() { Trace::set_sink(this); }
+    ~TraceLines() override { Trace::set_sink(nullptr); }
+    void write_line(std::string_view line) override { lines.push_back(nlohmann::json::parse(line)); }
+};
+
+// What the script causes is stamped with the frame the event fires in, and ending the app is traced once
+// however many ask for it in that frame.
+TEST_F(ScriptRun, ErrorsAndQuitAreTracedInTheFrameOfTheirEvent) {
+    Log::set_console(false);
+    TraceLines trace;
+    // 0.5 s: frame 31. The script's quit and a quit of the game's own come in the same frame.
+    run("0.5 tap @Nowhere\n0.55 quit\n0.55 move @Nowhere\n", 40);
+    App::quit();
+    int quits = 0;
+    std::vector<std::pair<int, double>> errors;
+    for (auto& l : trace.lines) {
+        if (l["kind"] == "quit") ++quits;
+        if (l["kind"] == "log" && l["level"] == "error")
+            errors.emplace_back(l["frame"].get<int>(), l["t"].get<double>());
+    }
+    EXPECT_EQ(quits, 1);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].first, 31);
+    EXPECT_NEAR(errors[0].second, 0.5, 1e-6);
+    EXPECT_EQ(errors[1].first, 34);  // 0.55 falls inside frame 33; frame 34 starts at 0.55
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/ray.hpp"
+#include "engine/render/sprite_renderer.hpp"
 
 namespace engine {
 namespace {
@@ -17,6 +18,21 @@ class RaycastTest : public ::testing::Test {
         c->size = size;
         return c;
     }
+    // A drawn sprite on `o` (or on a child of the collider's object, when `child` is set).
+    SpriteRenderer* draw(BoxCollider* c, int sort_order, bool child = false) {
+        SceneObject* o = &c->object();
+        if (child) {
+            SceneObject* icon = scene.create_object("icon");
+            icon->set_parent(o);
+            o = icon;
+        }
+        auto* r = o->add_component<SpriteRenderer>();
+        r->sprite_ = &sprite;
+        r->color_ = {1, 1, 1, 1};
+        r->sort_order = sort_order;
+        return r;
+    }
+    Sprite sprite{"s", "", 100, 100};
 };
 
 TEST_F(RaycastTest, NearestEnabledActiveWithinDistance) {
@@ -50,6 +66,43 @@ TEST_F(RaycastTest, BoxFollowsScaleAndCentreAndMissesBeside) {
     auto inside = Physics::raycast({{7, 0, 0}, {0, 0, 1}}, 100);
     ASSERT_TRUE(inside);
     EXPECT_EQ(inside->distance, 0.0f);
+}
+
+// Overlapping colliders at one depth: the one drawn on top takes the ray, as the player sees it.
+TEST_F(RaycastTest, AtOneDepthWhatIsDrawnOnTopWins) {
+    const Ray ray{{0, 0, -5}, {0, 0, 1}};
+    auto* a = box("A", {0, 0, 0});
+    auto* b = box("B", {0.3f, 0, 0});
+    draw(a, 10);
+    SpriteRenderer* rb = draw(b, 10);
+    // Equal sort orders: the later in scene order is drawn later, over the other.
+    EXPECT_EQ(Physics::raycast(ray, 100)->collider, b);
+    rb->sort_order = 9;  // now under A
+    EXPECT_EQ(Physics::raycast(ray, 100)->collider, a);
+    // A sprite on a child counts for its collider (mobs draw on a child); a hidden one does not.
+    SpriteRenderer* child = draw(b, 12, true);
+    EXPECT_EQ(Physics::raycast(ray, 100)->collider, b);
+    child->enabled = false;
+    EXPECT_EQ(Physics::raycast(ray, 100)->collider, a);
+    child->enabled = true;
+    child->color_.a = 0;
+    EXPECT_EQ(Physics::raycast(ray, 100)->collider, a);
+    // A collider that draws nothing is below every drawn one, wherever it stands in the scene.
+    rb->enabled = false;
+    EXPECT_EQ(Physics::raycast(ray, 100)->collider, a);
+    box("C", {-0.3f, 0, 0});
+    EXPECT_EQ(Physics::raycast(ray, 100)->collider, a);
+    // Between colliders that draw nothing the first in scene order stays.
+    a->object().get_component<SpriteRenderer>()->enabled = false;
+    EXPECT_EQ(Physics::raycast(ray, 100)->collider, a);
+}
+
+TEST_F(RaycastTest, AtDifferentDepthsTheNearestWinsWhateverIsDrawn) {
+    auto* near = box("Near", {0, 0, 0});
+    auto* far = box("Far", {0, 0, 0.3f});
+    draw(near, 5);
+    draw(far, 20);  // drawn over the nearer one, as a mob over a gate
+    EXPECT_EQ(Physics::raycast({{0, 0, -5}, {0, 0, 1}}, 100)->collider, near);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/app/resources.hpp"
+#include "engine/core/log.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/render/camera.hpp"
@@ -245,6 +246,50 @@ TEST_F(LoaderTest, DeepNestingIsAnErrorNotACrash) {
     EXPECT_TRUE(scene_.objects().empty());
 }
 
+TEST_F(LoaderTest, ALegitimatelyDeepSceneLoads) {
+    std::string text;
+    const int depth = 150;
+    for (int i = 0; i < depth; ++i) text += R"({"name": "n", "children": [)";
+    text += R"({"name": "leaf"})";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    auto r = scene_io::load_scene(scene_, write("deep.json", text));
+    ASSERT_TRUE(r) << r.error->to_string();
+    std::string path = "n";
+    for (int i = 1; i < depth; ++i) path += "/n";
+    EXPECT_NE(scene_.find_path(path + "/leaf"), nullptr);
+}
+
+// What the file holds reaches the error line only as printable text, and never a secret, even when the
+// parser quotes it.
+TEST_F(LoaderTest, ErrorLinesArePrintableAndHoldNoSecret) {
+    Secrets::clear();
+    Secrets::add_key("m_token");
+    struct Case {
+        const char* what;
+        std::string json;
+        std::string shown;  // must be in the line
+        std::string hidden;  // must not be
+    };
+    const Case cases[] = {
+        {"raw_bytes", "{\"name\": \"A\xff\xfe\"}", "\\xff", "\xff"},
+        {"control_in_name", "{\"name\": \"A\", \"x\\u0007y\": 2}", "x\\x07y", "\x07"},
+        {"newline_in_key", "{\"name\": \"A\", \"a\\nb\": 2}", "a\\nb", "\n"},
+        {"token_in_broken_file", "{\"name\": \"A\", \"m_token\": \"tok-9f8e7d\x01\"}", "[redacted]",
+         "tok-9f8e7d"},
+        {"token_bad_escape", "{\"name\": \"A\", \"m_token\": \"tok-5e6f\\q\"}", "[redacted]", "tok-5e6f"},
+        {"token_cut_short", "{\"name\": \"A\", \"m_token\": \"tok-1a2b3c\n}", "[redacted]", "tok-1a2b3c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = scene_io::load_scene(scene_, write("bad.json", c.json));
+        ASSERT_FALSE(r);
+        std::string line = r.error->to_string();
+        EXPECT_NE(line.find(c.shown), std::string::npos) << line;
+        EXPECT_EQ(line.find(c.hidden), std::string::npos) << line;
+    }
+    Secrets::clear();
+}
+
 struct BadCase {
     const char* what;
     const char* json;  // nullptr: the file does not exist
@@ -285,7 +330,17 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LoaderErrors,
     ::testing::Values(
         BadCase{"missing_file", nullptr, "", "cannot open"},
-        BadCase{"malformed", "{\"name\": \"A\",\n  \"tag\": }", "", "malformed JSON at line 2, column 10"},
+        BadCase{"malformed", "{\"name\": \"A\",\n  \"tag\": }", "/tag", "malformed JSON at line 2, column 10"},
+        BadCase{"number_overflow", "{\"name\": \"A\",\n \"position\": [1, 1e400]}", "/position/1",
+                "malformed JSON at line 2, column 22: number overflow parsing '1e400'"},
+        BadCase{"overflow_in_component", R"({"name": "A", "components": [{"type": "T_All", "m_float": -1e999}]})",
+                "/components/0/m_float", "number overflow"},
+        BadCase{"beyond_float", R"({"name": "A", "components": [{"type": "T_All", "m_float": 1e300}]})",
+                "/components/0/m_float", "out of range"},
+        BadCase{"beyond_float_in_vector", R"({"name": "A", "position": [1, -1e40]})", "/position",
+                "out of range"},
+        BadCase{"beyond_float_scale", R"({"name": "A", "scale": 1e39})", "/scale", "out of range"},
+        BadCase{"not_utf8", "{\"name\": \"A\xff\"}", "/name", "ill-formed UTF-8 byte"},
         BadCase{"unknown_type", R"({"name": "A", "children": [{"name": "B"}, {"name": "C",
             "components": [{"type": "T_Other"}, {"type": "Nope"}]}]})",
                 "/children/1/components/1", "unknown component type \"Nope\""},

@@ -5,6 +5,8 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -65,7 +67,8 @@ std::filesystem::path fresh_dir(const std::string& name) {
 
 class Game {
   public:
-    Game(std::filesystem::path data, uint64_t seed, std::optional<int32_t> level, double delay = 0.6)
+    Game(std::filesystem::path data, uint64_t seed, std::optional<int32_t> level, double delay = 0.6,
+         const std::string& scene = kSource + "/assets/scenes/main.json")
         : m_runtime(config(std::move(data), seed)), m_runner(m_runtime, 1.0f / 60), m_bot(delay, level) {
         engine::Log::set_console(false);
         static bool registered = false;
@@ -74,7 +77,7 @@ class Game {
             register_game_components(engine::scene_io::Registry::global());
             registered = true;
         }
-        auto loaded = engine::scene_io::load_scene(m_runtime.scene(), kSource + "/assets/scenes/main.json");
+        auto loaded = engine::scene_io::load_scene(m_runtime.scene(), scene);
         EXPECT_TRUE(loaded) << loaded.error->to_string();
         m_runner.add_source(&m_bot);
         m_runner.add_source(&hand);
@@ -231,4 +234,75 @@ TEST(RoundSounds, MissThenTheMenuButton) {
                                       g.trace.events.end());
     EXPECT_EQ(one_shots(after), (std::vector<std::string>{"Audio/0_but"}));
     std::filesystem::remove_all(data);
+}
+
+// The signs around the move (ring, ghost, flashes, bursts, the bar, the panel's dim, the gates' frames) only
+// show what happens: without them the bot plays every level to the same result in the same frames, and the
+// trace holds the same lines apart from their own. The hint's own hiding at a press is left out of the
+// comparison: it moves the finger's hiding earlier, nothing else.
+TEST(RoundSigns, LeaveTheRoundAsItWas) {
+    nlohmann::ordered_json scene;
+    std::ifstream(kSource + "/assets/scenes/main.json") >> scene;
+    std::function<void(nlohmann::ordered_json&)> strip = [&](nlohmann::ordered_json& list) {
+        for (auto it = list.begin(); it != list.end();) {
+            const std::string name = (*it)["name"];
+            if (name == "Cues" || name == "Hud" || name == "frame" || name == "dim") {
+                it = list.erase(it);
+                continue;
+            }
+            if (it->contains("children")) strip((*it)["children"]);
+            ++it;
+        }
+    };
+    strip(scene);
+    const auto dir = fresh_dir("plain");
+    const std::string plain = (dir / "plain.json").string();
+    std::ofstream(plain) << scene.dump();
+
+    auto own = [](const nlohmann::json& e) {
+        const std::string obj = e.value("object", "");
+        const std::string clip = e.value("clip", "");
+        return obj.rfind("Cues/", 0) == 0 || obj.rfind("Game/Hud", 0) == 0 ||
+               obj.find("/frame") != std::string::npos || clip == "Audio/4_mobFin" ||
+               clip == "Audio/5_finShow";
+    };
+    auto hint_hidden = [](const nlohmann::json& e) {
+        return e["kind"] == "active" && e.value("object", "") == "Game/Finger/finger";
+    };
+    for (int level = 0; level < 6; ++level) {
+        SCOPED_TRACE(level);
+        std::vector<std::string> lines[2];
+        int results[2] = {0, 0};
+        uint64_t frames[2] = {0, 0};
+        for (int run = 0; run < 2; ++run) {
+            std::filesystem::remove_all(dir / "data");
+            Game g(dir / "data", 11 + level, level, 0.6,
+                   run == 0 ? kSource + "/assets/scenes/main.json" : plain);
+            ASSERT_TRUE(g.play());
+            results[run] = C_Finish::m_countMobsEnd;
+            frames[run] = g.frames();
+            int signs = 0;
+            for (auto& e : g.trace.events)
+                if (own(e))
+                    ++signs;
+                else if (e["kind"] != "log" && !hint_hidden(e))
+                    lines[run].push_back(e.dump());
+            if (run == 0) {
+                EXPECT_GE(signs, results[0]) << "a burst and a sound for every mob that arrived";
+            } else {
+                EXPECT_EQ(signs, 1) << "only the panel's sound, which needs no object of its own";
+            }
+        }
+        EXPECT_GE(results[0], 1);
+        EXPECT_EQ(results[0], results[1]);
+        EXPECT_EQ(frames[0], frames[1]);
+        EXPECT_EQ(lines[0].size(), lines[1].size());
+        for (size_t i = 0; i < std::min(lines[0].size(), lines[1].size()); ++i)
+            if (lines[0][i] != lines[1][i]) {
+                ADD_FAILURE() << "first difference at line " << i << ":\n  " << lines[0][i] << "\n  "
+                              << lines[1][i];
+                break;
+            }
+    }
+    std::filesystem::remove_all(dir);
 }

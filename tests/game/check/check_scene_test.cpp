@@ -174,7 +174,8 @@ const std::vector<FaultCase> kFaults = {
          at(j, "Game/Levels/3/start_1")["position"] = {0, 1.5, 0};
          return dump(j);
      },
-     {"Game/Levels/3/start_1: start point is not below the walk-in height"}},
+     {"Game/Levels/3/start_1: start point is not below the walk-in height 1.08, so its mob stops after one "
+      "frame and waits above its start point"}},
     {"mob_not_active_at_load",
      [](ordered_json& j) {
          at(j, "Game/Mobs/4")["active"] = false;

@@ -1,5 +1,13 @@
 // The finish panel: digits, the best result in prefs, and the growth of the background.
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "game/autoplay/autoplay.hpp"
 #include "play_world.hpp"
+#include "tests/engine/engine_test_support.hpp"
 
 using namespace play_test;
 
@@ -15,7 +23,110 @@ std::vector<int> digits(const C_Finish& f, const std::vector<engine::SpriteRende
     }
     return out;
 }
+// Every store this process opens from now on sleeps after each read: a process slowed by its device.
+void slow_every_read(int ms) {
+    static int delay_ms = 0;
+    delay_ms = ms;
+    auto on_open = [](sqlite3* db, char**, const sqlite3_api_routines*) -> int {
+        sqlite3_trace_v2(
+            db, SQLITE_TRACE_PROFILE,
+            [](unsigned, void*, void* stmt, void*) -> int {
+                const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+                if (sql && std::string_view(sql).starts_with("SELECT")) ::usleep(delay_ms * 1000);
+                return 0;
+            },
+            nullptr);
+        return SQLITE_OK;
+    };
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(+on_open));
+}
+
+// Closes a round with `result` in a child process on the store in `dir`, once `go` can be read.
+pid_t close_round_in_child(World& w, const std::filesystem::path& dir, int result, const int go[2],
+                           int slow_ms) {
+    pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    ::close(go[1]);
+    if (slow_ms) slow_every_read(slow_ms);
+    int code = engine::Prefs::open(dir) ? 0 : 3;
+    char c;
+    if (::read(go[0], &c, 1) < 0) code = 4;
+    C_Finish::m_countMobsEnd = result;
+    w.finish->f_FinishShow();
+    engine::Prefs::close();
+    ::_exit(code);
+}
 }  // namespace
+
+// Two game processes on one data folder (an app and its widget) close their rounds at the same moment, one
+// of them slowed by 40 ms on every read: the best result is that of the better round every time.
+TEST(Finish, TwoProcessesOnOneStoreNeverLowerTheBest) {
+    World w;
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / ("finish_two_" + std::to_string(::getpid()));
+    const int pairs = 200, at_once = 5;  // pairs run side by side, each on its own folder
+    int lowered = 0;
+    for (int i = 0; i < pairs; i += at_once) {
+        std::vector<pid_t> children;
+        for (int k = 0; k < at_once; ++k) {
+            std::filesystem::remove_all(dir / std::to_string(k));
+            std::filesystem::create_directories(dir / std::to_string(k));
+        }
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        for (int k = 0; k < at_once; ++k) {
+            children.push_back(close_round_in_child(w, dir / std::to_string(k), 7, go, 40));
+            children.push_back(close_round_in_child(w, dir / std::to_string(k), 16, go, 0));
+        }
+        ::close(go[1]);  // every child reads the end of the pipe at once
+        ::close(go[0]);
+        for (pid_t p : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(p, &status, 0), p);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+        }
+        for (int k = 0; k < at_once; ++k) {
+            ASSERT_TRUE(engine::Prefs::open(dir / std::to_string(k)));
+            if (engine::Prefs::get_int("res") != 16) ++lowered;
+            engine::Prefs::close();
+        }
+    }
+    std::filesystem::remove_all(dir);
+    std::cout << pairs << " pairs of closes, best lowered in " << lowered << "\n";
+    EXPECT_EQ(lowered, 0);
+}
+
+// A full disk or a store that refuses writes: the panel and its summary line still show this round as the
+// best (never a best below the result just made), and the failed write is said.
+TEST(Finish, ARefusedWriteStillShowsTheRoundAsTheBestAndSaysSo) {
+    World w;
+    engine::testing::LogCapture log;
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / ("finish_refused_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(engine::Prefs::open(dir));
+    engine::Prefs::set_int("res", 5);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite").string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "CREATE TRIGGER full_i BEFORE INSERT ON prefs BEGIN SELECT RAISE(FAIL, 'disk full'); "
+                           "END; CREATE TRIGGER full_u BEFORE UPDATE ON prefs BEGIN SELECT RAISE(FAIL, 'disk "
+                           "full'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+
+    C_Finish::m_countMobsEnd = 16;
+    w.finish->f_FinishShow();
+    EXPECT_EQ(digits(*w.finish, w.finish->mm_spRenBest), (std::vector<int>{6, 1, -1}));
+    EXPECT_TRUE(log.contains(engine::LogLevel::warning, "the best result 16 is shown but not stored"));
+    std::string line = autoplay_summary_line(2, 100, 1.0);
+    EXPECT_NE(line.find("result=16 best=16 "), std::string::npos) << line;
+    EXPECT_NE(line.find("best_saved=no"), std::string::npos) << line;
+    engine::Prefs::close();
+    std::filesystem::remove_all(dir);
+    C_Finish::m_bestSaved = true;
+}
 
 TEST(Finish, DigitsLeaveLeadingZerosEmpty) {
     struct Case {

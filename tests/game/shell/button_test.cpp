@@ -110,4 +110,29 @@ TEST_F(ButtonTest, AButtonTagWithoutItsComponentIsReportedWithTheObjectName) {
     EXPECT_TRUE(log.has(engine::LogLevel::error, "C_Button"));
 }
 
+// A press cut short by hiding the button (the menu going away at a scene switch): no click comes later, and
+// the button is at rest when it is shown again, however many presses were under way.
+TEST_F(ButtonTest, APressCutShortByHidingRaisesNoClickAndLeavesNoMark) {
+    h.frame(press_at({0, 0, 0}));
+    h.frames(2);
+    h.frame(press_at({0, 0, 0}));
+    EXPECT_EQ(scale(), (Vec3{0.95f, 0.95f, 1}));
+    button_obj->set_active(false);
+    EXPECT_EQ(scale(), (Vec3{1, 1, 1}));
+    h.frames(30);
+    button_obj->set_active(true);
+    h.frames(30);
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_EQ(scale(), (Vec3{1, 1, 1}));
+    // Pressed again after its return, it works as before.
+    h.frame(press_at({0, 0, 0}));
+    h.frames(10);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(scale(), (Vec3{1, 1, 1}));
+    // Hidden at rest, a button keeps whatever scale it has.
+    button_obj->transform().set_local_scale({1.2f, 1.2f, 1});
+    button_obj->set_active(false);
+    EXPECT_EQ(scale(), (Vec3{1.2f, 1.2f, 1}));
+}
+
 }  // namespace

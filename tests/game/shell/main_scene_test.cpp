@@ -23,6 +23,7 @@
 #include "game/play/C_Finish.hpp"
 #include "game/play/C_Mob.hpp"
 #include "game/play/C_Mobs.hpp"
+#include "game/play/C_PointEnd.hpp"
 #include "game/register_game.hpp"
 #include "game/shell/C_BorderAuto.hpp"
 #include "game/shell/C_Button.hpp"
@@ -210,6 +211,76 @@ TEST_F(MainSceneTest, StoreAndQuitButtonsPlayTheClickThenReachTheFacade) {
         EXPECT_GT(action, sound) << c.button;
         EXPECT_TRUE(h.scene.find_path("Menu")->active_self()) << c.button;
     }
+}
+
+// Presses at the switch of a fade: a second level button whose click comes before the switch retargets the
+// fade; one whose click would come after it is dropped, and its button is at rest when the menu is shown
+// again.
+TEST_F(MainSceneTest, APressAtTheSwitchRetargetsOrIsDroppedAndLeavesNoMark) {
+    h.frame();
+    auto press = [&](const char* name) {
+        h.frame(shell_test::Harness::press(h.scene.find(name)->transform().position()));
+    };
+    auto until_switch = [&] {
+        int n = 0;
+        while (h.scene.find_path("Menu")->active_self() && ++n < 200) h.frame();
+        return n;
+    };
+    struct Case {
+        int frames_after_first;  // when goLev_2 is pressed after goLev_1
+        const char* shown;       // the level of the round
+    };
+    // The click comes 8 frames after its press, the cover is full 18 frames after the click.
+    for (Case c : {Case{10, "Game/Levels/2"}, Case{21, "Game/Levels/1"}}) {
+        SCOPED_TRACE(c.frames_after_first);
+        press("goLev_1");
+        h.frames(c.frames_after_first - 1);
+        press("goLev_2");
+        ASSERT_LT(until_switch(), 200);
+        h.frames(40);
+        EXPECT_TRUE(h.scene.find_path(c.shown)->active_self());
+        EXPECT_EQ(C_Locas::m_locaSel, c.shown[12] - '0');
+        h.frames(20);  // a dropped click never comes: the round stays
+        EXPECT_FALSE(h.scene.find_path("Menu")->active_self());
+        engine::InputState back;
+        back.escape_down = true;
+        h.frame(back);
+        h.frames(60);
+        ASSERT_TRUE(h.scene.find_path("Menu")->active_self());
+        for (const char* b : {"goLev_1", "goLev_2"})
+            EXPECT_EQ(h.scene.find(b)->transform().local_scale(), (engine::Vec3{1, 1, 1})) << b;
+    }
+    EXPECT_EQ(log.count(engine::LogLevel::error), 0) << (log.lines.empty() ? "" : log.lines.back().second);
+}
+
+// Leaving a round with a mob selected puts its gates' glow out; the next visit starts with none.
+TEST_F(MainSceneTest, LeavingARoundWithAMobSelectedLeavesNoGateGlowing) {
+    h.frame();
+    h.frame(shell_test::Harness::press(h.scene.find("goLev_3")->transform().position()));
+    h.frames(150);  // into the round, the first wave waiting
+    C_Mob* waiting = nullptr;
+    for (auto* m : C_Mobs::mm_mobs)
+        if (m->f_isWaitMoving()) waiting = m;
+    ASSERT_NE(waiting, nullptr);
+    h.frame(shell_test::Harness::press(waiting->mh_trans->position()));
+    h.frame(shell_test::Harness::release(waiting->mh_trans->position()));
+    auto glowing = [&] {
+        int n = 0;
+        for (auto* g : C_Locas::mm_locas[3]->mmh_pointEnd) n += g->mh_spRenOpacity->enabled;
+        return n;
+    };
+    ASSERT_GT(glowing(), 0);
+    engine::InputState back;
+    back.escape_down = true;
+    h.frame(back);
+    h.frames(60);
+    ASSERT_TRUE(h.scene.find_path("Menu")->active_self());
+    EXPECT_EQ(glowing(), 0);
+    for (auto* g : C_Locas::mm_locas[3]->mmh_pointEnd) EXPECT_EQ(g->m_isOpacity, 0);
+    h.frame(shell_test::Harness::press(h.scene.find("goLev_3")->transform().position()));
+    h.frames(40);
+    ASSERT_TRUE(h.scene.find_path("Game/Levels/3")->active_self());
+    EXPECT_EQ(glowing(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/main_thread.hpp"
@@ -266,4 +267,26 @@ TEST_F(QiroSdkTest, AnswersForAGoneProxyAreDropped) {
     init(*l);
     l.reset();
     EXPECT_NO_THROW(run(1.0));
+}
+
+TEST_F(QiroSdkTest, ScriptedAnswersAreTakenInTurnWithTheLastRepeating) {
+    q::configure({.ready_after = 0.5, .retry_after = 1.0});
+    // Only the high tiers are set, so every load of a format goes to the same unit.
+    sdk::mobile_ads::Simulation::configure(nlohmann::json::parse(R"({"units": {
+        "*": {"fail": "Network Error", "latency": 0.1},
+        "i2": {"answers": ["No Fill", "fill", "Timeout"], "latency": 0.1, "show_time": 0.2}}})"));
+    Listener sdkListener(q::sdk_interface), b(q::notifier_interface), i(q::notifier_interface),
+        r(q::notifier_interface);
+    Listener* n[3] = {&b, &i, &r};
+    auto sdk = started(sdkListener, n);
+    run(0.5);
+    EXPECT_EQ(i.calls,
+              (std::vector<std::string>{"OnFailedToLoad(3,2,No Fill)", "OnFailedToLoad(3,1,Network Error)",
+                                        "OnFailedToLoad(3,0,Network Error)"}));
+    run(1.0);  // the retry: the second answer fills
+    EXPECT_EQ(i.calls.back(), "OnLoaded(3,2)");
+    sdk->call("InterstitialShow");
+    run(2.0);  // closed and loaded again: the third answer, then the same at the retry
+    EXPECT_EQ(std::count(i.calls.begin(), i.calls.end(), "OnFailedToLoad(3,2,Timeout)"), 2);
+    EXPECT_EQ(std::count(i.calls.begin(), i.calls.end(), "OnLoaded(3,2)"), 1);
 }

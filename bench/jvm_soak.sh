@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The Java side over the JVM in a long headless run with the multi-network plugin busy (pop-ups, toasts, the quit
+# dialog, loads that fail and retry every few seconds), against the same run over the model: start-up cost,
+# resident memory, and the JNI global references the bridge holds, sampled every minute of game time.
+#   bench/jvm_soak.sh [SECONDS=3600] [BUILD=build]
+set -euo pipefail
+seconds=${1:-3600}
+build=${2:-build}
+src="$(cd "$(dirname "$0")/.." && pwd)"
+bin="$build/mobgates"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# The demo panel's buttons on a 480x960 screen, pressed in a loop of 10 s for the whole run.
+python3 - "$seconds" >"$tmp/input.txt" <<'PY'
+import sys
+end = float(sys.argv[1])
+loop = [(0.5, "tap 360,160"),                      # toast
+        (1.0, "answer popup 1"), (1.2, "tap 360,320"),   # one button
+        (2.0, "answer popup -99"), (2.2, "tap 360,480"), # two
+        (3.0, "answer popup 0"), (3.2, "tap 360,640"),   # three
+        (4.0, "answer quit 0"), (4.2, "tap 440,640"),    # the quit dialog, Continue
+        (5.0, "tap 280,160"), (7.0, "tap 200,160"),       # a rewarded video, an interstitial
+        (8.0, "tap 120,320"), (8.5, "tap 120,160")]       # banner off and on
+t = 1.0
+while t + 10 < end:
+    for dt, ev in loop:
+        print(f"{t + dt:.2f} {ev}")
+    t += 10
+PY
+cat >"$tmp/sim.json" <<'JSON'
+{"units": {"*": {"latency": 0.3, "click": true, "show_time": 1.0, "duration": 2.0},
+           "ca-app-pub-3940256099942544/6300978111": {"fail": "Network Error", "latency": 0.4},
+           "demo-admob-banner-high": {"fail": "No Fill", "latency": 0.2},
+           "demo-admob-banner-medium": {"fill": false, "latency": 0.2},
+           "demo-admob-banner-low": {"fail": "Network Error", "latency": 0.2},
+           "demo-admob-inter-high": {"fail": "No Fill"}},
+ "java": {"ready_after": 0.5, "retry_after": 3.0}}
+JSON
+
+run() {
+    local backend=$1
+    shift
+    /usr/bin/time -f "%e %M" -o "$tmp/time.$backend" \
+        env MOBGATES_JAVA_STATS="$tmp/stats.$backend" "$bin" --data-dir "$tmp/data" --assets "$src/assets" \
+        --headless --java "$backend" "$@" 2>/dev/null >/dev/null
+}
+
+echo "start-up: 3 frames of the main scene (wall seconds, peak RSS), 5 runs each"
+for backend in model jvm; do
+    for i in 1 2 3 4 5; do
+        run "$backend" --frames 3
+        read -r wall kb <"$tmp/time.$backend"
+        extra=""
+        [ "$backend" = jvm ] && extra=" JVM start $(python3 -c "import json;print(json.loads(open('$tmp/stats.jvm').readline())['startup_ms'])") ms"
+        echo "  $backend: ${wall} s, ${kb} KB$extra"
+    done
+done
+
+echo "soak: $seconds s of game time, the plugin demo busy"
+for backend in model jvm; do
+    run "$backend" --seconds "$seconds" --scene "$src/assets/scenes/plugin_demo.json" --size 480x960 \
+        --input "$tmp/input.txt" --ads-sim "$tmp/sim.json"
+    read -r wall kb <"$tmp/time.$backend"
+    echo "  $backend: ${wall} s wall, peak RSS ${kb} KB"
+done
+python3 - "$tmp/stats.jvm" <<'PY'
+import json, sys
+rows = [json.loads(l) for l in open(sys.argv[1])]
+print("  jvm, per minute of game time: t, global refs, peak, proxies, RSS KB")
+for r in rows[:3] + (["..."] if len(rows) > 6 else []) + rows[-3:] if len(rows) > 6 else rows:
+    print("   ", r if r == "..." else f"{r['t']:7.1f} {r['global_refs']:5d} {r['peak_global_refs']:5d} "
+          f"{r['proxies']:3d} {r['rss_kb']:8d}")
+after = [r for r in rows if r["t"] >= 60]
+if after:
+    refs = {r["global_refs"] for r in after}
+    rss = [r["rss_kb"] for r in after]
+    print(f"  after the first minute: global refs {min(refs)}..{max(refs)}, RSS {min(rss)}..{max(rss)} KB "
+          f"(growth {rss[-1] - rss[0]} KB)")
+PY

@@ -1,0 +1,21 @@
+// JSON text to a document without exceptions: a fault gives the JSON path of the value being read, the line
+// and column, and a reason that is safe to print (no raw control bytes, no registered secrets).
+#pragma once
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine::scene_io {
+
+struct JsonTextError {
+    std::string json_path;  // "/children/0/position/1"; "" at the top
+    std::size_t line = 1, column = 1;
+    std::string reason;  // "number overflow parsing '1e400'"
+};
+
+// The document, or nothing with `error` filled in. Numbers too large for a double are a fault, not a throw.
+std::optional<nlohmann::json> parse_json_text(std::string_view text, JsonTextError& error);
+
+}  // namespace engine::scene_io

@@ -1,0 +1,50 @@
+// What the JNI backend's files share: the running JVM, the calling thread's JNIEnv, global and local
+// references, strings and Java exceptions. Only built with a JDK (MOBGATES_HAVE_JNI).
+#pragma once
+#include <jni.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace sdk::java::jvm::detail {
+
+// The JNIEnv of this thread; a thread the JVM does not know is attached (as a daemon) and detached when it
+// ends. Starts the JVM on first use.
+JNIEnv* env();
+
+// Counts of what the bridge holds, for stats().
+extern std::atomic<int64_t> global_refs, peak_global_refs, live_proxies;
+
+// A global reference to `local` (null for a null object), deleted with the last copy.
+std::shared_ptr<void> make_global(JNIEnv* e, jobject local);
+inline jobject raw(const std::shared_ptr<void>& g) {
+    return static_cast<jobject>(g.get());
+}
+
+// Local references made inside one crossing go with it.
+class LocalFrame {
+  public:
+    explicit LocalFrame(JNIEnv* e, jint capacity = 32) : e_(e) { e_->PushLocalFrame(capacity); }
+    ~LocalFrame() { e_->PopLocalFrame(nullptr); }
+    LocalFrame(const LocalFrame&) = delete;
+    LocalFrame& operator=(const LocalFrame&) = delete;
+
+  private:
+    JNIEnv* e_;
+};
+
+jstring to_java(JNIEnv* e, std::string_view utf8);
+std::string from_java(JNIEnv* e, jstring s);
+// The class name of an object, as Class.getName() gives it.
+std::string class_name_of(JNIEnv* e, jobject o);
+
+// When a Java exception is pending: clears it and throws JavaException with its text (Throwable.toString()).
+void rethrow_pending(JNIEnv* e);
+
+// The classes the native side registers methods on (Host, NativeHandler).
+void register_host_natives(JNIEnv* e);
+void register_handler_natives(JNIEnv* e);
+
+}  // namespace sdk::java::jvm::detail

@@ -1,0 +1,289 @@
+// What a round shows the player around the move, in the shipped scene: the selection ring and the drag ghost,
+// the flash over a gate that refuses the mob, the burst and sound where a mob arrives, the bar with the time
+// and the count, the panel's sound, dim and centred digits, and the hint that steps aside when the player
+// presses. Each is checked in the trace, at the frame it belongs to.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ads/facade/QiroManager.hpp"
+#include "ads/register_ads.hpp"
+#include "engine/app/resources.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "engine/scene_io/loader.hpp"
+#include "engine/scene_io/registry.hpp"
+#include "game/audio/C_Audio.hpp"
+#include "game/play/C_Finger.hpp"
+#include "game/play/C_Finish.hpp"
+#include "game/play/C_Mob.hpp"
+#include "game/play/C_Mobs.hpp"
+#include "game/play/C_PointEnd.hpp"
+#include "game/register_game.hpp"
+#include "game/shell/C_Locas.hpp"
+#include "game/shell/C_View.hpp"
+#include "sdk/java/support_library.hpp"
+#include "sdk/mobile_ads/mobile_ads.hpp"
+#include "sdk/mobile_ads/simulation.hpp"
+#include "tests/game/shell/shell_harness.hpp"
+
+namespace {
+
+using shell_test::Harness;
+
+const std::string kSource = MOBGATES_SOURCE_DIR;
+
+class FeedbackTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto& reg = engine::scene_io::Registry::global();
+        engine::scene_io::register_engine_components(reg);
+        register_game_components(reg);
+        register_ads_components(reg);
+        sdk::java::register_support_library();
+        engine::Resources::clear();
+        engine::Resources::set_root(kSource + "/assets");
+        C_Locas::m_locaSel = 0;
+        auto result = engine::scene_io::load_scene(h.scene, kSource + "/assets/scenes/main.json");
+        ASSERT_TRUE(result) << result.error->to_string();
+        h.frames(2);
+    }
+    void TearDown() override {
+        C_Locas::mm_locas.clear();
+        C_Audio::au_sound = nullptr;
+        QiroManager::reset_for_tests();
+        engine::Resources::clear();
+    }
+
+    // Level k's round, its first wave waiting.
+    void enter(int k) {
+        h.frame(Harness::press(h.scene.find("goLev_" + std::to_string(k))->transform().position()));
+        h.frames(150);
+        ASSERT_TRUE(C_Mobs::f_isRoundShown());
+    }
+    C_Mob* waiting() const {
+        for (C_Mob* m : C_Mobs::mm_mobs)
+            if (m->f_isWaitMoving()) return m;
+        return nullptr;
+    }
+    C_PointEnd* gate(const C_Mob& mob, bool matching) const {
+        for (C_PointEnd* g : C_Locas::f_GetLocaActive()->mmh_pointEnd)
+            if ((g->m_idMob == mob.m_idMob) == matching) return g;
+        return nullptr;
+    }
+    engine::Vec3 at(const C_Mob& m) const { return m.mh_trans->position(); }
+    engine::Vec3 at(const C_PointEnd& g) const { return g.transform().position(); }
+
+    // Frames of the trace lines since `from` that match; `field` names the object or clip.
+    std::vector<int> frames_of(size_t from, const char* kind, const std::string& what,
+                               bool active = true) const {
+        std::vector<int> out;
+        for (size_t i = from; i < trace.events.size(); ++i) {
+            const auto& e = trace.events[i];
+            if (e.value("kind", "") != kind) continue;
+            if (std::string(kind) == "sound" && e.value("clip", "") == what) out.push_back(e["frame"]);
+            if (std::string(kind) == "active" && e.value("object", "") == what &&
+                e.value("active", false) == active)
+                out.push_back(e["frame"]);
+        }
+        return out;
+    }
+    int frame_now() const { return trace.events.empty() ? 0 : trace.events.back().value("frame", 0); }
+    bool shown(const char* path) const { return h.scene.find_path(path)->active_in_hierarchy(); }
+
+    shell_test::LogLines log;
+    shell_test::TraceLines trace;
+    Harness h;
+};
+
+TEST_F(FeedbackTest, SelectionRingMissFlashAndArrivalBurst) {
+    enter(4);
+    C_Mob* mob = waiting();
+    ASSERT_NE(mob, nullptr);
+    C_PointEnd* wrong = gate(*mob, false);
+    C_PointEnd* right = gate(*mob, true);
+    ASSERT_TRUE(wrong && right);
+
+    size_t mark = trace.events.size();
+    h.frame(Harness::press(at(*mob)));
+    EXPECT_EQ(frames_of(mark, "active", "Cues/mark").size(), 1u)
+        << "the ring shows in the frame of the press";
+    EXPECT_TRUE(shown("Cues/mark"));
+    h.frame(Harness::release(at(*mob)));
+
+    // A tap on a gate that refuses the mob: the miss sound, then the flash blinks and goes.
+    size_t miss = trace.events.size();
+    h.frame(Harness::press(at(*wrong)));
+    h.frame(Harness::release(at(*wrong)));
+    auto missed = frames_of(miss, "sound", "Audio/3_miss");
+    auto flashed = frames_of(miss, "active", "Cues/flash_0");
+    ASSERT_EQ(missed.size(), 1u);
+    ASSERT_EQ(flashed.size(), 1u);
+    EXPECT_EQ(flashed[0], missed[0]);
+    h.frames(20);
+    EXPECT_FALSE(shown("Cues/flash_0"));
+    EXPECT_EQ(frames_of(miss, "active", "Cues/flash_0").size(), 2u) << "on, off and on again";
+    EXPECT_TRUE(shown("Cues/mark")) << "a miss keeps the selection";
+
+    // Sent off: the ring goes at once; at the end of its path the mob's burst and sound come together.
+    size_t sent = trace.events.size();
+    h.frame(Harness::press(at(*right)));
+    h.frame(Harness::release(at(*right)));
+    EXPECT_FALSE(shown("Cues/mark"));
+    int frames = 0;
+    while (mob->object().active_self() && ++frames < 1200) h.frame();
+    ASSERT_FALSE(mob->object().active_self());
+    const int left = frame_now();
+    auto arrived = frames_of(sent, "sound", "Audio/4_mobFin");
+    auto burst = frames_of(sent, "active", "Cues/burst_0");
+    ASSERT_EQ(arrived.size(), 1u);
+    ASSERT_EQ(burst.size(), 1u);
+    EXPECT_EQ(arrived[0], left);
+    EXPECT_EQ(burst[0], left);
+    EXPECT_NEAR(h.scene.find_path("Cues/burst_0")->transform().position().x, at(*right).x, 0.05);
+    h.frames(30);
+    EXPECT_FALSE(shown("Cues/burst_0"));
+    EXPECT_EQ(log.count(engine::LogLevel::error), 0) << (log.lines.empty() ? "" : log.lines.back().second);
+}
+
+TEST_F(FeedbackTest, AGhostFollowsAFingerDraggingTheSelectedMobAndGoesOnRelease) {
+    enter(2);
+    C_Mob* mob = waiting();
+    ASSERT_NE(mob, nullptr);
+    const engine::Vec3 from = at(*mob);
+    h.frame(Harness::press(from));
+    h.frame(Harness::pointer(from, false, true, false));
+    EXPECT_FALSE(shown("Cues/ghost")) << "not before the finger moves";
+    const engine::Vec3 to{from.x + 0.8f, from.y - 1.1f, from.z};
+    h.frame(Harness::pointer(to, false, true, false));
+    ASSERT_TRUE(shown("Cues/ghost"));
+    const engine::Vec3 ghost = h.scene.find_path("Cues/ghost")->transform().position();
+    EXPECT_NEAR(ghost.x, to.x, 1e-3);
+    EXPECT_NEAR(ghost.y, to.y, 1e-3);
+    EXPECT_EQ(h.scene.find_path("Cues/ghost")->get_component<engine::SpriteRenderer>()->sprite(),
+              mob->mh_spRenIcon->sprite());
+    h.frame(Harness::release(to));
+    EXPECT_FALSE(shown("Cues/ghost"));
+    // A drag that starts away from the selected mob carries nothing.
+    h.frame(Harness::press({from.x + 2, from.y - 2, 0}));
+    h.frame(Harness::pointer({from.x + 1, from.y - 3, 0}, false, true, false));
+    EXPECT_FALSE(shown("Cues/ghost"));
+    EXPECT_TRUE(shown("Cues/mark"));
+}
+
+TEST_F(FeedbackTest, TheBarCountsDownToTheLastWaveAndCountsTheMobsSent) {
+    EXPECT_FALSE(shown("Game/Hud/bar"));
+    enter(1);
+    ASSERT_TRUE(shown("Game/Hud/bar"));
+    auto digits = [&](const char* prefix, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) {
+            auto* r = h.scene.find_path("Game/Hud/bar/" + std::string(prefix) + std::to_string(i))
+                          ->get_component<engine::SpriteRenderer>();
+            if (r->sprite()) s += r->sprite()->path.back();
+        }
+        return s;
+    };
+    // 150 frames into the round's 34 s.
+    EXPECT_EQ(digits("time_", 2), "32");
+    EXPECT_EQ(digits("sent_", 3), "0");
+    C_Mob* mob = waiting();
+    ASSERT_NE(mob, nullptr);
+    C_PointEnd* right = gate(*mob, true);
+    h.frame(Harness::press(at(*mob)));
+    h.frame(Harness::release(at(*right)));
+    h.frame();
+    EXPECT_EQ(digits("sent_", 3), "1") << "counted when sent, not only on arrival";
+    h.frames(60 * 33);
+    EXPECT_EQ(digits("time_", 2), "0");
+    engine::InputState back;
+    back.escape_down = true;
+    h.frame(back);
+    h.frames(40);
+    EXPECT_FALSE(shown("Game/Hud/bar"));
+}
+
+TEST_F(FeedbackTest, ThePanelSoundsDimsTheRoundAndCentresItsDigits) {
+    enter(0);
+    C_Finish* finish = h.scene.find_component<C_Finish>();
+    struct Case {
+        int result;
+        std::vector<float> x;  // local x of units, tens, hundreds when shown
+    };
+    for (const Case& c :
+         {Case{7, {0}}, Case{42, {0.35f, -0.35f}}, Case{105, {0.7f, 0, -0.7f}}, Case{3, {0}}}) {
+        SCOPED_TRACE(c.result);
+        size_t from = trace.events.size();
+        C_Finish::m_countMobsEnd = c.result;
+        finish->f_FinishShow();
+        EXPECT_EQ(frames_of(from, "sound", "Audio/5_finShow").size(), 1u);
+        EXPECT_TRUE(shown("Game/Finish/Panel/dim"));
+        for (size_t i = 0; i < c.x.size(); ++i)
+            EXPECT_NEAR(finish->mm_spRenCur[i]->transform().local_position().x, c.x[i], 1e-5) << i;
+        finish->f_FinishHide();
+    }
+}
+
+TEST_F(FeedbackTest, TheHintStepsAsideAtAPressWithoutChangingItsTiming) {
+    enter(3);
+    // No press since the wave: the hint comes 5.5 s after it.
+    int frames = 0;
+    while (!shown("Game/Finger/finger") && ++frames < 600) h.frame();
+    ASSERT_TRUE(shown("Game/Finger/finger"));
+    h.frames(20);
+    h.frame(Harness::press({0, -6, 0}));  // on nothing
+    EXPECT_FALSE(shown("Game/Finger/finger"));
+    EXPECT_TRUE(C_Finger::m_isFinderShow) << "the run goes on to its end";
+    frames = 0;
+    while (C_Finger::m_isFinderShow && ++frames < 600) {
+        h.frame();
+        EXPECT_FALSE(shown("Game/Finger/finger"));
+    }
+    EXPECT_FALSE(C_Finger::m_isFinderShow);
+}
+
+// A full-screen ad over the round: a hint under way goes at once, none starts while the ad is up, and the
+// wait for the next starts again when it has gone.
+TEST_F(FeedbackTest, NoHintRunsUnderAFullScreenAd) {
+    using namespace sdk::mobile_ads;
+    Simulation::set_auto_viewer(true);
+    Simulation::configure(nlohmann::json::parse(R"({"units": {"*": {"latency": 0.1, "show_time": 8}}})"));
+    enter(3);
+    InterstitialAd ad("feedback");
+    ad.load_ad(AdRequest());
+    int frames = 0;
+    while (!shown("Game/Finger/finger") && ++frames < 600) h.frame();
+    ASSERT_TRUE(shown("Game/Finger/finger"));
+    ASSERT_TRUE(ad.is_loaded());
+    ad.show();
+    ASSERT_TRUE(Screen::fullscreen());
+    h.frame();
+    EXPECT_FALSE(shown("Game/Finger/finger"));
+    frames = 0;
+    while (Screen::fullscreen() && ++frames < 60 * 12) {
+        h.frame();
+        ASSERT_FALSE(shown("Game/Finger/finger")) << "frame " << frames << " under the ad";
+    }
+    ASSERT_FALSE(Screen::fullscreen());
+    // The next hint waits its whole idle time after the ad.
+    frames = 0;
+    while (!shown("Game/Finger/finger") && ++frames < 600) h.frame();
+    EXPECT_NEAR(frames / 60.0, C_Finger::m_idleTime, 0.05);
+    Screen::reset();
+    Simulation::reset();
+}
+
+// The mob entering a gate is drawn between the gate's opening and its frame.
+TEST_F(FeedbackTest, GatesFrameTheMobsWalkingIntoThem) {
+    int mob_order = C_Mobs::mm_mobs.at(0)->mh_spRenIcon->sort_order;
+    for (C_Loca* level : C_Locas::mm_locas)
+        for (C_PointEnd* g : level->mmh_pointEnd) {
+            auto* frame = g->object().find_child("frame");
+            ASSERT_NE(frame, nullptr) << g->object().path();
+            EXPECT_GT(frame->get_component<engine::SpriteRenderer>()->sort_order, mob_order);
+            EXPECT_LT(g->get_component<engine::SpriteRenderer>()->sort_order, mob_order);
+            EXPECT_LT(g->mh_spRen->sort_order, mob_order);
+        }
+}
+
+}  // namespace
