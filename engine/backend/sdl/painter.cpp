@@ -239,7 +239,7 @@ void Painter::preload(const DrawList& list) {
     IMG_Init(IMG_INIT_PNG);
     const std::size_t count = pending_.size();
     if constexpr (!threads_available) {
-        for (Sprite* s : pending_) upload(*s, decode(s->file));
+        for (Sprite* s : pending_) upload(*s, decode(s->file, scale_of(*s)));
         return;
     }
     std::vector<DecodedImage> decoded(count);
