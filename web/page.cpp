@@ -41,6 +41,15 @@ struct Page {
 };
 Page* page = nullptr;
 
+// Set when the game has committed a write to its data folder; the folder goes to the browser's storage at the
+// end of that frame (the copy runs once the frame has returned to the browser anyway).
+bool storage_dirty = false;
+void save_storage() {
+    if (!storage_dirty) return;
+    storage_dirty = false;
+    EM_ASM({ if (Module.syncData) Module.syncData(); });
+}
+
 // Tells the page script; it shows what cannot go on in the page itself.
 void notify_page(const char* what, int code) {
     EM_ASM({ if (Module.onGameEvent) Module.onGameEvent(UTF8ToString($0), $1); }, what, code);
@@ -53,7 +62,7 @@ void end_game(Page& p, int code) {
     if (p.session) code = std::max(code, p.session->finish());
     for (auto& hook : engine::extensions().after_run) hook();
     if (p.trace) p.trace->flush();
-    engine::Storage::committed();
+    save_storage();
     // The runtime and its scene stay: the page keeps what it shows, and the storage has all it needs.
     notify_page(engine::App::quit_requested() ? "quit" : "ended", code);
 }
@@ -73,6 +82,7 @@ void frame(void* arg) {
         end_game(p, 1);
         return;
     }
+    save_storage();
     if (++p.frames == 1) notify_page("first-frame", 0);
     if (!going) end_game(p, 0);
 }
@@ -167,7 +177,7 @@ int main(int argc, char** argv) {
     o.assets_dir = "/assets";
     o.scene = o.assets_dir / "scenes" / "main.json";
     o.data_dir = "/data";  // the browser's storage, mounted by the page
-    engine::Storage::set_listener([] { EM_ASM({ if (Module.syncData) Module.syncData(); }); });
+    engine::Storage::set_listener([] { storage_dirty = true; });
 
     if (!o.trace.empty()) {
         std::string error;

@@ -39,7 +39,14 @@ class Statement {
     Statement(sqlite3* db, const char* sql) {
         if (db) sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    ~Statement() {
+        // A write whose transaction has ended is in the file: say so, for a data folder kept elsewhere.
+        sqlite3* db = stmt_ ? sqlite3_db_handle(stmt_) : nullptr;
+        const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+        const bool wrote = file && *file && !sqlite3_stmt_readonly(stmt_) && sqlite3_get_autocommit(db);
+        sqlite3_finalize(stmt_);
+        if (wrote) Storage::committed();
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     explicit operator bool() const { return stmt_ != nullptr; }
@@ -212,7 +219,6 @@ bool write(std::string_view key, Kind kind, const std::function<void(sqlite3_stm
         Log::warning("Prefs: cannot write '" + std::string(key) + "': " + sqlite3_errmsg(db()));
         return false;
     }
-    Storage::committed();
     return true;
 }
 
@@ -352,8 +358,6 @@ void Prefs::delete_key(std::string_view key) {
     st.bind(1, key);
     if (sqlite3_step(st.get()) != SQLITE_DONE)
         Log::warning("Prefs: cannot delete '" + std::string(key) + "'");
-    else
-        Storage::committed();
 }
 
 }  // namespace engine
