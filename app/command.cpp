@@ -1,6 +1,8 @@
 #include "app/command.hpp"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -8,8 +10,10 @@
 #include <iostream>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "ads/register_ads.hpp"
 #include "engine/app/app.hpp"
@@ -20,6 +24,7 @@
 #include "engine/backend/headless/runner.hpp"
 #include "engine/backend/headless/trace_file.hpp"
 #include "engine/backend/window_backend.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/scene_io/loader.hpp"
 #include "engine/scene_io/registry.hpp"
@@ -35,37 +40,43 @@ namespace {
 
 // A headless run without --seconds, --frames or a bot to end it stops here, so it cannot run for ever.
 constexpr double default_headless_cap = 600.0;
-// Without a display, the window falls back to a bot round of this much game time.
-constexpr double fallback_round_seconds = 40.0;
 
 constexpr const char* help_footer = R"(
-A headless run lasts --seconds of game time or --frames frames, or until the app quits; without
+A headless run lasts --seconds of run time or --frames frames, or until the app quits; without
 them an --autoplay run ends when the bot is done (1.5 s after the finish panel opens) or after
-the --screenshot frame, whichever is later, and any other run stops after 600 s of game time. Without a display, the window falls back to a headless
-autoplay round of 40 s.
+the --screenshot frame, whichever is later, and any other run stops after 600 s.
+Without a display, the window falls back to a headless --autoplay round. Run time is game time
+until a full-screen ad pauses the app: game time then stands still while run time (script
+times, --seconds, --at) goes on.
 
 Input script (--input): one event a line, '#' starts a comment. An event fires in the first
-frame whose game time at its start is at least T (seconds).
+frame whose run time at its start is at least T (seconds).
   T down TARGET       the pointer goes down          T up TARGET     the pointer goes up
   T move TARGET       the pointer moves              T tap TARGET    down in that frame, up in the next
   T key back          the Back key (Escape)
   T answer quit N     the next quit dialog answers N
   T answer popup N    the next pop-up answers N
   T quit              the app is asked to end
+  T ad close          the full-screen ad on screen is closed (even before its close button shows)
+  T ads OPERATION [KEY [VALUE]]   a call of the ad facade, its answers to the trace (kind ads):
+      InterstitialShow, RewardShow [KEY [VALUE]], RewardShowIgnore [KEY [VALUE]] (no interval),
+      QSupport.InterstitialShow, QSupport.RewardShow ..., QSupport.RewardShowIgnore ... (gated by
+      the ads-off switch), BannerShow, BannerHide, DisableAds, EnableAds,
+      RewardAddLoadingStatus, RewardRemoveLoadingStatus
 TARGET is X,Y in screen pixels (origin top-left), @NAME (the first object active in the
 hierarchy with that name), @TAG:NAME (the same, with that tag too) or @A/B/C (an object by its
 path from the root); an object target is its world position projected to the screen. Double
 quotes keep blanks and '#' inside a target: "@Main Camera".
 
 Trace (--trace): JSON Lines; every line has frame (from 1), t (game time at the start of that
-frame) and kind. Kinds: log (level, text), active (object, active), scale (object, scale),
+frame), run_t (run time, once it differs from t) and kind. Kinds: log (level, text), active (object, active), scale (object, scale),
 sound (source, clip, oneshot), volume (source, volume), prefs (key, value), url (address),
 analytics (name, params), java (op, class, method, args), sprite (object, sprite),
 color (object, color [r, g, b, a]), enabled (object, component, enabled),
-ad (op, format, unit, ...), quit. What happens while the scene loads, before the first frame,
+ad (op, format, unit, ...), ads (op, and the answer), pause (paused, reason), quit. What happens while the scene loads, before the first frame,
 carries frame 1 and t 0.
 
-Exit codes: 0 ok; 1 --check-scene findings, a screenshot that could not be written, or a fault
+Exit codes: 0 ok; 1 --check-scene findings, a screenshot or trace that could not be written, or a fault
 during the run; 2 usage error, bad input script, or a scene that cannot be loaded.)";
 
 int usage_error(const std::string& message) {
@@ -201,8 +212,19 @@ int check_scene(engine::Runtime& runtime, const std::filesystem::path& file) {
         return 2;
     }
     std::vector<std::string> findings;
-    if (extensions().check_scene) findings = extensions().check_scene(runtime.scene());
+    std::string known;
+    bool any = false;
+    for (const auto& check : extensions().scene_checks) {
+        known += (known.empty() ? "" : ", ") + check.name;
+        if (!check.applies(runtime.scene())) continue;
+        any = true;
+        for (auto& f : check.run(runtime.scene())) findings.push_back(std::move(f));
+    }
     for (auto& f : findings) std::cout << f << "\n";
+    if (!any)
+        std::cout << file.string() << ": none of the data checks ("
+                  << (known.empty() ? "none built in" : known)
+                  << ") is for this scene; only its load was checked\n";
     if (findings.empty()) std::cout << file.string() << ": ok\n";
     return findings.empty() ? 0 : 1;
 }
@@ -214,6 +236,7 @@ struct Parsed {
     std::filesystem::path check_file;
     bool check = false;
     bool screenshot_at_given = false;
+    std::string log_level = "error";
     std::string java = "model";
 };
 
@@ -230,17 +253,99 @@ CLI::Validator number_check(bool zero_ok) {
 }
 const CLI::Validator non_negative = number_check(true);
 const CLI::Validator positive = number_check(false);
-// Unsigned conversions take "-3" as a huge number.
+// Unsigned conversions take "-3" as a huge number, and one past the largest wraps round.
 const CLI::Validator whole_number(
     [](std::string& s) -> std::string {
+        uint64_t v = 0;
         if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos)
             return "expected a whole number >= 0, got " + s;
+        if (std::from_chars(s.data(), s.data() + s.size(), v).ec != std::errc())
+            return "expected a whole number up to 18446744073709551615, got " + s;
         return {};
     },
     "");
+
+// What one run can get through: a billion frames take an hour or more even with nothing on screen.
+constexpr uint64_t max_run_frames = 1'000'000'000;
+// Below this a frame advances game time by less than its rounding.
+constexpr double min_dt = 1e-6;
+// The largest screen a frame is drawn on: a side of 8192 is 256 MB of pixels already.
+constexpr int max_screen_side = 8192;
+
+// Checks the values against each other once all are read.
+std::string run_limits(const RunOptions& o) {
+    auto text = [](double v) {
+        std::ostringstream ss;
+        ss << v;
+        return ss.str();
+    };
+    if (o.frames && *o.frames > max_run_frames)
+        return "--frames: at most " + std::to_string(max_run_frames) + ", got " + std::to_string(*o.frames);
+    if (o.dt < min_dt) return "--dt: expected at least " + text(min_dt) + " seconds, got " + text(o.dt);
+    for (auto [flag, value] :
+         {std::pair{"--seconds", o.seconds.value_or(0)}, std::pair{"--at", o.screenshot_at}})
+        if (value / o.dt > static_cast<double>(max_run_frames))
+            return std::string(flag) + ": " + text(value) + " s at --dt " + text(o.dt) + " is more than " +
+                   std::to_string(max_run_frames) + " frames";
+    return {};
+}
 CLI::Validator quiet(CLI::Validator v) {
     v.description("");
     return v;
+}
+
+// Edits (insert, delete, change, swap of neighbours) that turn a into b.
+size_t edit_distance(const std::string& a, const std::string& b) {
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i)
+        for (size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+// The flag a mistyped one most likely meant ("levle" -> "level"), or empty when none is close.
+std::string closest_flag(const CLI::App& app, std::string word) {
+    word.erase(0, word.find_first_not_of('-'));
+    word = word.substr(0, word.find('='));
+    if (word.empty()) return {};
+    std::string best;
+    size_t best_distance = word.size() <= 4 ? 2 : 3;  // one edit in a short word, two in a longer one
+    for (const CLI::Option* opt : app.get_options()) {
+        for (const std::string& name : opt->get_lnames()) {
+            size_t dist = edit_distance(word, name);
+            // A unique start of a longer name ("head" for "headless") counts as close.
+            if (word.size() >= 3 && name.compare(0, word.size(), word) == 0) dist = std::min<size_t>(dist, 1);
+            if (dist < best_distance && dist < name.size()) {
+                best_distance = dist;
+                best = "--" + name;
+            }
+        }
+    }
+    return best;
+}
+
+// What to say about arguments the command does not take.
+std::string unexpected_message(const CLI::App& app, const std::vector<std::string>& extra) {
+    const std::string& first = extra.front();
+    if (first.size() > 1 && first[0] == '-') {
+        std::string hint = closest_flag(app, first);
+        return "unknown flag " + first.substr(0, first.find('=')) +
+               (hint.empty() ? "" : "; did you mean " + hint + "?");
+    }
+    // Habits from the source folder's ./dev script.
+    for (const char* verb : {"play", "test", "build", "bench", "package"})
+        if (first == verb)
+            return "'" + first +
+                   "' is a ./dev command, not an argument of mobgates: in the source folder run " + "./dev " +
+                   first + (first == "play" ? " [mobgates flags]" : "") + ", or run mobgates with flags only";
+    std::string hint = closest_flag(app, first);
+    return "unexpected argument '" + first + "'; mobgates takes flags only" +
+           (hint.empty() ? "" : " (did you mean " + hint + "?)");
 }
 
 // Returns -1 to go on, else the exit code.
@@ -251,7 +356,7 @@ int parse(int argc, char** argv, Parsed& p) {
     app.get_formatter()->column_width(34);
 
     app.add_flag("--headless", o.headless, "No window; fixed time step");
-    app.add_option("--seconds", o.seconds, "How long a headless run lasts, in seconds of game time")
+    app.add_option("--seconds", o.seconds, "How long a headless run lasts, in seconds of run time")
         ->check(non_negative);
     app.add_option("--frames", o.frames, "How long a headless run lasts, in frames")->check(whole_number);
     app.add_option("--dt", o.dt, "Headless frame time in seconds (default 1/60)")->check(positive);
@@ -262,7 +367,7 @@ int parse(int argc, char** argv, Parsed& p) {
     app.add_option("--trace", o.trace, "Trace (see below) to FILE, or - for standard output");
     app.add_option(
         "--data-dir", o.data_dir,
-        "Prefs, logs, the analytics queue (default $XDG_DATA_HOME/mobgates or ~/.local/share/mobgates)");
+        "The prefs and the analytics log (default $XDG_DATA_HOME/mobgates or ~/.local/share/mobgates)");
     app.add_option("--assets", p.assets,
                    "The assets folder (default: beside the executable or the current folder)")
         ->check(quiet(CLI::ExistingDirectory));
@@ -291,9 +396,13 @@ int parse(int argc, char** argv, Parsed& p) {
                    "Load a scene (FILE, or the --scene one) without running it and report what is wrong with "
                    "its data")
         ->expected(0, 1);
-    app.add_option("--screenshot", o.screenshot, "Write the frame drawn at game time --at as PNG");
+    app.add_option("--log", p.log_level,
+                   "Lowest level of log line shown on standard error: info, warning, error or none (default "
+                   "error); the trace gets every line")
+        ->check(quiet(CLI::IsMember({"info", "warning", "error", "none"})));
+    app.add_option("--screenshot", o.screenshot, "Write the frame drawn at run time --at as PNG");
     auto* at =
-        app.add_option("--at", o.screenshot_at, "Game time in seconds of the --screenshot frame (default 0)")
+        app.add_option("--at", o.screenshot_at, "Run time in seconds of the --screenshot frame (default 0)")
             ->check(non_negative);
 
     app.add_option(
@@ -317,11 +426,14 @@ int parse(int argc, char** argv, Parsed& p) {
                               {"--ads-sim", "FILE"},
                               {"--java", "model|jvm"},
                               {"--check-scene", "[FILE]"},
+                              {"--log", "LEVEL"},
                               {"--screenshot", "FILE"},
                               {"--at", "S"},
                               {"--renderer", "auto|gpu|software"}})
         app.get_option(flag)->type_name(form);
 
+    // Unknown arguments are collected rather than refused, so the message can name the first one and guess.
+    app.allow_extras();
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -330,17 +442,22 @@ int parse(int argc, char** argv, Parsed& p) {
     } catch (const CLI::ParseError& e) {
         return usage_error(e.what());
     }
+    if (!app.remaining().empty()) return usage_error(unexpected_message(app, app.remaining()));
     p.check = app.count("--check-scene") > 0;
     p.screenshot_at_given = at->count() > 0;
     if (p.screenshot_at_given && o.screenshot.empty()) return usage_error("--at needs --screenshot FILE");
     if (rounds->count() > 0 && !o.autoplay) return usage_error("--rounds needs --autoplay");
     if (o.rounds == 0) return usage_error("--rounds: expected at least 1 round");
 
+    if (std::string limit = run_limits(o); !limit.empty()) return usage_error(limit);
+
     static const std::regex size_form(R"((\d{1,5})x(\d{1,5}))");
     std::smatch m;
-    if (!std::regex_match(p.size, m, size_form) || std::stoi(m[1]) <= 0 || std::stoi(m[2]) <= 0 ||
-        std::stoi(m[1]) > 16384 || std::stoi(m[2]) > 16384)
+    if (!std::regex_match(p.size, m, size_form) || std::stoi(m[1]) <= 0 || std::stoi(m[2]) <= 0)
         return usage_error("--size: expected WxH in pixels, like 720x1280, got \"" + p.size + "\"");
+    if (std::stoi(m[1]) > max_screen_side || std::stoi(m[2]) > max_screen_side)
+        return usage_error("--size: at most " + std::to_string(max_screen_side) + " pixels a side, got \"" +
+                           p.size + "\"");
     o.width = std::stoi(m[1]);
     o.height = std::stoi(m[2]);
     if (p.java == "jvm" && !sdk::java::jvm::available())
@@ -352,6 +469,12 @@ int run(int argc, char** argv) {
     Parsed p;
     if (int code = parse(argc, argv, p); code >= 0) return code;
     RunOptions& o = p.options;
+    if (p.log_level == "none")
+        engine::Log::set_console(false);
+    else
+        engine::Log::set_console_level(p.log_level == "info"      ? engine::LogLevel::info
+                                       : p.log_level == "warning" ? engine::LogLevel::warning
+                                                                  : engine::LogLevel::error);
 
     o.assets_dir =
         p.assets.empty() ? engine::Resources::find_default_root(argc > 0 ? argv[0] : "mobgates") : p.assets;
@@ -365,14 +488,6 @@ int run(int argc, char** argv) {
     std::filesystem::create_directories(o.data_dir, ec);
     if (ec) return usage_error("--data-dir: cannot create " + o.data_dir.string() + ": " + ec.message());
 
-    engine::ScriptParse script;
-    if (!o.input.empty()) {
-        script = engine::load_input_script(o.input);
-        if (!script) {
-            std::cerr << script.error << "\n";
-            return 2;
-        }
-    }
 
     std::unique_ptr<engine::FileTraceSink> trace;
     if (!o.trace.empty()) {
@@ -399,6 +514,15 @@ int run(int argc, char** argv) {
         ~ModelAgain() { sdk::java::set_backend(sdk::java::Backend::Model); }
     } model_again;
     register_everything();
+    // After the ad layer has added its own script events.
+    engine::ScriptParse script;
+    if (!o.input.empty()) {
+        script = engine::load_input_script(o.input);
+        if (!script) {
+            std::cerr << script.error << "\n";
+            return 2;
+        }
+    }
     for (auto& hook : extensions().before_load) hook(o);
 
     engine::RuntimeConfig cfg;
@@ -440,17 +564,22 @@ int run(int argc, char** argv) {
             if (bot) chain.sources.push_back(bot.get());
             code = wb->run_window(runtime, o, chain.sources.empty() ? nullptr : &chain);
         } else {
+            // The same round as --headless --autoplay: it ends when the bot is done, after the finish panel.
             if (!backend_error.empty()) std::cerr << "mobgates: " << backend_error << "\n";
             std::cerr << "no display: running a headless autoplay round instead\n";
             RunOptions fallback = o;
             fallback.headless = true;
             fallback.autoplay = static_cast<bool>(extensions().make_autoplay);
-            code = run_headless(runtime, fallback, {fallback_round_seconds, std::nullopt, fallback.autoplay},
+            code = run_headless(runtime, fallback, {o.seconds, o.frames, fallback.autoplay},
                                 o.input.empty() ? nullptr : &script);
         }
     }
     for (auto& hook : extensions().after_run) hook();
     if (trace) trace->flush();
+    if (trace && !trace->error().empty()) {
+        std::cerr << "mobgates: " << trace->error() << "\n";
+        if (code == 0) code = 1;
+    }
     return code;
 }
 

@@ -4,12 +4,14 @@
 #include <filesystem>
 
 #include "ads/register_ads.hpp"
+#include "engine/app/extensions.hpp"
 #include "engine/app/runtime.hpp"
 #include "engine/backend/headless/input_script.hpp"
 #include "engine/backend/headless/runner.hpp"
 #include "engine/core/log.hpp"
 #include "engine/scene_io/loader.hpp"
 #include "engine/scene_io/registry.hpp"
+#include "game/autoplay/autoplay.hpp"
 #include "game/register_game.hpp"
 
 namespace fs = std::filesystem;
@@ -61,19 +63,52 @@ void BM_HeadlessFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessFrame);
 
-// A frame in the middle of a round: level 0 is started by a tap on its menu button; then the frame time is
-// made tiny so that the round stays in progress however many frames the benchmark runs.
+// A frame of a round in progress at the real frame time, with every mob the level sends and the ad layer's
+// frame hooks: the bot plays level 2, and when its round is over a new one is loaded (outside the timing).
+struct RoundInProgress {
+    std::unique_ptr<engine::Runtime> rt;
+    std::unique_ptr<engine::HeadlessRunner> runner;
+    std::unique_ptr<C_Autoplay> bot;
+    bool start(benchmark::State& state) {
+        runner.reset();
+        bot.reset();
+        rt.reset();
+        rt = start_main_scene(state);
+        if (!rt) return false;
+        runner = std::make_unique<engine::HeadlessRunner>(*rt, 1.0f / 60.0f);
+        bot = std::make_unique<C_Autoplay>(0.6, 2);
+        runner->add_source(bot.get());
+        // Menu, the level's fade and its first waves.
+        for (int i = 0; i < 6 * 60; ++i) step();
+        return true;
+    }
+    void step() {
+        for (auto& hook : engine::extensions().per_frame) hook();
+        runner->step();
+    }
+};
+
 void BM_HeadlessFrameInRound(benchmark::State& state) {
-    auto rt = start_main_scene(state);
-    if (!rt) return;
-    auto script = engine::parse_input_script("0.5 tap @goLev_0\n", "bench");
-    engine::InputScript input(script.events, rt->scene());
-    engine::HeadlessRunner runner(*rt, 1.0f / 60.0f);
-    runner.add_source(&input);
-    for (int i = 0; i < 5 * 60; ++i) runner.step();
-    state.counters["mobs"] = static_cast<double>(rt->scene().find_with_tag("m").size());
-    engine::InputState idle;
-    for (auto _ : state) rt->frame(1e-5f, idle, false);
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        install_game_extensions(engine::extensions());
+        install_ads_extensions(engine::extensions());
+    }
+    RoundInProgress round;
+    if (!round.start(state)) return;
+    uint64_t mobs = 0, frames = 0;
+    for (auto _ : state) {
+        round.step();
+        ++frames;
+        mobs += round.rt->scene().find_with_tag("m").size();
+        if (round.bot->finished()) {
+            state.PauseTiming();
+            if (!round.start(state)) return;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["mobs"] = frames ? static_cast<double>(mobs) / frames : 0;
 }
 BENCHMARK(BM_HeadlessFrameInRound);
 

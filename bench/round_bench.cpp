@@ -1,12 +1,16 @@
 // A whole round of the shipped scene, headless at 1/60 s, played by the autoplay bot from the menu tap to
-// the finish panel: the game's per-frame cost end to end. With and without the trace (to a sink that drops
-// every line, so the cost is building the events, not writing them).
+// the finish panel, with the ad layer as the game runs it (its simulated network, banners, overlay and frame
+// hooks) and every mob of the level: the game's per-frame cost end to end. With and without the trace (to a
+// sink that drops every line, so the cost is building the events, not writing them).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "ads/register_ads.hpp"
+#include "engine/app/extensions.hpp"
+#include "engine/app/run_options.hpp"
 #include "engine/app/runtime.hpp"
 #include "engine/backend/headless/runner.hpp"
 #include "engine/core/log.hpp"
@@ -14,6 +18,7 @@
 #include "engine/scene_io/loader.hpp"
 #include "engine/scene_io/registry.hpp"
 #include "game/autoplay/autoplay.hpp"
+#include "game/play/C_Finish.hpp"
 #include "game/register_game.hpp"
 
 namespace {
@@ -29,7 +34,19 @@ void round(benchmark::State& state, bool traced) {
     engine::Log::set_console(false);
     engine::scene_io::register_engine_components(engine::scene_io::Registry::global());
     register_game_components(engine::scene_io::Registry::global());
+    register_ads_components(engine::scene_io::Registry::global());
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        install_game_extensions(engine::extensions());
+        install_ads_extensions(engine::extensions());
+    }
+    engine::RunOptions options;
+    options.headless = options.autoplay = true;
+    options.assets_dir = kSource + "/assets";
+    options.scene = kSource + "/assets/scenes/main.json";
     NullTrace sink;
+    uint64_t mobs_home = 0;
     uint64_t frames = 0;
     int level = 0;
     for (auto _ : state) {
@@ -41,7 +58,8 @@ void round(benchmark::State& state, bool traced) {
                                                                     .screen_height = 1280,
                                                                     .seed = 17,
                                                                     .seeded = true});
-        auto loaded = engine::scene_io::load_scene(runtime->scene(), kSource + "/assets/scenes/main.json");
+        for (auto& hook : engine::extensions().before_load) hook(options);
+        auto loaded = engine::scene_io::load_scene(runtime->scene(), options.scene);
         if (!loaded) {
             state.SkipWithError(loaded.error->to_string().c_str());
             break;
@@ -53,15 +71,21 @@ void round(benchmark::State& state, bool traced) {
         if (traced) engine::Trace::set_sink(&sink);
         state.ResumeTiming();
 
-        while (!bot.finished()) runner.step();
+        while (!bot.finished()) {
+            for (auto& hook : engine::extensions().per_frame) hook();
+            runner.step();
+        }
 
         state.PauseTiming();
         engine::Trace::set_sink(nullptr);
         frames += runner.frames();
+        mobs_home += static_cast<uint64_t>(C_Finish::m_countMobsEnd);
+        for (auto& hook : engine::extensions().after_run) hook();
         runtime.reset();
         state.ResumeTiming();
     }
     state.counters["frames_per_round"] = benchmark::Counter(static_cast<double>(frames) / state.iterations());
+    state.counters["mobs_home"] = benchmark::Counter(static_cast<double>(mobs_home) / state.iterations());
     state.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     benchmark::DoNotOptimize(sink.bytes);

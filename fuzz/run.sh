@@ -51,7 +51,7 @@ for t in "${targets[@]}"; do
   extra+=(${MOBGATES_FUZZ_FLAGS:-})
   echo "fuzz: $t for ${seconds}s (corpus $corpus)"
   # shellcheck disable=SC2046
-  if ! "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+  if ! "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$build/crashes/$t-" "${extra[@]}" "$corpus" "$here/fuzz/seeds/$t" \
       "$here/fuzz/regressions/$t" $(seeds "$t") 2>"$build/fuzz-$t.log"; then
     status=1

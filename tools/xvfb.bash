@@ -1,6 +1,6 @@
 # Sourced by the scripts that run the game in a real window under Xvfb (the window test, the comparison with
 # bare SDL2, the screenshots). start_xvfb WxHxDEPTH DIR starts a server on a display it picks itself (parallel
-# runs never race for one), sets xvfb_pid and DISPLAY, and selects SDL's pure software path (see DESIGN.md,
+# runs never race for one), sets xvfb_pid and DISPLAY, and selects SDL's pure software path (see ARCHITECTURE.md,
 # "Measured on these machines") with dummy audio, alike on every machine. The caller kills $xvfb_pid.
 start_xvfb() {
   local screen="$1" dir="$2"

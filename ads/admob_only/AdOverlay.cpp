@@ -56,7 +56,8 @@ void AdOverlay::answer_from_script() {
 }
 
 void AdOverlay::on_frame() {
-    // The frame loop also settles before each update; this covers loops that do not run the hooks.
+    // The frame loop also settles before each update; this covers loops that do not run the hooks. Both
+    // are a flag test when nothing is in flight or on screen.
     sdk::mobile_ads::Simulation::settle();
     answer_from_script();
 }
@@ -66,12 +67,17 @@ void AdOverlay::on_gui() {
         engine::Input::set_state(g_saved);
         g_captured = false;
     }
+    using sdk::java::NativeUi;
+    const bool dialogs = NativeUi::quit_dialog_shown() || NativeUi::popup_shown();
+    if (sdk::mobile_ads::Screen::idle() && !NativeUi::toasts_shown() && !dialogs) return;
+
     const float W = static_cast<float>(engine::Screen::width());
     const float H = static_cast<float>(engine::Screen::height());
     const float unit = std::max(16.0f, std::round(H / 28.0f));  // one line of text
-    double now = engine::Time::time_d();
+    // The SDK and the system UI go on while the app is paused: they keep the run's clock.
+    double now = engine::Time::run_time();
 
-    // Banners, at their position.
+    // Banners, at their position, on an opaque strip.
     float banner_top = H;
     sdk::mobile_ads::Screen::each_banner([&](const sdk::mobile_ads::ShownBanner& b) {
         float w = std::min(b.width_px, W), h = b.height_px;
@@ -80,20 +86,23 @@ void AdOverlay::on_gui() {
                    b.position == sdk::mobile_ads::AdPosition::TopRight;
         Rect r{(W - w) / 2, top ? 0.0f : H - h, w, h};
         if (!top) banner_top = std::min(banner_top, r.y);
+        Gui::panel(r);
         if (Gui::button(r, "Test Ad - banner")) b.view->click();
     });
 
     // Toasts, above the banner.
-    auto toasts = sdk::java::NativeUi::toasts(now);
-    float y = banner_top - unit * 2.5f;
-    for (auto it = toasts.rbegin(); it != toasts.rend(); ++it, y -= unit * 2)
-        Gui::box({W * 0.1f, y, W * 0.8f, unit * 1.6f}, it->message);
+    if (NativeUi::toasts_shown()) {
+        auto toasts = NativeUi::toasts(now);
+        float y = banner_top - unit * 2.5f;
+        for (auto it = toasts.rbegin(); it != toasts.rend(); ++it, y -= unit * 2)
+            Gui::box({W * 0.1f, y, W * 0.8f, unit * 1.6f}, it->message);
+    }
 
-    // A full-screen ad covers everything but the dialogs.
+    // A full-screen ad covers everything but the dialogs, opaquely: it is another activity.
     if (auto fs = sdk::mobile_ads::Screen::fullscreen()) {
-        // Boxes are drawn half-transparent; stacked, the game shows through only faintly, as under an ad.
-        for (int i = 0; i < 3; ++i) Gui::box({0, 0, W, H});
+        Gui::panel({0, 0, W, H});
         bool rewarded = fs->format == sdk::mobile_ads::Format::rewarded;
+        bool closable = sdk::mobile_ads::Screen::fullscreen_closable();
         // Boxed texts are centred; plain labels would start at the left edge.
         Gui::box({W * 0.1f, H * 0.4f, W * 0.8f, unit * 2},
                  rewarded ? "Test Ad - rewarded video" : "Test Ad - interstitial");
@@ -102,13 +111,18 @@ void AdOverlay::on_gui() {
             char text[64];
             if (fs->rewarded || left <= 0)
                 std::snprintf(text, sizeof text, "Reward granted");
-            else
+            else if (!closable)
                 std::snprintf(text, sizeof text, "Reward in %d s", static_cast<int>(std::ceil(left)));
+            else
+                std::snprintf(text, sizeof text, "Reward in %d s - closing now gives none",
+                              static_cast<int>(std::ceil(left)));
             Gui::box({W * 0.1f, H * 0.4f + unit * 2.5f, W * 0.8f, unit * 2}, text);
         }
         if (Gui::button({W * 0.2f, H * 0.4f + unit * 5.5f, W * 0.6f, unit * 2}, "Open the advertiser"))
             sdk::mobile_ads::Screen::click_fullscreen();
-        if (Gui::button({W - unit * 3.5f, unit, unit * 2.5f, unit * 2.5f}, "X"))
+        // The close button appears when the ad may be closed; Back closes it then too, as on a phone.
+        if (closable && (Gui::button({W - unit * 3.5f, unit, unit * 2.5f, unit * 2.5f}, "X") ||
+                         (!dialogs && engine::Input::get_key_down(engine::KeyCode::escape))))
             sdk::mobile_ads::Screen::close_fullscreen();
     }
 
@@ -128,7 +142,7 @@ void AdOverlay::on_gui() {
                         bw - unit * 0.5f, unit * 2.2f};
         };
     };
-    if (!sdk::java::NativeUi::quit_dialog_shown() && !sdk::java::NativeUi::popup_shown()) return;
+    if (!dialogs) return;
     if (auto q = sdk::java::NativeUi::quit_dialog()) {
         auto slot = dialog(q->title, q->message, 2);
         if (Gui::button(slot(0), q->stay))

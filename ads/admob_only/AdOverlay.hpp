@@ -1,7 +1,9 @@
 // Draws what the ads SDK and the Java support library put on a phone's screen: the banner strip, full-screen
 // interstitials and rewarded videos with their close buttons, toasts, pop-ups and the quit dialog. The
 // player's presses go back to the SDK and the support library as their answers; in headless runs the input
-// script answers the dialogs ("answer quit N", "answer popup N").
+// script answers the dialogs ("answer quit N", "answer popup N"). Full-screen ads and the banner strip are
+// opaque; Back closes a full-screen ad once it may be closed (a rewarded video's countdown). With nothing
+// on screen the overlay does no work: a few flags a frame.
 #pragma once
 #include "engine/core/component.hpp"
 
@@ -9,7 +11,11 @@ namespace QiroSDKOnlyAdmob {
 
 class AdOverlay : public engine::Component {
   public:
-    AdOverlay() { wants_gui = true; }
+    // It draws what covers the app, so its GUI goes on while a full-screen ad has the app paused.
+    AdOverlay() {
+        wants_gui = true;
+        gui_while_paused = true;
+    }
 
     void on_frame() override;
     void on_gui() override;

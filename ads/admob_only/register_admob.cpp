@@ -9,6 +9,7 @@
 
 #include "ads/admob_only/AdOverlay.hpp"
 #include "ads/admob_only/QiroSDKOnlyAdmob.hpp"
+#include "ads/admob_only/ScriptAds.hpp"
 #include "ads/admob_only/android/AdmobIdAndroid.hpp"
 #include "ads/admob_only/ios/AdmobIdiOS.hpp"
 #include "ads/facade/QiroManager.hpp"
@@ -99,6 +100,7 @@ void register_admob_components(engine::scene_io::Registry& reg) {
 
 void install_admob_extensions(engine::Extensions& ext) {
     sdk::java::register_support_library();
+    QiroSDKOnlyAdmob::install_script_ads();
     ext.before_load.push_back([](const engine::RunOptions& o) {
         register_template_secrets(o.assets_dir);
         sdk::mobile_ads::Simulation::reset();

@@ -9,6 +9,8 @@ class QiroManager : public QiroPlugin::Support::QManager {
   public:
     // The call that creates the ad service yields nullptr; every later call yields the instance.
     static QiroManager* getInstance();
+    // The instance if the ad service has started, without starting it (callers from outside the game).
+    static QiroManager* existing() { return mc_this; }
     // A scene that goes away with the instance (tests, a second runtime) leaves no dangling instance behind.
     ~QiroManager() override;
 

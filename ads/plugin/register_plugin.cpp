@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "ads/plugin/check_plugin_scene.hpp"
 #include "ads/plugin/main/AdUnitsAndroid.hpp"
 #include "ads/plugin/main/AdUnitsiOS.hpp"
 #include "ads/plugin/main/GuiExample.hpp"
@@ -81,6 +82,7 @@ sdk::java::qiroads::Settings read_settings(const std::filesystem::path& file) {
 }  // namespace
 
 void install_plugin_extensions(engine::Extensions& ext) {
+    ext.scene_checks.push_back({"plugin", is_plugin_scene, check_plugin_scene});
     ext.before_load.push_back([](const engine::RunOptions& o) {
         // A fresh plugin for every run: no client, no callbacks, no SDK object left from an earlier one.
         Platforms::QPlatform::reset();

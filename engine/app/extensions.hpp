@@ -15,13 +15,20 @@ namespace engine {
 class Scene;
 class InputSource;  // engine/backend/headless/input_source.hpp
 
+// Data checks of one area for scenes it applies to (the game's own scene, the plugin demo, ...).
+struct SceneCheck {
+    std::string name;                     // what `--check-scene` says it checked ("game", "plugin demo")
+    std::function<bool(Scene&)> applies;  // whether the scene is one this check is for
+    std::function<std::vector<std::string>(Scene&)> run;  // one finding a line, with the object path
+};
+
 struct Extensions {
     // A bot that plays as a person would; it feeds the pointer each frame (headless and window).
     std::function<std::unique_ptr<InputSource>(const RunOptions&)> make_autoplay;
     // The one summary line of an autoplay run ("level=3 result=12 best=15 frames=2100 wall_ms=30").
     std::function<std::string(uint64_t frames, double wall_ms)> autoplay_summary;
-    // Scene data checks the code does not make at run time: one finding a line, with the object path.
-    std::function<std::vector<std::string>(Scene&)> check_scene;
+    // Scene data checks the code does not make at run time; each runs on the scenes it applies to.
+    std::vector<SceneCheck> scene_checks;
     // Before the scene is loaded / after the run ends (the ads simulation, the analytics log, ...).
     std::vector<std::function<void(const RunOptions&)>> before_load;
     std::vector<std::function<void()>> after_run;

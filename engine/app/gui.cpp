@@ -64,4 +64,8 @@ void Gui::box(Rect r, std::string_view text) {
     add(DrawGui::Kind::box, r, text, false);
 }
 
+void Gui::panel(Rect r, std::string_view text) {
+    add(DrawGui::Kind::panel, r, text, false);
+}
+
 }  // namespace engine

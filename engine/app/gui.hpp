@@ -8,10 +8,11 @@
 namespace engine {
 
 class Gui {
-public:
+  public:
     static bool button(Rect r, std::string_view label);
     static void label(Rect r, std::string_view text);
-    static void box(Rect r, std::string_view text = {});
+    static void box(Rect r, std::string_view text = {});    // half-transparent
+    static void panel(Rect r, std::string_view text = {});  // opaque: nothing behind it shows
 };
 
 }  // namespace engine

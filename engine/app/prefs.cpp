@@ -209,14 +209,14 @@ sqlite3* db() {
 bool write(std::string_view key, Kind kind, const std::function<void(sqlite3_stmt*)>& bind_value) {
     Statement st(db(), upsert_sql);
     if (!st) {
-        Log::warning("Prefs: cannot write '" + std::string(key) + "'");
+        Log::error("Prefs: cannot write '" + std::string(key) + "'");
         return false;
     }
     st.bind(1, key);
     sqlite3_bind_int(st.get(), 2, static_cast<int>(kind));
     bind_value(st.get());
     if (sqlite3_step(st.get()) != SQLITE_DONE) {
-        Log::warning("Prefs: cannot write '" + std::string(key) + "': " + sqlite3_errmsg(db()));
+        Log::error("Prefs: cannot write '" + std::string(key) + "': " + sqlite3_errmsg(db()));
         return false;
     }
     return true;
@@ -253,13 +253,13 @@ bool Prefs::open(const fs::path& data_dir) {
         fs::path moved;
         // A file that another process holds is not damaged, and setting it aside would lose its values.
         if (!in_use && fs::exists(file, ec) && set_aside(file, moved)) {
-            Log::warning("Prefs file '" + file.string() + "' is damaged (" + error + "); moved it to '" +
-                         moved.string() + "' and started a fresh one");
+            Log::error("Prefs file '" + file.string() + "' is damaged (" + error + "); moved it to '" +
+                       moved.string() + "' and started a fresh one");
             s.db = open_db(file.string(), error);
         }
         if (!s.db) {
-            Log::warning("Prefs file '" + file.string() + "' cannot be used (" + error +
-                         "); keeping preferences in memory for this run");
+            Log::error("Prefs file '" + file.string() + "' cannot be used (" + error +
+                       "); keeping preferences in memory for this run");
             s.db = open_memory();
             return false;
         }
@@ -302,7 +302,7 @@ std::optional<int32_t> Prefs::raise_int(std::string_view key, int32_t value, std
                  "ON CONFLICT(key) DO UPDATE SET kind = 0, value = excluded.value "
                  "WHERE NOT (prefs.kind = 0 AND prefs.value >= excluded.value) RETURNING value");
     auto failed = [&](const std::string& why) -> std::optional<int32_t> {
-        Log::warning("Prefs: cannot write '" + std::string(key) + "': " + why);
+        Log::error("Prefs: cannot write '" + std::string(key) + "': " + why);
         if (error) *error = why;
         return std::nullopt;
     };
@@ -356,8 +356,7 @@ void Prefs::delete_key(std::string_view key) {
     Statement st(db(), "DELETE FROM prefs WHERE key = ?1");
     if (!st) return;
     st.bind(1, key);
-    if (sqlite3_step(st.get()) != SQLITE_DONE)
-        Log::warning("Prefs: cannot delete '" + std::string(key) + "'");
+    if (sqlite3_step(st.get()) != SQLITE_DONE) Log::error("Prefs: cannot delete '" + std::string(key) + "'");
 }
 
 }  // namespace engine

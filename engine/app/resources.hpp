@@ -15,7 +15,8 @@ class Resources {
 public:
     static void set_root(std::filesystem::path assets_dir);
     static const std::filesystem::path& root();
-    // The assets folder next to the executable, in its parent, or in the current folder.
+    // The assets folder next to the executable, in its parent, in ../share/mobgates (installed), or in the
+    // current folder.
     static std::filesystem::path find_default_root(const char* argv0);
 
     static Sprite* sprite(std::string_view path);

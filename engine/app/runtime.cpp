@@ -3,6 +3,7 @@
 #include "engine/app/prefs.hpp"
 #include "engine/app/resources.hpp"
 #include "engine/app/screen.hpp"
+#include "engine/core/app_pause.hpp"
 #include "engine/core/main_thread.hpp"
 #include "engine/core/random.hpp"
 
@@ -26,6 +27,9 @@ Runtime::Runtime(RuntimeConfig cfg) : cfg_(std::move(cfg)), silent_audio_(std::m
     g_runtime = this;
     scene_.make_current();
     MainThread::claim_current_thread();
+    // A run starts with the app running, whatever an earlier run in this process left.
+    AppPause::reset();
+    RunClock::clear();
     Screen::set_size(cfg_.screen_width, cfg_.screen_height);
     if (cfg_.seeded) Random::seed(cfg_.seed);
     Resources::set_root(cfg_.assets_dir.empty() ? Resources::find_default_root(nullptr) : cfg_.assets_dir);
@@ -61,6 +65,11 @@ void Runtime::frame(float dt, const InputState& input, bool draw) {
     // The GUI pass runs headless too, so GUI buttons work without drawing.
     scene_.gui_pass();
     if (draw && render_) render_->present(draw_list_);
+    // The music holds while the app is paused, as a phone's does under another activity.
+    if (bool p = AppPause::paused(); p != audio_paused_) {
+        audio_paused_ = p;
+        audio().set_paused(p);
+    }
 }
 
 }  // namespace engine

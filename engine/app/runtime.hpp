@@ -1,6 +1,7 @@
 // One running game: the scene plus the services, with the backends plugged in. The headless runner and the
 // SDL window both drive it one frame at a time:
-//   input -> Scene::update (clock, posted work, start, frame, routines, delayed calls) -> draw -> GUI -> audio.
+//   input -> Scene::update (clock, posted work, start, frame, routines, delayed calls) -> draw -> GUI ->
+//   audio.
 #pragma once
 #include <filesystem>
 #include <memory>
@@ -22,7 +23,7 @@ struct RuntimeConfig {
 };
 
 class Runtime {
-public:
+  public:
     explicit Runtime(RuntimeConfig cfg);
     ~Runtime();
     static Runtime* current();
@@ -35,17 +36,19 @@ public:
     void set_audio_backend(AudioBackend* a);
     AudioBackend& audio();
 
-    // Runs one frame with the given input. Draws only when a render backend is set and `draw` is true.
+    // Runs one frame with the given input. Draws only when a render backend is set and `draw` is true. While
+    // the app is paused (engine/core/app_pause.hpp) the scene is drawn as it stood, under what covers it.
     void frame(float dt, const InputState& input, bool draw = true);
     DrawList& draw_list() { return draw_list_; }
 
-private:
+  private:
     RuntimeConfig cfg_;
     Scene scene_;
     RenderBackend* render_ = nullptr;
     AudioBackend* audio_ = nullptr;
     std::unique_ptr<AudioBackend> silent_audio_;
     DrawList draw_list_;
+    bool audio_paused_ = false;
 };
 
 }  // namespace engine

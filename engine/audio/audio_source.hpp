@@ -7,7 +7,7 @@
 namespace engine {
 
 class AudioSource : public Component {
-public:
+  public:
     AudioSource() { wants_frame = false; }
     ~AudioSource() override;
 
@@ -27,19 +27,21 @@ public:
 
     void on_create() override;
 
-private:
+  private:
     bool playing_ = false;
 };
 
 // What a backend implements; the headless runtime uses a silent one.
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual void play(AudioSource& source, AudioClip& clip, bool loop, float volume) = 0;
     virtual void play_one_shot(AudioSource& source, AudioClip& clip, float volume) = 0;
     virtual void set_volume(AudioSource& source, float volume) = 0;
     virtual void stop(AudioSource& source) = 0;
     virtual void forget(AudioSource& source) = 0;  // the source is going away
+    // The app is paused (a full-screen ad covers it): everything playing holds where it is until resumed.
+    virtual void set_paused(bool paused) { (void)paused; }
 };
 
 }  // namespace engine

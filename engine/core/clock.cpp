@@ -8,7 +8,9 @@ void Clock::advance(float dt) {
     // Game time is taken at the start of a frame: the sum of the frame times before it, kept in double so
     // that long runs do not drift.
     time += delta;
+    run_time += run_delta;
     delta = dt;
+    run_delta = dt;
     ++frame;
 }
 
@@ -22,6 +24,10 @@ float Time::time() {
 double Time::time_d() {
     Scene* s = Scene::current();
     return s ? s->clock().time : 0.0;
+}
+double Time::run_time() {
+    Scene* s = Scene::current();
+    return s ? s->clock().run_time : 0.0;
 }
 uint64_t Time::frame() {
     Scene* s = Scene::current();

@@ -38,6 +38,8 @@ class Component {
     // Set false in a constructor for components without on_frame / on_gui work, so the frame loop skips them.
     bool wants_frame = true;
     bool wants_gui = false;
+    // on_gui goes on while the app is paused (engine/core/app_pause.hpp): for what covers the app.
+    bool gui_while_paused = false;
 
     // Stepped routines, started and stopped by name. Starting runs the first step inside this call.
     // Stopping a name ends every running instance of it; several instances may run at once. A routine

@@ -15,6 +15,7 @@ struct LogState {
     std::mutex mutex;
     std::vector<LogSink*> sinks;
     bool console = true;
+    LogLevel console_level = LogLevel::info;
 };
 LogState& log_state() {
     static LogState s;
@@ -62,7 +63,7 @@ void Log::write(LogLevel level, std::string_view text) {
     {
         LogState& s = log_state();
         std::lock_guard lock(s.mutex);
-        if (s.console) {
+        if (s.console && level >= s.console_level) {
             std::string out = "[";
             out += to_string(level);
             out += "] ";
@@ -91,6 +92,12 @@ void Log::set_console(bool on) {
     LogState& s = log_state();
     std::lock_guard lock(s.mutex);
     s.console = on;
+}
+
+void Log::set_console_level(LogLevel lowest) {
+    LogState& s = log_state();
+    std::lock_guard lock(s.mutex);
+    s.console_level = lowest;
 }
 
 void Secrets::add(std::string value) {

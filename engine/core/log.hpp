@@ -26,6 +26,8 @@ class Log {
     static void remove_sink(LogSink* sink);
     // The console sink (stderr) is on by default; tests and the headless runner may turn it off.
     static void set_console(bool on);
+    // The lowest level the console shows (default info); the trace and the other sinks get every line.
+    static void set_console_level(LogLevel lowest);
 };
 
 // Values that must never appear in a log line or the trace (tokens, keys).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/core/app_pause.hpp"
 #include "engine/core/fault.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/main_thread.hpp"
@@ -405,6 +406,13 @@ void Scene::refresh_lists() {
 void Scene::update(float dt) {
     make_current();
     clock_.advance(dt);
+    // What covers a paused app runs on the run clock; it may also end the pause (an ad closed).
+    RunClock::drain(clock_.run_time);
+    if (AppPause::paused()) {
+        clock_.delta = 0;  // game time stands still
+        return;
+    }
+    AppPause::deliver_waiting();
     MainThread::drain(clock_.time);
     Impl& m = *impl_;
 
@@ -474,12 +482,13 @@ void Scene::update(float dt) {
 
 void Scene::gui_pass() {
     Impl& m = *impl_;
+    const bool paused = AppPause::paused();
     if (m.lists_dirty) refresh_lists();
     const std::size_t n = m.gui_list.size();
     m.in_gui_pass = true;
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = m.gui_list[i];
-        if (c && c->ticking_) guarded(*c, "on_gui", [c] { c->on_gui(); });
+        if (c && c->ticking_ && (!paused || c->gui_while_paused)) guarded(*c, "on_gui", [c] { c->on_gui(); });
     }
     m.in_gui_pass = false;
 }

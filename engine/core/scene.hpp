@@ -78,9 +78,10 @@ class Scene {
     }
     std::vector<SceneObject*> roots() const;
 
-    // One frame of the update loop, in this order: advance the clock; drain work posted to the main thread;
-    // on_start of newcomers; on_frame of active components in scene order; routines that are due; delayed
-    // calls that are due. Drawing, the GUI pass and audio are the runtime's.
+    // One frame of the update loop, in this order: advance the clock; work on the run clock; then, unless the
+    // app is paused (and game time then stands still), events held back by a pause, work posted to the main
+    // thread; on_start of newcomers; on_frame of active components in scene order; routines that are due;
+    // delayed calls that are due. Drawing, the GUI pass and audio are the runtime's.
     void update(float dt);
     void gui_pass();
 

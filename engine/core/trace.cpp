@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
-#include <string>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/core/float_text.hpp"
 #include "engine/core/log.hpp"
@@ -43,26 +43,34 @@ TraceSink* g_sink = nullptr;
 // The frequent kinds (a walking mob changes its sprite every few frames) are written straight into one
 // reused buffer: building a JSON tree per event cost more than the frame that made it.
 class Line {
-public:
+  public:
     explicit Line(std::string_view kind) : s_(buffer()) {
         // Most events of a frame share its `frame` and `t`: their text is made once per frame.
         struct Prefix {
             uint64_t frame = 0;
-            double time = -1;
+            double time = -1, run_time = -1;
             std::string text;
         };
         thread_local Prefix prefix;
         Scene* sc = Scene::current();
         uint64_t frame = frame_of(sc);
         double time = sc ? sc->clock().time : 0.0;
-        if (prefix.frame != frame || prefix.time != time || prefix.text.empty()) {
+        double run_time = sc ? sc->clock().run_time : 0.0;
+        if (prefix.frame != frame || prefix.time != time || prefix.run_time != run_time ||
+            prefix.text.empty()) {
             s_.clear();
             s_ += "{\"frame\":";
             number(frame);
             s_ += ",\"t\":";
             number(time);
+            // Once a pause has held game time back, the run's own clock follows (input-script times are on
+            // it).
+            if (run_time != time) {
+                s_ += ",\"run_t\":";
+                number(run_time);
+            }
             s_ += ",\"kind\":";
-            prefix = {frame, time, s_};
+            prefix = {frame, time, run_time, s_};
         }
         s_.assign(prefix.text);
         string(kind);
@@ -169,7 +177,7 @@ public:
     }
     void send();
 
-private:
+  private:
     static std::string& buffer() {
         thread_local std::string b;
         return b;
@@ -183,13 +191,27 @@ private:
             s_.append(v.data() + run, i - run);
             run = i + 1;
             switch (c) {
-                case '"': s_ += "\\\""; break;
-                case '\\': s_ += "\\\\"; break;
-                case '\n': s_ += "\\n"; break;
-                case '\r': s_ += "\\r"; break;
-                case '\t': s_ += "\\t"; break;
-                case '\b': s_ += "\\b"; break;
-                case '\f': s_ += "\\f"; break;
+                case '"':
+                    s_ += "\\\"";
+                    break;
+                case '\\':
+                    s_ += "\\\\";
+                    break;
+                case '\n':
+                    s_ += "\\n";
+                    break;
+                case '\r':
+                    s_ += "\\r";
+                    break;
+                case '\t':
+                    s_ += "\\t";
+                    break;
+                case '\b':
+                    s_ += "\\b";
+                    break;
+                case '\f':
+                    s_ += "\\f";
+                    break;
                 default: {
                     static const char* const hex = "0123456789abcdef";
                     s_ += "\\u00";
@@ -222,6 +244,7 @@ void Trace::emit(std::string_view kind, const nlohmann::ordered_json& fields) {
     Scene* s = Scene::current();
     line["frame"] = frame_of(s);
     line["t"] = s ? s->clock().time : 0.0;
+    if (s && s->clock().run_time != s->clock().time) line["run_t"] = s->clock().run_time;
     line["kind"] = Secrets::redact(kind);
     if (fields.is_object()) {
         for (auto it = fields.begin(); it != fields.end(); ++it) {
@@ -270,7 +293,14 @@ void Trace::color(const SceneObject& o, float r, float g, float b, float a) {
 
 void Trace::enabled(const SceneObject& o, std::string_view component, bool on) {
     if (!enabled()) return;
-    Line("enabled").key("object").path(o).key("component").string(component).key("enabled").boolean(on).send();
+    Line("enabled")
+        .key("object")
+        .path(o)
+        .key("component")
+        .string(component)
+        .key("enabled")
+        .boolean(on)
+        .send();
 }
 
 void Trace::sound(const SceneObject& source, std::string_view clip, bool oneshot) {

@@ -18,7 +18,7 @@ struct DrawSprite {
 };
 
 struct DrawGui {
-    enum class Kind { box, button, label } kind;
+    enum class Kind { box, button, label, panel } kind;  // panel: an opaque box
     Rect rect;
     std::string text;
     bool pressed = false;  // a button under a held pointer

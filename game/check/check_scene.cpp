@@ -207,6 +207,18 @@ struct Checker {
 
 }  // namespace
 
+bool is_play_scene(engine::Scene& scene) {
+    for (const engine::SceneObject* o : scene.objects()) {
+        if (o->compare_tag("l") || o->compare_tag("m") || o->compare_tag("pe") || o->compare_tag("b"))
+            return true;
+        if (o->get_component<C_View>() || o->get_component<C_Fader>() || o->get_component<C_Game>() ||
+            o->get_component<C_Mobs>() || o->get_component<C_Finish>() || o->get_component<C_Finger>() ||
+            o->get_component<C_Touch>())
+            return true;
+    }
+    return false;
+}
+
 std::vector<std::string> check_play_scene(engine::Scene& scene) {
     Checker c;
     c.contract(scene);

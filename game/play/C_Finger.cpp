@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/app_pause.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/random.hpp"
@@ -55,7 +56,17 @@ void C_Finger::f_StepAside() {
 engine::Routine C_Finger::FinderStart() {
     m_isFinderShow = false;
     m_timeClick = 0;
+    m_pausesSeen = engine::AppPause::pauses();
     for (;;) {
+        // A full-screen ad paused the game meanwhile (nothing here ran under it): the hint under way goes,
+        // and the idle time starts again now that the ad has gone.
+        if (const uint64_t p = engine::AppPause::pauses(); p != m_pausesSeen) {
+            m_pausesSeen = p;
+            stop_routine("FinderShow");
+            if (mh_finderObj) mh_finderObj->set_active(false);
+            m_isFinderShow = false;
+            m_timeClick = 0;
+        }
         // Under a full-screen ad nobody watches: the idle time starts again once it has gone.
         if (f_AdUp()) {
             m_timeClick = 0;

@@ -40,4 +40,5 @@ class C_Finger : public engine::Component {
     static bool f_AdUp();  // a full-screen ad covers the game
 
     std::vector<C_Mob*> m_waiting;  // scratch of the hint run, kept to reuse its storage
+    uint64_t m_pausesSeen = 0;      // engine::AppPause::pauses() when last looked at
 };

@@ -83,5 +83,5 @@ void install_play_extensions(engine::Extensions& ext) {
         if (C_AutoplayRounds::m_current) return C_AutoplayRounds::m_current->f_Closing();
         return autoplay_summary_line(C_Autoplay::m_summaryLevel, frames, wall_ms);
     };
-    ext.check_scene = [](engine::Scene& scene) { return check_play_scene(scene); };
+    ext.scene_checks.push_back({"game", is_play_scene, check_play_scene});
 }

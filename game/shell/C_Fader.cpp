@@ -6,8 +6,9 @@
 #include "engine/core/clock.hpp"
 
 C_Fader::~C_Fader() {
-    // The static must not outlive the scene that owns the object.
-    if (m_objThis == &object()) m_objThis = nullptr;
+    // The static must not outlive the scene that owns the object. A fader dropped by a load that failed
+    // was never created, nor attached to an object.
+    if (created() && m_objThis == &object()) m_objThis = nullptr;
 }
 
 void C_Fader::on_create() {

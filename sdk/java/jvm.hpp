@@ -3,7 +3,8 @@
 // on its class path.
 //
 // Methods are found by name and by the JNI signature built from the argument types (int I, float F,
-// boolean Z, String, an object by its class, then as java.lang.Object); the result type is the method's own.
+// boolean Z, String, an object by its class, then as java.lang.Object, then any public method of that name
+// whose parameters take the arguments, a null one any reference type); the result type is the method's own.
 // A Java exception becomes JavaException with the exception's text. A proxy is a java.lang.reflect.Proxy
 // whose handler is native: its calls, from whatever Java thread, are queued to the frame loop and reach the
 // C++ proxy on the main thread. Every Java object the C++ side holds is one global reference, released when

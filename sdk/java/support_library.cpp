@@ -1,5 +1,7 @@
 #include "sdk/java/support_library.hpp"
 
+#include <atomic>
+
 #include "engine/app/app.hpp"
 #include "engine/app/screen.hpp"
 #include "engine/core/clock.hpp"
@@ -14,6 +16,13 @@ struct UiState {
     std::optional<Popup> popup;
     std::optional<QuitDialog> quit;
     std::vector<Toast> toasts;
+    // What is on screen, for the overlay's tests every frame without the lock; set under it by publish().
+    std::atomic<bool> popup_up{false}, quit_up{false}, toasts_up{false};
+    void publish() {
+        popup_up.store(popup.has_value(), std::memory_order_release);
+        quit_up.store(quit.has_value(), std::memory_order_release);
+        toasts_up.store(!toasts.empty(), std::memory_order_release);
+    }
     std::optional<int32_t> banner_probe;
     int supports = 0;
     int quits = 0;
@@ -45,9 +54,10 @@ class Support : public Instance {
     int32_t GetBannerHeight() { return NativeUi::banner_height_probe(); }
 
     void ToastShow(int32_t show_time, std::string message) {
-        double now = engine::Time::time_d();
+        double now = engine::Time::run_time();  // the system's toast goes on under a full-screen ad
         std::lock_guard lock(ui().mutex);
         ui().toasts.push_back({std::move(message), show_time, now, now + (show_time > 0 ? 3.5 : 2.0)});
+        ui().publish();
     }
 
     void Popups3(std::string title, std::string mess, std::string yes) {
@@ -65,6 +75,7 @@ class Support : public Instance {
         d.listener = listener_;
         std::lock_guard lock(ui().mutex);
         ui().quit = std::move(d);
+        ui().publish();
     }
 
   private:
@@ -72,6 +83,7 @@ class Support : public Instance {
         p.listener = listener_;
         std::lock_guard lock(ui().mutex);
         ui().popup = std::move(p);  // a new pop-up replaces one still on screen, as the dialog builder does
+        ui().publish();
     }
 
     ObjectRef activity_, listener_;
@@ -171,19 +183,22 @@ std::optional<QuitDialog> NativeUi::quit_dialog() {
 }
 
 bool NativeUi::popup_shown() {
-    std::lock_guard lock(ui().mutex);
-    return ui().popup.has_value();
+    return ui().popup_up.load(std::memory_order_acquire);
 }
 
 bool NativeUi::quit_dialog_shown() {
-    std::lock_guard lock(ui().mutex);
-    return ui().quit.has_value();
+    return ui().quit_up.load(std::memory_order_acquire);
+}
+
+bool NativeUi::toasts_shown() {
+    return ui().toasts_up.load(std::memory_order_acquire);
 }
 
 std::vector<Toast> NativeUi::toasts(double now) {
     std::lock_guard lock(ui().mutex);
     auto& t = ui().toasts;
     std::erase_if(t, [now](const Toast& x) { return x.until <= now; });
+    ui().publish();
     return t;
 }
 
@@ -196,6 +211,7 @@ bool NativeUi::answer_popup(int32_t code) {
         listener = ui().popup->listener;
         answer = std::move(ui().popup->answer);
         ui().popup.reset();
+        ui().publish();
     }
     if (answer)
         answer(code);
@@ -213,6 +229,7 @@ bool NativeUi::answer_quit(int32_t answer) {
         listener = ui().quit->listener;
         java_answer = std::move(ui().quit->answer);
         ui().quit.reset();
+        ui().publish();
     }
     if (java_answer)
         java_answer(answer);
@@ -257,16 +274,19 @@ int NativeUi::quits_created() {
 void NativeUi::show_popup(Popup p) {
     std::lock_guard lock(ui().mutex);
     ui().popup = std::move(p);
+    ui().publish();
 }
 
 void NativeUi::show_quit(QuitDialog d) {
     std::lock_guard lock(ui().mutex);
     ui().quit = std::move(d);
+    ui().publish();
 }
 
 void NativeUi::show_toast(Toast t) {
     std::lock_guard lock(ui().mutex);
     ui().toasts.push_back(std::move(t));
+    ui().publish();
 }
 
 void NativeUi::reset() {
@@ -275,6 +295,7 @@ void NativeUi::reset() {
     s.popup.reset();
     s.quit.reset();
     s.toasts.clear();
+    s.publish();
     s.banner_probe.reset();
     s.supports = 0;
     s.quits = 0;

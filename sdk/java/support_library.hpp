@@ -70,9 +70,10 @@ class NativeUi {
     static std::optional<Popup> popup();
     static std::optional<QuitDialog> quit_dialog();
     static std::vector<Toast> toasts(double now);  // those still on screen
-    // Cheap tests for the per-frame path (no copies).
+    // Cheap tests for the per-frame path: no lock, no copies.
     static bool popup_shown();
     static bool quit_dialog_shown();
+    static bool toasts_shown();  // some toast was on screen at the last toasts() call or came since
 
     // The answers: close the dialog and call the listener's OnPopupsShow / OnAppTryQuit (through the
     // bridge, so on the main thread). Without a dialog on screen they do nothing and return false.

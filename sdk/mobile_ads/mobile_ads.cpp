@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/screen.hpp"
+#include "engine/core/app_pause.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/main_thread.hpp"
 #include "engine/core/trace.hpp"
@@ -64,6 +65,7 @@ struct AdState {
     AdRequest last_request;   // a banner's refresh asks again with it
     uint64_t generation = 0;  // a load or a destroy makes the answers in flight stale
     bool loading = false, is_loaded = false, visible = false, destroyed = false;
+    bool counted = false;  // among the banners on screen (SdkState::shown_banners)
     bool click_planned = false;
 };
 
@@ -83,24 +85,41 @@ struct SdkState {
     std::vector<std::weak_ptr<AdState>> banners;
     std::optional<Session> fullscreen;
     uint64_t sessions = 0;
+    std::size_t shown_banners = 0;  // so that an idle overlay needs no walk over the views
 };
 SdkState& sdk() {
     static SdkState s;
     return s;
 }
 
+// The SDK and its network go on while the app is paused under one of its ads: they keep the run's clock.
 double now() {
-    return engine::Time::time_d();
+    return engine::Time::run_time();
+}
+
+// Keeps SdkState::shown_banners after any change of a banner's flags.
+void recount(AdState& s) {
+    bool on = s.format == Format::banner && s.visible && s.is_loaded && !s.destroyed;
+    if (on == s.counted) return;
+    s.counted = on;
+    if (on)
+        ++sdk().shown_banners;
+    else
+        --sdk().shown_banners;
 }
 
 std::atomic<uint64_t> raised_off_main{0};
 
 // Every event goes through here: handlers take no locks, so an event raised on another thread is a fault,
-// counted so that runs can show there was none.
+// counted so that runs can show there was none. While a full-screen ad has the app paused the event waits,
+// and the game hears it, in order, when it runs again.
 template <class List, class Args>
-void raise(const List& list, void* sender, const Args& args) {
+void raise(const std::shared_ptr<AdState>& s, List AdState::*list, Args args) {
     if (!engine::MainThread::is_main_thread()) raised_off_main.fetch_add(1, std::memory_order_relaxed);
-    list.send(sender, args);
+    engine::AppPause::deliver([w = std::weak_ptr<AdState>(s), list, args = std::move(args)] {
+        auto s = w.lock();
+        if (s && s->sender) ((*s).*list).send(s->sender, args);  // not for an ad object that is gone
+    });
 }
 
 using Extra = std::vector<std::pair<const char*, nlohmann::ordered_json>>;
@@ -132,6 +151,7 @@ void load(const std::shared_ptr<AdState>& s, const AdRequest& request) {
     s->loading = true;
     s->is_loaded = false;
     s->click_planned = false;
+    recount(*s);
     if (engine::Trace::enabled()) {
         Extra extra;
         auto c = request.child_directed();
@@ -146,17 +166,18 @@ void load(const std::shared_ptr<AdState>& s, const AdRequest& request) {
         s->loading = false;
         if (a.filled) {
             s->is_loaded = true;
+            recount(*s);
             trace("loaded", *s);
-            raise(s->loaded, s->sender, EventArgs{});
+            raise(s, &AdState::loaded, EventArgs{});
         } else {
             trace("failed", *s, {{"error", a.error}});
-            raise(s->failed, s->sender, AdFailedToLoadEventArgs{{}, a.error});
+            raise(s, &AdState::failed, AdFailedToLoadEventArgs{{}, a.error});
         }
         // A banner view refreshes itself, whether its last answer filled or failed.
         if (s->format != Format::banner || s->destroyed || s->generation != gen) return;
         double every = Simulation::behaviour(s->unit).refresh;
         if (every <= 0) return;
-        engine::MainThread::post_at(now() + every, [w = std::weak_ptr<AdState>(s), gen] {
+        engine::RunClock::post_at(now() + every, [w = std::weak_ptr<AdState>(s), gen] {
             auto s = w.lock();
             if (s && !s->destroyed && s->generation == gen) load(s, s->last_request);
         });
@@ -168,14 +189,14 @@ void load(const std::shared_ptr<AdState>& s, const AdRequest& request) {
 void banner_click(const std::shared_ptr<AdState>& s) {
     if (s->destroyed || !s->is_loaded || !s->visible) return;
     trace("opening", *s);
-    raise(s->opening, s->sender, EventArgs{});
+    raise(s, &AdState::opening, EventArgs{});
     trace("leaving", *s);
-    raise(s->leaving, s->sender, EventArgs{});
-    engine::MainThread::post_at(now() + 0.5, [w = std::weak_ptr<AdState>(s)] {
+    raise(s, &AdState::leaving, EventArgs{});
+    engine::RunClock::post_at(now() + 0.5, [w = std::weak_ptr<AdState>(s)] {
         auto s = w.lock();
         if (!s || s->destroyed) return;
         trace("closed", *s);
-        raise(s->closed, s->sender, EventArgs{});
+        raise(s, &AdState::closed, EventArgs{});
     });
 }
 
@@ -183,7 +204,7 @@ void plan_banner_click(const std::shared_ptr<AdState>& s) {
     if (s->click_planned || !s->visible || !s->is_loaded || !Simulation::auto_viewer()) return;
     if (!Simulation::behaviour(s->unit).click) return;
     s->click_planned = true;
-    engine::MainThread::post_at(now() + 1.0, [w = std::weak_ptr<AdState>(s), gen = s->generation] {
+    engine::RunClock::post_at(now() + 1.0, [w = std::weak_ptr<AdState>(s), gen = s->generation] {
         auto s = w.lock();
         if (s && s->generation == gen) banner_click(s);
     });
@@ -193,9 +214,16 @@ std::optional<Session>& session() {
     return sdk().fullscreen;
 }
 
+// A full-screen ad is an activity of its own: the app is paused from its show to its close.
+void end_session() {
+    if (!session()) return;
+    session().reset();
+    engine::AppPause::resume();
+}
+
 template <class F>
 void at_session(double t, uint64_t id, F f) {
-    engine::MainThread::post_at(t, [id, f] {
+    engine::RunClock::post_at(t, [id, f] {
         auto& ss = session();
         if (ss && ss->id == id) f(*ss);
     });
@@ -207,7 +235,7 @@ void grant_reward(Session& ss) {
     Reward r;
     trace("rewarded", *ss.ad, {{"type", r.type}, {"amount", r.amount}});
     auto ad = ss.ad;
-    raise(ad->rewarded, ad->sender, r);
+    raise(ad, &AdState::rewarded, r);
 }
 
 void show_fullscreen(const std::shared_ptr<AdState>& s) {
@@ -215,7 +243,7 @@ void show_fullscreen(const std::shared_ptr<AdState>& s) {
     if (session()) {
         // One full-screen ad at a time; the caller hears it, as from a real SDK, rather than nothing.
         trace("failed_to_show", *s, {{"error", already_showing}});
-        raise(s->failed_to_show, s->sender, AdFailedToLoadEventArgs{{}, already_showing});
+        raise(s, &AdState::failed_to_show, AdFailedToLoadEventArgs{{}, already_showing});
         return;
     }
     s->is_loaded = false;
@@ -226,11 +254,12 @@ void show_fullscreen(const std::shared_ptr<AdState>& s) {
     const double skip = video ? std::min(b.skip_after, b.duration) : 0.0;
     session() = Session{s, id, t, video ? b.duration : 0.0, t + skip, false};
     trace("show", *s);
+    engine::AppPause::pause(to_string(s->format));
     at_session(t, id, [](Session& ss) {
         trace("opening", *ss.ad);
         auto ad = ss.ad;
-        raise(ad->opening, ad->sender, EventArgs{});
-        if (ad->format == Format::rewarded) raise(ad->started, ad->sender, EventArgs{});
+        raise(ad, &AdState::opening, EventArgs{});
+        if (ad->format == Format::rewarded) raise(ad, &AdState::started, EventArgs{});
     });
     const bool auto_viewer = Simulation::auto_viewer();
     // A viewer who gives up closes the video as soon as its close button appears, before it ends: no
@@ -307,6 +336,7 @@ BannerView::BannerView(std::string ad_unit_id, AdSize size, AdPosition position)
 BannerView::~BannerView() {
     state_->destroyed = true;
     state_->visible = false;
+    recount(*state_);
     ++state_->generation;
     state_->sender = nullptr;
 }
@@ -318,6 +348,7 @@ void BannerView::load_ad(const AdRequest& request) {
 void BannerView::show() {
     if (state_->destroyed) return;
     state_->visible = true;
+    recount(*state_);
     if (engine::Trace::enabled()) {
         Extra extra;
         add_banner_fields(*state_, extra);
@@ -329,6 +360,7 @@ void BannerView::show() {
 void BannerView::hide() {
     if (state_->destroyed) return;
     state_->visible = false;
+    recount(*state_);
     trace("hide", *state_);
 }
 
@@ -336,6 +368,7 @@ void BannerView::destroy() {
     if (state_->destroyed) return;
     state_->destroyed = true;
     state_->visible = false;
+    recount(*state_);
     ++state_->generation;
     trace("destroy", *state_);
 }
@@ -382,7 +415,7 @@ InterstitialAd::InterstitialAd(std::string ad_unit_id)
 InterstitialAd::~InterstitialAd() {
     state_->destroyed = true;
     ++state_->generation;
-    if (session() && session()->ad == state_) session().reset();
+    if (session() && session()->ad == state_) end_session();
     state_->sender = nullptr;
 }
 
@@ -405,7 +438,7 @@ void InterstitialAd::destroy() {
     ++state_->generation;
     trace("destroy", *state_);
     // An ad destroyed while on screen leaves the screen without a closed event.
-    if (session() && session()->ad == state_) session().reset();
+    if (session() && session()->ad == state_) end_session();
 }
 
 const std::string& InterstitialAd::ad_unit_id() const {
@@ -474,6 +507,10 @@ void RewardBasedVideoAd::reset() {
 
 // ---- Screen ---------------------------------------------------------------------------------------------
 
+bool Screen::idle() {
+    return sdk().shown_banners == 0 && !session();
+}
+
 std::size_t Screen::banner_count() {
     return sdk().banners.size();
 }
@@ -499,9 +536,9 @@ bool Screen::close_fullscreen() {
     auto& ss = session();
     if (!ss) return false;
     auto ad = ss->ad;
-    ss.reset();
     trace("closed", *ad);
-    raise(ad->closed, ad->sender, EventArgs{});
+    end_session();
+    raise(ad, &AdState::closed, EventArgs{});
     return true;
 }
 
@@ -516,11 +553,14 @@ void Screen::click_fullscreen() {
     if (!ss) return;
     auto ad = ss->ad;
     trace("leaving", *ad);
-    raise(ad->leaving, ad->sender, EventArgs{});
+    raise(ad, &AdState::leaving, EventArgs{});
 }
 
 void Screen::reset() {
-    session().reset();
+    end_session();
+    for (auto& w : sdk().banners)
+        if (auto b = w.lock()) b->counted = false;
+    sdk().shown_banners = 0;
     sdk().banners.clear();
     sdk().sessions = 0;
 }

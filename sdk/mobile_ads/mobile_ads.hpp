@@ -229,6 +229,8 @@ class Screen {
         for (std::size_t i = 0, n = banner_count(); i < n; ++i)
             if (auto b = banner(i)) f(*b);
     }
+    // Nothing of the SDK's on screen: no banner shown, no full-screen ad (a flag and a count, every frame).
+    static bool idle();
     static std::size_t banner_count();
     static std::optional<ShownBanner> banner(std::size_t i);
     static std::optional<ShownFullScreen> fullscreen();

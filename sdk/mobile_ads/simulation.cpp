@@ -1,6 +1,7 @@
 #include "sdk/mobile_ads/simulation.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -12,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/main_thread.hpp"
+#include "engine/core/app_pause.hpp"
 #include "engine/core/threads.hpp"
 
 namespace sdk::mobile_ads {
@@ -48,9 +49,10 @@ struct Network {
     std::deque<Job> jobs;
     std::vector<std::thread> workers;
     bool stopping = false;
-    uint64_t next_seq = 0;          // sequence number of the next request
-    uint64_t next_post = 0;         // the next answer to hand to the frame loop
-    std::map<uint64_t, Done> done;  // answered, waiting for their turn
+    uint64_t next_seq = 0;               // sequence number of the next request
+    uint64_t next_post = 0;              // the next answer to hand to the frame loop
+    std::atomic<uint64_t> in_flight{0};  // next_seq - next_post, for settle() without the lock when idle
+    std::map<uint64_t, Done> done;       // answered, waiting for their turn
 
     ~Network() { stop(); }
 
@@ -102,9 +104,10 @@ struct Network {
         done.emplace(seq, std::move(d));
         // Answers reach the frame loop in the order of their requests, whichever worker finished first.
         for (auto it = done.find(next_post); it != done.end(); it = done.find(next_post)) {
-            engine::MainThread::post_at(it->second.due, std::move(it->second.call));
+            engine::RunClock::post_at(it->second.due, std::move(it->second.call));
             done.erase(it);
             ++next_post;
+            in_flight.store(next_seq - next_post, std::memory_order_release);
         }
         settled_cv.notify_all();
     }
@@ -353,12 +356,15 @@ void Simulation::request(const std::string& unit, double now, std::function<void
         // The place in a unit's answer sequence is taken in request order, not in the order workers run.
         uint64_t nth = n.loads[unit]++;
         n.jobs.push_back({n.next_seq++, unit, nth, now, std::move(answer)});
+        n.in_flight.store(n.next_seq - n.next_post, std::memory_order_release);
     }
     n.work_cv.notify_one();
 }
 
 void Simulation::settle() {
     Network& n = net();
+    // Called every frame: with nothing in flight it takes no lock.
+    if (n.in_flight.load(std::memory_order_acquire) == 0) return;
     std::unique_lock lock(n.mutex);
     n.settled_cv.wait(lock, [&] { return n.next_post == n.next_seq; });
 }

@@ -54,22 +54,32 @@ struct CountingBot : engine::InputSource {
     uint64_t seen = 0;
 };
 
-TEST_F(CommandTest, CheckSceneReportsFindingsWithExitCode) {
+TEST_F(CommandTest, CheckSceneRunsTheChecksThatApplyToTheScene) {
     auto& ext = engine::extensions();
-    ext.check_scene = [](engine::Scene& s) {
+    auto finding = [](engine::Scene& s) {
         std::vector<std::string> out;
         // Built, not created: the objects are there, in their places.
         if (s.find_path("Box") && s.find_with_tag("b").size() == 1) out.push_back("Box: a finding");
         return out;
     };
+    auto always = [](engine::Scene&) { return true; };
+    auto never = [](engine::Scene&) { return false; };
+    auto unreachable = [](engine::Scene&) -> std::vector<std::string> {
+        ADD_FAILURE() << "a check that does not apply ran";
+        return {};
+    };
+    ext.scene_checks = {{"other", never, unreachable}, {"box", always, finding}};
     testing::internal::CaptureStdout();
     EXPECT_EQ(run({"--check-scene", tiny}), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Box: a finding\n");
 
-    ext.check_scene = nullptr;  // no checker: only the load is checked
+    // No check is for this scene: only the load is checked, and the output says so.
+    ext.scene_checks = {{"other", never, unreachable}};
     testing::internal::CaptureStdout();
     EXPECT_EQ(run({"--scene", tiny, "--check-scene"}), 0);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("ok"), std::string::npos);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("none of the data checks (other)"), std::string::npos) << out;
+    EXPECT_NE(out.find(tiny + ": ok\n"), std::string::npos) << out;
 }
 
 TEST_F(CommandTest, AutoplayEndsTheRunAndPrintsTheSummary) {

@@ -25,12 +25,20 @@ run --headless --scene "$FIX/tiny.json" --frames 20 --screenshot "$TMP/shot.png"
 [ "$RC" -eq 0 ] || fail "--screenshot: exit $RC"
 head -c 4 "$TMP/shot.png" 2>/dev/null | od -An -c | grep -q "P   N   G" || fail "--screenshot: no PNG written"
 
-# Without a display the window falls back to a headless round of 40 s.
+# Without a display the window falls back to a headless autoplay round.
 env -u DISPLAY -u WAYLAND_DISPLAY "$BIN" --data-dir "$TMP/data" --assets "$SRC/assets" --scene "$FIX/tiny.json" \
     >"$TMP/out" 2>"$TMP/err"
 RC=$?
 [ "$RC" -eq 0 ] || fail "no display: exit $RC"
 grep -q "no display: running a headless autoplay round instead" "$TMP/err" || fail "no display: message"
+# ... played until the finish panel opens, as --autoplay does: on a fresh data directory the best result is
+# this round's result.
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$BIN" --data-dir "$TMP/fresh" --assets "$SRC/assets" \
+    --level 3 --seed 5 >"$TMP/out" 2>"$TMP/err"
+RC=$?
+[ "$RC" -eq 0 ] || fail "no display, level 3: exit $RC"
+grep -Eq '^level=3 result=([0-9]+) best=\1 ' "$TMP/out" || fail "no display, level 3: the round ended early"
+[ "$(wc -l <"$TMP/err")" -eq 1 ] || fail "no display: more than the one fallback line on stderr"
 # The window follows the input script too.
 if command -v xvfb-run >/dev/null; then
     SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 timeout 30 xvfb-run -a "$BIN" --data-dir "$TMP/data" \

@@ -70,30 +70,34 @@ panel=$(python3 -c '
 import json, sys
 print(min(e["t"] for e in map(json.loads, open(sys.argv[1]))
           if e["kind"] == "active" and e["object"] == "Game/Finish/Panel" and e["active"]))' "$TMP/round.jsonl")
-python3 -c "import sys; p = float(sys.argv[1]); print(f'{p + 2:.3f} tap @goRePlay\n{p + 4:.3f} key back')" \
+# The replay shows an interstitial for 2 s, which pauses the game; Back comes once it has closed.
+python3 -c "import sys; p = float(sys.argv[1]); print(f'{p + 2:.3f} tap @goRePlay\n{p + 5:.3f} key back')" \
     "$panel" >"$TMP/after.txt"
-end=$(python3 -c "import sys; print(float(sys.argv[1]) + 5)" "$panel")
+end=$(python3 -c "import sys; print(float(sys.argv[1]) + 6)" "$panel")
 run --headless --autoplay --level 0 --seed 1 --seconds "$end" --input "$TMP/after.txt" --trace "$TMP/after.jsonl"
 [ "$RC" -eq 0 ] || fail "after the round: exit $RC"
 python3 - "$TMP/after.jsonl" "$panel" <<'PY' || fail "replay and Back key"
 import json, sys
 ev = [json.loads(l) for l in open(sys.argv[1])]
 panel = float(sys.argv[2])
-late = [e for e in ev if e["t"] > panel + 1.9]
+# Script times are on the run clock; the interstitial the replay asks for pauses game time meanwhile.
+def run_t(e):
+    return e.get("run_t", e["t"])
+late = [e for e in ev if run_t(e) > panel + 1.9]
 assert late, "the run ended with the bot"
 def first(pred):
     return next(e for e in late if pred(e))
 replay = first(lambda e: e["kind"] == "sound" and e["clip"] == "Audio/0_but")
 switch = first(lambda e: e["kind"] == "active" and e["object"] == "Game/Finish/Panel" and not e["active"])
-assert switch["frame"] == replay["frame"] + 18, (replay, switch)
+assert abs(switch["t"] - replay["t"] - 18 / 60) < 0.002, (replay, switch)  # 18 frames of game time
 same = [e for e in late if e["frame"] == switch["frame"] and e["kind"] == "active"]
 # The level is not hidden first; the new wave comes in the switching frame.
 assert not any(e["object"] == "Game/Levels/0" for e in same), same
 assert any(e["object"].startswith("Game/Mobs/") and e["active"] for e in same), same
-back = first(lambda e: e["kind"] == "sound" and e["t"] > panel + 3.9)
+back = first(lambda e: e["kind"] == "sound" and run_t(e) > panel + 4.9)
 assert back["clip"] == "Audio/0_but"
 menu = first(lambda e: e["kind"] == "active" and e["object"] == "Menu" and e["active"])
-assert menu["frame"] == back["frame"] + 18
+assert abs(menu["t"] - back["t"] - 18 / 60) < 0.002, (back, menu)
 hidden = [e["object"] for e in late if e["frame"] == menu["frame"] and e["kind"] == "active" and not e["active"]]
 assert "Game/Levels/0" in hidden and any(o.startswith("Game/Mobs/") for o in hidden), hidden
 PY

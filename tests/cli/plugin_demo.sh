@@ -119,7 +119,7 @@ if "market://details?id=com.qiro.mobgates" not in urls:
     failures.append("Rate opened no store page")
 if not any(u.endswith("/game/com.qiro.mobgates") for u in urls):
     failures.append("Site opened no page of the app")
-ads = [(e["op"], e.get("format")) for e in events if e["kind"] == "ad" and e["t"] >= 22.0]
+ads = [(e["op"], e.get("format")) for e in events if e["kind"] == "ad" and e.get("run_t", e["t"]) >= 22.0]
 in_order(ads, [("hide", "banner"), ("show", "banner"), ("show", "interstitial")], "banner and interstitial")
 if not any(t.startswith("_NotifierBanner___OnLoaded___") for _, t in logs):
     failures.append("the started plugin's banner notifier heard nothing")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The simulated ad network, the Java bridge and the frame loop under ThreadSanitizer: a small separate build
-# of tests/sdk/tsan_stress.cpp with the sources it needs, then a run that must end with no report.
+# Under ThreadSanitizer, in a small separate build: the simulated ad network, the Java bridge and the frame loop
+# (tests/sdk/tsan_stress.cpp), and the painter's image threads (tests/engine/backend_sdl/tsan_painter.cpp).
+# Each run must end with no report. SDL is not built for ThreadSanitizer: tests/cli/tsan.supp.
 #   tsan_ads.sh MOBGATES_BINARY SOURCE_DIR
 set -euo pipefail
 bin="$1"
@@ -9,12 +10,25 @@ out="$(dirname "$bin")/tsan_ads"
 mkdir -p "$out"
 cxx="${CXX:-c++}"
 command -v ccache >/dev/null && cxx="ccache $cxx"
-flags="-std=c++20 -O1 -g -fsanitize=thread -DMOBGATES_TSAN_STRESS -I$src"
-srcs=("$src/tests/sdk/tsan_stress.cpp" "$src"/sdk/mobile_ads/*.cpp "$src/sdk/java/bridge.cpp" "$src/sdk/java/jvm/jvm.cpp" "$src"/engine/core/*.cpp
-      "$src/engine/app/screen.cpp")
-objs=()
-for s in "${srcs[@]}"; do objs+=("$out/$(echo "${s#"$src"/}" | tr / _).o"); done
-printf '%s\n' "${srcs[@]}" | nice -n 15 xargs -P 3 -I{} sh -c \
+# shellcheck disable=SC2207
+sdl=($(pkg-config --cflags sdl2 SDL2_image SDL2_ttf))
+# shellcheck disable=SC2207
+sdl_libs=($(pkg-config --libs sdl2 SDL2_image SDL2_ttf))
+flags="-std=c++20 -O1 -g -fsanitize=thread -DMOBGATES_TSAN_STRESS -I$src ${sdl[*]}"
+core=("$src"/engine/core/*.cpp)
+ads=("$src/tests/sdk/tsan_stress.cpp" "$src"/sdk/mobile_ads/*.cpp "$src/sdk/java/bridge.cpp" "$src/sdk/java/jvm/jvm.cpp"
+     "$src/engine/app/screen.cpp")
+painter=("$src/tests/engine/backend_sdl/tsan_painter.cpp" "$src/engine/backend/sdl/painter.cpp"
+         "$src/engine/backend/sdl/offscreen.cpp")
+obj() { echo "$out/$(echo "${1#"$src"/}" | tr / _).o"; }
+# Compiled at a low priority, three at a time: the test runs beside the others.
+printf '%s\n' "${core[@]}" "${ads[@]}" "${painter[@]}" | nice -n 15 xargs -P 3 -I{} sh -c \
   'o="'"$out"'/$(echo "${1#'"$src"'/}" | tr / _).o"; '"$cxx $flags"' -c "$1" -o "$o"' _ {}
-$cxx -fsanitize=thread -pthread "${objs[@]}" -o "$out/stress"
-TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1" "$out/stress"
+objs() { for s in "$@"; do obj "$s"; done; }
+# shellcheck disable=SC2046
+$cxx -fsanitize=thread -pthread $(objs "${ads[@]}" "${core[@]}") -o "$out/stress"
+# shellcheck disable=SC2046
+$cxx -fsanitize=thread -pthread $(objs "${painter[@]}" "${core[@]}") "${sdl_libs[@]}" -o "$out/painter"
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$src/tests/cli/tsan.supp"
+"$out/stress"
+"$out/painter" "$src" "$out"

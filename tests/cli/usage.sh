@@ -28,8 +28,57 @@ done <<'CASES'
 --level -2
 --level 6
 --level 1.5
+--log loud
 --input tests/cli/fixtures/bad_script.txt
 --trace /nonexistent/dir/trace.jsonl
+--frames 18446744073709551616
+--frames 1000000001
+--seed 99999999999999999999
+--dt 1e-300
+--dt 0.0000009
+--seconds 1e300
+--dt 0.000001 --seconds 1001
+--size 16384x16384
+--size 8193x100
+--screenshot x.png --at 1e12
+CASES
+
+# Values at the limits are taken.
+run --headless --scene "$FIX/tiny.json" --frames 1 --dt 0.000001 --seconds 1000 --size 8192x16
+[ "$RC" -eq 0 ] || fail "values at the limits: exit $RC: $(cat "$TMP/err")"
+
+# A trace that cannot be written fails the run and says why, whatever the rest of the run did.
+if [ -w /dev/full ]; then
+    run --headless --seconds 0.5 --trace /dev/full
+    [ "$RC" -eq 1 ] || fail "--trace /dev/full: exit $RC, expected 1"
+    grep -q "/dev/full: cannot write the trace: No space left on device" "$TMP/err" ||
+        fail "--trace /dev/full: $(cat "$TMP/err")"
+fi
+
+# The message names what was not understood and, when one is close, the flag that was meant; a ./dev verb
+# points to ./dev. A line "ARGS|TEXT" wants TEXT in the message; "ARGS|!TEXT" wants it absent.
+while IFS='|' read -r args want; do
+    # shellcheck disable=SC2086
+    run --headless --scene "$FIX/tiny.json" $args
+    [ "$RC" -eq 2 ] || fail "$args: exit $RC, expected 2"
+    if [ "${want#!}" != "$want" ]; then
+        grep -qF -- "${want#!}" "$TMP/err" && fail "$args: message has '${want#!}'"
+    else
+        grep -qF -- "$want" "$TMP/err" || fail "$args: message lacks '$want'"
+    fi
+done <<'CASES'
+--levle 2|unknown flag --levle; did you mean --level?
+--levle=2|unknown flag --levle; did you mean --level?
+-level 2|did you mean --level?
+--head|did you mean --headless?
+--sed 4|did you mean --seed?
+--zzzzzz|unknown flag --zzzzzz
+--zzzzzz|!did you mean
+play|'play' is a ./dev command
+package|'package' is a ./dev command
+headless|unexpected argument 'headless'; mobgates takes flags only (did you mean --headless?)
+foo|unexpected argument 'foo'
+foo|!did you mean
 CASES
 
 # A bad input script names its file and line.
@@ -40,7 +89,7 @@ grep -q "bad_script.txt:2: bad target" "$TMP/err" || fail "bad script message"
 run --help
 [ "$RC" -eq 0 ] || fail "--help: exit $RC"
 for flag in --headless --seconds --frames --dt --seed --scene --size --input --trace --data-dir --assets \
-    --autoplay --autoplay-delay --level --ads-sim --check-scene --screenshot --at --help; do
+    --autoplay --autoplay-delay --level --ads-sim --check-scene --log --screenshot --at --help; do
     grep -q -- "$flag" "$TMP/out" || fail "--help does not list $flag"
 done
 grep -q "Input script" "$TMP/out" || fail "--help does not describe the input script"

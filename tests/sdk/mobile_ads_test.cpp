@@ -231,15 +231,21 @@ TEST_F(MobileAdsTest, AnInterstitialShowsOnceAndTheViewerClosesIt) {
     ad.load_ad(AdRequest());
     run(0.6);
     ASSERT_TRUE(ad.is_loaded());
+    const double t_show = now() + 1.0 / 60;  // the frame of the show still counts
     ad.show();
     EXPECT_FALSE(ad.is_loaded()) << "an ad is shown once";
     ASSERT_TRUE(Screen::fullscreen());
     EXPECT_EQ(Screen::fullscreen()->format, Format::interstitial);
+    EXPECT_TRUE(engine::AppPause::paused()) << "the ad is an activity of its own";
     run(1);
-    EXPECT_EQ(ev.seen, (std::vector<std::string>{"loaded", "opening", "leaving"}));
+    // The SDK goes on (the trace has it), but the paused game hears its events only when it runs again.
+    EXPECT_EQ(trace.ops("ad").back(), "leaving interstitial");
+    EXPECT_EQ(ev.seen, (std::vector<std::string>{"loaded"}));
+    EXPECT_NEAR(now(), t_show, 1e-9) << "game time stands still";
     run(2.1);
-    EXPECT_EQ(ev.seen.back(), "closed");
     EXPECT_FALSE(Screen::fullscreen());
+    EXPECT_FALSE(engine::AppPause::paused());
+    EXPECT_EQ(ev.seen, (std::vector<std::string>{"loaded", "opening", "leaving", "closed"}));
 }
 
 TEST_F(MobileAdsTest, TheRewardedVideoRewardsOnlyWhenWatchedToTheEnd) {
@@ -298,10 +304,11 @@ TEST_F(MobileAdsTest, AShowOverAnotherFullScreenAdIsRefusedWithAnEvent) {
     ASSERT_TRUE(inter.is_showing());
     video.show();
     EXPECT_FALSE(video.is_showing());
-    EXPECT_EQ(refused, std::vector<std::string>{already_showing});
     EXPECT_TRUE(video.is_loaded()) << "the refused video stays loaded for later";
     EXPECT_EQ(trace.ops("ad").back(), "failed_to_show rewarded");
     Screen::close_fullscreen();
+    frame();
+    EXPECT_EQ(refused, std::vector<std::string>{already_showing}) << "heard when the app runs again";
     video.show();
     EXPECT_TRUE(video.is_showing());
     video.on_ad_failed_to_show.unsubscribe(AdFailedEvent::Handler::bind<&Refusals::On>(&r));
@@ -322,6 +329,7 @@ TEST_F(MobileAdsTest, WithoutTheViewerThePlayerClosesFullScreenAds) {
     ASSERT_TRUE(Screen::fullscreen()) << "the video waits for its close button";
     EXPECT_TRUE(Screen::fullscreen()->rewarded);
     Screen::close_fullscreen();
+    frame();
     EXPECT_EQ(ev.seen, (std::vector<std::string>{"loaded", "opening", "started", "rewarded", "closed"}));
 }
 

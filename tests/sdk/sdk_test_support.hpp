@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/app_pause.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/main_thread.hpp"
 #include "engine/core/scene.hpp"
@@ -91,6 +92,8 @@ class SdkFixture : public ::testing::Test {
         sdk::java::register_support_library();
         sdk::analytics::Analytics::clear();
         engine::MainThread::clear();
+        engine::RunClock::clear();
+        engine::AppPause::reset();
         engine::Secrets::clear();
     }
 
@@ -99,10 +102,10 @@ class SdkFixture : public ::testing::Test {
         sdk::mobile_ads::Simulation::settle();
         scene.update(dt);
     }
-    // Frames until game time has advanced by `s` seconds.
+    // Frames until run time has advanced by `s` seconds (game time too, unless a full-screen ad pauses it).
     void run(double s, float dt = 1.0f / 60) {
-        double end = scene.clock().time + s;
-        while (scene.clock().time + 1e-9 < end) frame(dt);
+        double end = scene.clock().run_time + s;
+        while (scene.clock().run_time + 1e-9 < end) frame(dt);
     }
     double now() const { return scene.clock().time; }
 

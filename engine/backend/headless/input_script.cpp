@@ -7,7 +7,9 @@
 
 #include "engine/app/answers.hpp"
 #include "engine/app/app.hpp"
+#include "engine/app/script_commands.hpp"
 #include "engine/backend/headless/runner.hpp"
+#include "engine/core/app_pause.hpp"
 #include "engine/core/float_text.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/main_thread.hpp"
@@ -120,7 +122,15 @@ std::string parse_line(const std::vector<std::string>& w, ScriptEvent& e) {
         e.kind = K::quit;
         return want(2, "quit");
     }
-    return "unknown event \"" + std::string(verb) + "\" (expected down, up, move, tap, key, answer or quit)";
+    if (const ScriptCommand* c = ScriptCommands::find(verb)) {
+        e.kind = K::command;
+        e.words.assign(w.begin() + 1, w.end());
+        std::vector<std::string> args(w.begin() + 2, w.end());
+        return c->check ? c->check(args) : std::string();
+    }
+    std::string known = "down, up, move, tap, key, answer";
+    for (const std::string& v : ScriptCommands::verbs()) known += ", " + v;
+    return "unknown event \"" + std::string(verb) + "\" (expected " + known + " or quit)";
 }
 
 }  // namespace
@@ -244,6 +254,12 @@ void InputScript::before_frame(uint64_t, double t, InputState& state) {
             // the game would, and is traced with this frame's number and time.
             case K::quit:
                 MainThread::post([] { App::quit(); });
+                break;
+            // On the run clock: inside this frame, paused or not.
+            case K::command:
+                if (const ScriptCommand* c = ScriptCommands::find(e.words[0]); c && c->run)
+                    RunClock::post([run = c->run, args = std::vector<std::string>(
+                                                      e.words.begin() + 1, e.words.end())] { run(args); });
                 break;
         }
     }

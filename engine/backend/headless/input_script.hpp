@@ -4,11 +4,14 @@
 //   T key back                                                     the Back key (Escape)
 //   T answer quit N | T answer popup N                             the next dialog of that kind answers N
 //   T quit                                                         the app is asked to end
+//   T VERB ARGS...                                                 an event another layer added
+//   (ScriptCommands)
 //
 // TARGET is "X,Y" (pixels, origin top-left), "@NAME" (first object active in the hierarchy with that name),
 // "@TAG:NAME" (the same with that tag too) or "@A/B/C" (by path from a root). An object target is its world
 // position projected to the screen by the main camera, worked out when the event fires. An event fires in the
-// first frame whose game time at its start is at least T. Double quotes keep blanks and '#' inside a word:
+// first frame whose run time at its start is at least T (the same as game time until a full-screen ad pauses
+// the app; the script goes on meanwhile). Double quotes keep blanks and '#' inside a word:
 // "@Main Camera", @"Game/Main Camera".
 #pragma once
 #include <cstdint>
@@ -32,10 +35,21 @@ struct ScriptTarget {
 };
 
 struct ScriptEvent {
-    enum class Kind { down, up, move, tap, key_back, answer_quit, answer_popup, quit } kind = Kind::quit;
+    enum class Kind {
+        down,
+        up,
+        move,
+        tap,
+        key_back,
+        answer_quit,
+        answer_popup,
+        quit,
+        command
+    } kind = Kind::quit;
     double time = 0;
     ScriptTarget target;
     int value = 0;
+    std::vector<std::string> words;  // command: the verb, then its arguments
     int line = 0;
 };
 

@@ -12,7 +12,7 @@ void HeadlessRunner::step(bool draw) {
     runtime_.frame(dt_, state_, draw);
     frames_ = frame;
     const Clock& c = runtime_.scene().clock();
-    next_time_ = c.time + static_cast<double>(c.delta);
+    next_time_ = c.run_time + static_cast<double>(c.run_delta);
 }
 
 }  // namespace engine

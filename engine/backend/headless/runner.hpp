@@ -8,7 +8,7 @@
 
 namespace engine {
 
-// Whether game time `now` (a sum of float frame times) has reached `target` seconds as written by a person:
+// Whether time `now` (a sum of float frame times) has reached `target` seconds as written by a person:
 // float(0.7) * 3 is 2.0999999, and a script's "2.1" means that frame. The slack grows with the time, as the
 // rounding of the sum does, and stays far below any frame time.
 inline bool time_reached(double now, double target) {
@@ -26,7 +26,8 @@ class HeadlessRunner {
     void step(bool draw = false);
 
     uint64_t frames() const { return frames_; }
-    // Game time at the start of the next frame.
+    // Run time at the start of the next frame: game time until a pause holds game time back. Scripts,
+    // --seconds and --at count on it, so that a script can act while a full-screen ad is up.
     double next_time() const { return next_time_; }
     float dt() const { return dt_; }
 

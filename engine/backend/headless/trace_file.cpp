@@ -6,13 +6,13 @@
 namespace engine {
 
 std::unique_ptr<FileTraceSink> FileTraceSink::open(const std::string& target, std::string* error) {
-    if (target == "-") return std::unique_ptr<FileTraceSink>(new FileTraceSink(stdout, false));
+    if (target == "-") return std::unique_ptr<FileTraceSink>(new FileTraceSink(stdout, false, "standard output"));
     std::FILE* f = std::fopen(target.c_str(), "wb");
     if (!f) {
         if (error) *error = target + ": cannot write the trace: " + std::strerror(errno);
         return nullptr;
     }
-    return std::unique_ptr<FileTraceSink>(new FileTraceSink(f, true));
+    return std::unique_ptr<FileTraceSink>(new FileTraceSink(f, true, target));
 }
 
 FileTraceSink::~FileTraceSink() {
@@ -21,6 +21,10 @@ FileTraceSink::~FileTraceSink() {
         std::fclose(file_);
     else
         std::fflush(file_);
+}
+
+void FileTraceSink::note_error() {
+    if (error_.empty()) error_ = name_ + ": cannot write the trace: " + std::strerror(errno ? errno : EIO);
 }
 
 void FileTraceSink::write_line(std::string_view json_line) {
@@ -32,13 +36,15 @@ void FileTraceSink::write_line(std::string_view json_line) {
 
 void FileTraceSink::write_pending() {
     if (pending_.empty()) return;
-    std::fwrite(pending_.data(), 1, pending_.size(), file_);
+    errno = 0;
+    if (std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size()) note_error();
     pending_.clear();
 }
 
 void FileTraceSink::flush() {
     write_pending();
-    std::fflush(file_);
+    errno = 0;
+    if (std::fflush(file_) != 0 || std::ferror(file_)) note_error();
 }
 
 }  // namespace engine

@@ -9,22 +9,31 @@
 namespace engine {
 
 class FileTraceSink : public TraceSink {
-  public:
+public:
     // nullptr and `error` set when the file cannot be opened.
     static std::unique_ptr<FileTraceSink> open(const std::string& target, std::string* error);
     ~FileTraceSink() override;
     void write_line(std::string_view json_line) override;
     void flush() override;
+    // Set once any write has failed (a full disk, /dev/full, a closed pipe): a trace with lines missing must
+    // not pass for a whole one. Empty while all is well.
+    const std::string& error() const { return error_; }
 
   private:
-    FileTraceSink(std::FILE* f, bool owned) : file_(f), owned_(owned) { pending_.reserve(batch); }
+    FileTraceSink(std::FILE* f, bool owned, std::string name)
+        : file_(f), owned_(owned), name_(std::move(name)) {
+        pending_.reserve(batch);
+    }
     void write_pending();
+    void note_error();
     // Lines to a file are gathered and written a batch at a time: a round writes thousands of lines, and a
     // call into the C library for each (with its lock) cost more than making them.
     static constexpr std::size_t batch = 64 * 1024;
     std::FILE* file_;
     bool owned_;
+    std::string name_;
     std::string pending_;
+    std::string error_;
 };
 
 }  // namespace engine

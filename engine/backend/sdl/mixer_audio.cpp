@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -13,7 +16,10 @@
 namespace engine::sdl {
 namespace {
 
-// What AudioClip::backend_data points at; owned by the registry below and freed when the device closes.
+// What AudioClip::backend_data points at. The records live as long as the process, one per clip ever played:
+// the mixer never writes to a clip again, since a clip may be gone (a test's local clip, resources cleared)
+// before the device closes. Closing the device frees the decoded sound and empties the records, so a clip
+// that is played again on a later device decodes it anew.
 struct ClipData {
     Mix_Chunk* chunk = nullptr;
     Mix_Music* music = nullptr;
@@ -25,16 +31,10 @@ std::vector<std::unique_ptr<ClipData>>& clip_data() {
     return all;
 }
 
-std::vector<AudioClip*>& clips_seen() {
-    static std::vector<AudioClip*> all;
-    return all;
-}
-
 ClipData& data_of(AudioClip& clip) {
     if (!clip.backend_data) {
         clip_data().push_back(std::make_unique<ClipData>());
         clip.backend_data = clip_data().back().get();
-        clips_seen().push_back(&clip);
     }
     return *static_cast<ClipData*>(clip.backend_data);
 }
@@ -63,6 +63,22 @@ Mix_Music* music_of(AudioClip& clip) {
     return d.music;
 }
 
+// True when a Linux machine has neither a sound card nor a sound server to reach: SDL's ALSA backend would then
+// print a screenful of library errors before it gives up. An explicit SDL_AUDIODRIVER is always tried.
+bool surely_no_sound() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER") || fs::exists("/dev/snd", ec)) return false;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run)
+        for (const char* socket : {"pulse/native", "pipewire-0"})
+            if (fs::exists(fs::path(run) / socket, ec)) return false;
+    return true;
+#else
+    return false;
+#endif
+}
+
 }  // namespace
 
 int MixerAudio::mixer_volume(float v) {
@@ -72,6 +88,10 @@ int MixerAudio::mixer_volume(float v) {
 
 bool MixerAudio::open() {
     if (open_) return true;
+    if (surely_no_sound()) {
+        Log::info("no audio device, sound is off: no sound card or sound server");
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::info(std::string("no audio device, sound is off: ") + SDL_GetError());
         return false;
@@ -95,11 +115,8 @@ MixerAudio::~MixerAudio() {
     for (auto& d : clip_data()) {
         if (d->chunk) Mix_FreeChunk(d->chunk);
         if (d->music) Mix_FreeMusic(d->music);
+        *d = ClipData{};
     }
-    // Clips outlive the device (Resources owns them); they must not point at freed data.
-    for (AudioClip* c : clips_seen()) c->backend_data = nullptr;
-    clips_seen().clear();
-    clip_data().clear();
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -121,6 +138,17 @@ int MixerAudio::start_chunk(AudioSource& source, AudioClip& clip, int loops, flo
     Mix_Volume(ch, mixer_volume(volume));
     owner_[ch] = Channel{&source, main};
     return ch;
+}
+
+void MixerAudio::set_paused(bool paused) {
+    if (!is_open()) return;
+    if (paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
 }
 
 void MixerAudio::play(AudioSource& source, AudioClip& clip, bool loop, float volume) {

@@ -26,6 +26,7 @@ class MixerAudio : public AudioBackend {
     void set_volume(AudioSource& source, float volume) override;
     void stop(AudioSource& source) override;
     void forget(AudioSource& source) override;
+    void set_paused(bool paused) override;
 
     static int mixer_volume(float v);  // 0..1 -> 0..128, clamped
 

@@ -318,8 +318,9 @@ void Painter::draw_gui(const DrawGui& item, std::size_t index) {
     SDL_FRect r{item.rect.x, item.rect.y, item.rect.w, item.rect.h};
     int size = std::clamp(static_cast<int>(std::min(r.h * 0.45f, 40.0f)), 12, 40);
     switch (item.kind) {
-        case DrawGui::Kind::box: {
-            SDL_SetRenderDrawColor(renderer_, 20, 22, 34, 200);
+        case DrawGui::Kind::box:
+        case DrawGui::Kind::panel: {
+            SDL_SetRenderDrawColor(renderer_, 20, 22, 34, item.kind == DrawGui::Kind::panel ? 255 : 200);
             SDL_RenderFillRectF(renderer_, &r);
             SDL_SetRenderDrawColor(renderer_, 150, 160, 200, 255);
             SDL_RenderDrawRectF(renderer_, &r);

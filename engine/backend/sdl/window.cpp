@@ -101,6 +101,15 @@ bool video_kept_from_probe = false;
 
 bool display_available() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return !invisible_driver(SDL_GetCurrentVideoDriver());
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Nothing to connect to: asking SDL would only make the display libraries print errors (a missing
+    // XDG_RUNTIME_DIR, say). An explicit SDL_VIDEODRIVER is always tried.
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) return false;
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     if (invisible_driver(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -189,7 +198,7 @@ bool WindowSession::frame(float dt) {
     }
 
     InputState state = parts_->pointer.take();
-    const double t = runtime_->scene().clock().time;
+    const double t = runtime_->scene().clock().run_time;  // scripts and limits count on the run clock
     if (extra_) extra_->before_frame(frames_ + 1, t, state);
     for (auto& hook : engine::extensions().per_frame) hook();
     runtime_->frame(dt, state, true);
@@ -210,7 +219,7 @@ bool WindowSession::frame(float dt) {
     const uint64_t frame_limit = options_->frames.value_or(0);
     const double time_limit = options_->seconds.value_or(0);
     if (frame_limit && frames_ >= frame_limit) return false;
-    if (time_limit > 0 && runtime_->scene().clock().time + dt >= time_limit) return false;
+    if (time_limit > 0 && runtime_->scene().clock().run_time + dt >= time_limit) return false;
     return true;
 }
 

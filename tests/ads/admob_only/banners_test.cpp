@@ -38,6 +38,18 @@ TEST_F(BannersTest, TheHighTierLoadsFirstAndIsShownAlone) {
     EXPECT_FLOAT_EQ(m->GetBannerHeight(), 100.0f / 1280.0f * 2.0f);
 }
 
+// A new load of the shown tier (the SDK refreshing it) changes nothing: it is not hidden and shown again.
+TEST_F(BannersTest, AReloadOfTheShownTierLeavesItAsItIs) {
+    Manager* m = start_with({{"latency", 1}, {"refresh", 2}}, fill(), fill());
+    run(1.1);
+    ASSERT_EQ(active(m), 2);
+    run(4.5);  // the shown view reloads twice by itself
+    EXPECT_EQ(active(m), 2);
+    EXPECT_EQ(units("show", "banner"), (std::vector<std::string>{"b2"}));
+    EXPECT_TRUE(units("hide", "banner").empty());
+    EXPECT_TRUE(m->banners()->unit(2)->view()->is_visible());
+}
+
 TEST_F(BannersTest, EachFailureStepsDownAndAHigherTierReplacesTheShownOne) {
     Manager* m = start_with(fail("No Fill"), fill(), fill());
     run(2.1);
@@ -176,7 +188,12 @@ TEST_P(BannerSizeTest, IsTheStandardOneOnlyOnAShortLandscapeScreen) {
 }
 INSTANTIATE_TEST_SUITE_P(Screens, BannerSizeTest,
                          ::testing::Values(SizeCase{1280, 720, 400, true}, SizeCase{1280, 720, 401, false},
-                                           SizeCase{720, 1280, 300, false}));
+                                           SizeCase{720, 1280, 300, false}),
+                         [](const auto& info) {
+                             const SizeCase& c = info.param;
+                             return std::to_string(c.w) + "x" + std::to_string(c.h) + "_probe_" +
+                                    std::to_string(c.probe);
+                         });
 
 TEST_F(BannersTest, WithAdsOffALoadedBannerIsActiveAndMeasuredButNotShown) {
     QSupport::m_isDisableAds = true;

@@ -82,6 +82,18 @@ TEST_F(IntersTest, WhenEveryTierFailsTheTopIsTriedAgainAfter21To34Seconds) {
     }
 }
 
+// A unit that is loading or ready ignores a further load request.
+TEST_F(IntersTest, AReadyOrLoadingUnitIsNotLoadedAgain) {
+    Manager* m = start_with(fill(), fill(), fill());
+    m->inters()->InterViewInit();  // still loading
+    run(1.1);
+    ASSERT_EQ(m->inters()->unit(2)->me_adUnitLoadStatus, AdUnitLoadStatus::ready);
+    m->inters()->InterViewInit();  // ready
+    run(1.1);
+    EXPECT_EQ(units("load", "interstitial"), (std::vector<std::string>{"i2"}));
+    EXPECT_EQ(m->inters()->active(), m->inters()->unit(2));
+}
+
 TEST_F(IntersTest, TheUnitThatLoadedLastIsShownNext) {
     Manager* m = start_with(fail(), fill(), fill());
     run(2.1);
@@ -173,6 +185,9 @@ TEST_F(IntersTest, AClickOnTheAdIsCounted) {
     run(1.1);
     m->InterstitialShow();
     sdk::mobile_ads::Screen::click_fullscreen();
+    EXPECT_EQ(sdk::analytics::Analytics::recorded().size(), 1u) << "the paused game hears it later";
+    sdk::mobile_ads::Screen::close_fullscreen();
+    frame();
     auto events = sdk::analytics::Analytics::recorded();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1].name, "InterClick");

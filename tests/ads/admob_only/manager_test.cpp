@@ -38,7 +38,13 @@ TEST_P(CreationChainTest, MakesWhatTheFlagsAllowAndRequestsEachFirstLoadInsideIn
         EXPECT_EQ(sdk::mobile_ads::MobileAds::app_id(), "app-id");
     }
 }
-INSTANTIATE_TEST_SUITE_P(EveryUseFlagCombination, CreationChainTest, ::testing::Range(0, 8));
+INSTANTIATE_TEST_SUITE_P(EveryUseFlagCombination, CreationChainTest, ::testing::Range(0, 8),
+                         [](const auto& info) {
+                             std::string name;
+                             for (auto [bit, what] : {std::pair{1, "banners"}, {2, "inters"}, {4, "reward"}})
+                                 if (info.param & bit) name += (name.empty() ? "" : "_") + std::string(what);
+                             return name.empty() ? std::string("none") : name;
+                         });
 
 TEST_F(ManagerTest, WithNothingUsedTheOperationsDoNothingAndARewardIsRefusedAtOnce) {
     AdsSetup s;

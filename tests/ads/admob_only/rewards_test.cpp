@@ -47,9 +47,10 @@ TEST_F(RewardsTest, AWatchedVideoAnswersTrueOnceAndTheNextLoadStartsAtTheClose) 
     facade->RewardShow(a.cb(), "coins", "5");
     EXPECT_EQ(shows(), 1u);
     run(4.2);
-    EXPECT_EQ(a.got, (std::vector<std::string>{"yes coins=5"})) << "the reward, before the close";
+    EXPECT_TRUE(a.got.empty()) << "granted, but the paused game hears it when the video is closed";
     run(0.5);
-    EXPECT_EQ(a.got, (std::vector<std::string>{"yes coins=5"})) << "the close does not answer again";
+    EXPECT_EQ(a.got, (std::vector<std::string>{"yes coins=5"}))
+        << "the reward came first; the close adds none";
     EXPECT_EQ(a.status, (std::vector<bool>{false}));
     EXPECT_EQ(loads(), 2u);
     run(1.1);
@@ -79,6 +80,36 @@ TEST_F(RewardsTest, ASecondRequestWithinThePeriodIsAnsweredAtOnceUnlessItIgnores
     EXPECT_EQ(shows(), 2u);
     EXPECT_EQ(QRewards::last_show_time(), stamp) << "an ignoring request leaves the interval as it was";
     (void)m;
+}
+
+// The interval is the reward's own period: 20 s here, where the interstitial's is 7 s.
+TEST_F(RewardsTest, TheIntervalIsTheRewardsOwnPeriod) {
+    sdk::mobile_ads::Simulation::configure({{"units", {{"r", video("complete", 0.1)}}}});
+    AdsSetup s;
+    s.banners = s.inters = false;
+    s.reward_period = 20;
+    s.inter_period = 7;
+    start(s);
+    run(0.2);
+    const double t = now();
+    facade->RewardShow(a.cb(), "first", "1");
+    ASSERT_EQ(shows(), 1u);
+    EXPECT_FLOAT_EQ(QRewards::last_show_time(), static_cast<float>(t) + 20);
+    sdk::mobile_ads::Screen::close_fullscreen();
+    run(7.5);
+    facade->RewardShow(a.cb(), "after the interstitial period", "2");
+    EXPECT_EQ(shows(), 1u);
+}
+
+TEST_F(RewardsTest, AStampOfNowHoldsTheNextRequestBack) {
+    // A period of 0: the stamp is now, and now is not less than now.
+    start_with(video("complete", 0.1), 0);
+    run(0.2);
+    facade->RewardShow(a.cb(), "k", "1");
+    ASSERT_EQ(shows(), 1u);
+    facade->RewardShow(a.cb(), "k", "2");
+    EXPECT_EQ(shows(), 1u) << "the same frame";
+    EXPECT_EQ(a.got.back(), "no k=2");
 }
 
 TEST_F(RewardsTest, ARequestWithNothingLoadedIsAnsweredAtOnceAndLoadsAgain) {
@@ -130,35 +161,34 @@ TEST_F(RewardsTest, ARequestWhileAnInterstitialIsUpIsAnsweredAtOnceAndLeavesTheI
 }
 
 TEST_F(RewardsTest, AReloadDuringTheVideoIsKeptAtTheClose) {
-    // The failed first load leaves a retry waiting; it fires while the video of the second load is up.
+    // The app is paused under the video, so the retry routine waits; a reload still reaches the unit from
+    // outside the game's flow (the retry's own call here), and its answer must survive the close.
     struct Case {
         const char* name;
-        double close_after;  // seconds after the retry fired
+        double close_after;  // seconds after the reload
         AdUnitLoadStatus status;
-        std::size_t loads_at_close;  // no new load at the close: the reload's own answer counts
     };
-    for (auto c : {Case{"reload answered", 1.5, AdUnitLoadStatus::ready, 0},
-                   Case{"reload in flight", 0.2, AdUnitLoadStatus::loading, 0}}) {
+    for (auto c : {Case{"reload answered", 1.5, AdUnitLoadStatus::ready},
+                   Case{"reload in flight", 0.2, AdUnitLoadStatus::loading}}) {
         TearDown();
         SetUp();
         trace.events.clear();
-        Manager* m = start_with({{"answers", {"No Fill", "fill"}}, {"latency", 1}, {"duration", 500}});
-        run(1.1);                                    // failed: a retry in 50 to 79 s
-        facade->RewardShowIgnore(a.cb(), "k", "v");  // nothing loaded: false, and a load that fills
-        run(1.1);
         a.got.clear();
+        Manager* m = start_with({{"latency", 1}, {"duration", 500}});
+        run(1.1);
         facade->RewardShowIgnore(a.cb(), "k", "v");
         ASSERT_TRUE(sdk::mobile_ads::Screen::fullscreen()) << c.name;
-        auto before = loads();
-        while (loads() == before) frame();  // the retry
+        m->rewards()->Load();
         run(c.close_after);
         auto at_close = loads();
         sdk::mobile_ads::Screen::close_fullscreen();
-        EXPECT_EQ(loads() - at_close, c.loads_at_close) << c.name;
+        run(0.05);
+        EXPECT_EQ(loads(), at_close) << c.name << ": no new load throws the reload's answer away";
         EXPECT_EQ(m->rewards()->unit()->me_adUnitLoadStatus, c.status) << c.name;
         EXPECT_EQ(a.got, (std::vector<std::string>{"no k=v"})) << c.name << ": closed before its end";
         run(1.1);
         EXPECT_EQ(m->rewards()->unit()->me_adUnitLoadStatus, AdUnitLoadStatus::ready) << c.name;
+        EXPECT_EQ(loads(), at_close) << c.name;
     }
 }
 

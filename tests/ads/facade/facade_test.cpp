@@ -5,6 +5,7 @@
 #include "engine/app/answers.hpp"
 #include "engine/input/input.hpp"
 #include "tests/ads/ads_test_support.hpp"
+#include "tests/param_name.hpp"
 
 namespace {
 
@@ -113,7 +114,10 @@ INSTANTIATE_TEST_SUITE_P(Answers, QuitAnswerTest,
                          ::testing::Values(QuitCase{-1, "pressed the button \"Esc\"", false},
                                            QuitCase{0, "pressed the button \"Continue\"", false},
                                            QuitCase{1, "pressed the button \"Exit\"", true},
-                                           QuitCase{7, "pressed the button \"Exit\"", true}));
+                                           QuitCase{7, "pressed the button \"Exit\"", true}),
+                         [](const auto& info) {
+                             return "answer_" + test_names::from_text(std::to_string(info.param.answer));
+                         });
 
 // What the game sees of the input in its per-frame step.
 struct InputProbe : engine::Component {

@@ -148,6 +148,15 @@ TEST_F(QPlatformTest, RewardCallbackWaitsInTheRewardNotifierOnly) {
     EXPECT_EQ(kept.calls, 1);
 }
 
+// Sets each identifier field of ad unit data to its own name, without the "m_".
+struct IdentifierFiller {
+    Support::AdUnitData* units;
+    template <class Member>
+    void field(const std::string& name, Member member) {
+        units->*member = name.substr(2);
+    }
+};
+
 TEST_F(QPlatformTest, AdUnitDataGoesOutInTierOrderAndFeedsTheStoreLinks) {
     engine::App::set_identifier("com.qiro.mobgates");
     auto* host = scene.create_object("_QiroManager");
@@ -158,10 +167,18 @@ TEST_F(QPlatformTest, AdUnitDataGoesOutInTierOrderAndFeedsTheStoreLinks) {
     platform().RateApp();
     EXPECT_TRUE(opened.empty());
 
+    // Every identifier its own value, so that each must go out in its own place: low, medium, high.
+    IdentifierFiller filler{units};
+    Support::AdUnitData::RegisterFields(filler);
     platform().SetAdUnitData("admob-app", "fb-app", host);
     EXPECT_EQ(calls,
-              (std::vector<std::string>{"AddNetworkAdmobData admob-app       ",
-                                        "AddNetworkFacebookData fb-app       ", "AddNetworkNuvexAdsData "}));
+              (std::vector<std::string>{
+                  "AddNetworkAdmobData admob-app admobBannerLow admobBannerMedium admobBannerHigh "
+                  "admobInterstitialLow admobInterstitialMedium admobInterstitialHigh admobRewardLow",
+                  "AddNetworkFacebookData fb-app facebookBannerLow facebookBannerMedium facebookBannerHigh "
+                  "facebookInterstitialLow facebookInterstitialMedium facebookInterstitialHigh "
+                  "facebookRewardLow",
+                  "AddNetworkNuvexAdsData nuvexGameId"}));
     platform().RateApp();
     platform().OpenSite("https://qiro.games");
     platform().MoreGames("QiroGames");

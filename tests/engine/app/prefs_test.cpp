@@ -76,7 +76,7 @@ TEST_F(PrefsTest, DamagedFileIsSetAsideAndReplaced) {
         log.lines.clear();
         std::ofstream(dir / "prefs.sqlite", std::ios::binary) << c.content;
         Prefs::open(dir);
-        EXPECT_TRUE(log.contains(LogLevel::warning, "is damaged"));
+        EXPECT_TRUE(log.contains(LogLevel::error, "is damaged"));
         ASSERT_EQ(damaged_files().size(), 1u);
         // The game goes on with a fresh store, and it persists.
         Prefs::set_int("res", 3);
@@ -94,7 +94,7 @@ TEST_F(PrefsTest, ForeignTableLayoutIsSetAside) {
               SQLITE_OK);
     sqlite3_close(db);
     ASSERT_TRUE(Prefs::open(dir));
-    EXPECT_TRUE(log.contains(LogLevel::warning, "unexpected table layout"));
+    EXPECT_TRUE(log.contains(LogLevel::error, "unexpected table layout"));
     EXPECT_EQ(damaged_files().size(), 1u);
     Prefs::set_int("k", 1);
     EXPECT_EQ(Prefs::get_int("k"), 1);
@@ -135,7 +135,7 @@ TEST_F(PrefsTest, AStoreThatRefusesWritesIsSetAside) {
             f.put(3);
         }
         ASSERT_TRUE(Prefs::open(dir));
-        EXPECT_TRUE(log.contains(LogLevel::warning, c.said));
+        EXPECT_TRUE(log.contains(LogLevel::error, c.said));
         EXPECT_EQ(damaged_files().size(), 1u);
         Prefs::set_int("res", 9);
         EXPECT_EQ(Prefs::get_int("res"), 9);
@@ -194,14 +194,14 @@ TEST_F(PrefsTest, AFailedWriteIsReportedAndRaiseSaysSo) {
     std::string error;
     EXPECT_EQ(Prefs::raise_int("res", 16, &error), std::nullopt);
     EXPECT_NE(error.find("disk full"), std::string::npos) << error;
-    EXPECT_TRUE(log.contains(LogLevel::warning, "cannot write 'res'"));
+    EXPECT_TRUE(log.contains(LogLevel::error, "cannot write 'res'"));
     EXPECT_EQ(Prefs::get_int("res"), 5);
 }
 
 TEST_F(PrefsTest, OpenSaysWhenItFallsBackToMemory) {
     std::ofstream(dir / "plain_file") << "x";
     EXPECT_FALSE(Prefs::open(dir / "plain_file" / "sub"));
-    EXPECT_TRUE(log.contains(LogLevel::warning, "keeping preferences in memory"));
+    EXPECT_TRUE(log.contains(LogLevel::error, "keeping preferences in memory"));
     Prefs::set_int("res", 2);  // the run goes on
     EXPECT_EQ(Prefs::get_int("res"), 2);
 }

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <new>
 #include <string>
 
 namespace {
@@ -87,6 +89,30 @@ TEST_F(SdlMixerAudio, UnreadableClipIsSilent) {
     audio.play(a, broken, true, 1.0f);
     EXPECT_EQ(playing(), 0);
     EXPECT_FALSE(Mix_PlayingMusic());
+}
+
+// Clips may go before the device does (a local clip, resources cleared while sound is on), and clips that
+// stay may be played on a later device: closing it touches no clip, and a later device decodes them anew.
+TEST_F(SdlMixerAudio, ClipsGoneBeforeTheDeviceOrPlayedOnALaterOne) {
+    {
+        auto gone = std::make_unique<AudioClip>();
+        gone->path = "gone";
+        gone->file = clip.file;
+        audio.play_one_shot(a, *gone, 1.0f);
+        AudioClip local = *gone;
+        local.backend_data = nullptr;
+        audio.play_one_shot(a, local, 1.0f);
+        EXPECT_EQ(playing(), 2);
+    }
+    audio.play_one_shot(a, clip, 1.0f);
+    {
+        MixerAudio* first = &audio;
+        first->~MixerAudio();  // the device closes with the two clips above gone
+        new (first) MixerAudio();
+    }
+    ASSERT_TRUE(audio.open());
+    audio.play_one_shot(a, clip, 1.0f);
+    EXPECT_EQ(playing(), 1) << "a clip kept across devices is decoded again";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ struct Recorder {
     std::vector<std::string>* calls;
     std::string name;
     void on(int v) { calls->push_back(name + ":" + std::to_string(v)); }
+    void other(int v) { calls->push_back(name + ":other" + std::to_string(v)); }
 };
 
 using List = EventList<int>;
@@ -34,6 +35,7 @@ TEST(EventList, SeparatelyMadeHandlersAreEqualAndUnsubscribe) {
     Recorder a{&calls, "a"}, b{&calls, "b"};
     EXPECT_TRUE(H::bind<&Recorder::on>(&a) == H::bind<&Recorder::on>(&a));
     EXPECT_FALSE(H::bind<&Recorder::on>(&a) == H::bind<&Recorder::on>(&b));
+    EXPECT_FALSE(H::bind<&Recorder::on>(&a) == H::bind<&Recorder::other>(&a)) << "another operation";
 
     List list;
     list.subscribe(H::bind<&Recorder::on>(&a));
@@ -58,6 +60,19 @@ TEST(EventList, TwiceSubscribedIsCalledTwiceAndOneUnsubscribeRemovesTheLater) {
     ASSERT_EQ(h->size(), 3u);
     EXPECT_TRUE((*h)[1] == H::bind<&Recorder::on>(&a));
     EXPECT_TRUE((*h)[2] == H::bind<&Recorder::on>(&b));
+}
+
+TEST(EventList, UnsubscribingWhatIsNotThereLeavesTheListAsItIs) {
+    std::vector<std::string> calls;
+    Recorder a{&calls, "a"}, b{&calls, "b"};
+    List list;
+    list.subscribe(H::bind<&Recorder::on>(&a));
+    auto before = list.handlers();
+    list.unsubscribe(H::bind<&Recorder::on>(&b));
+    list.unsubscribe(H::bind<&Recorder::other>(&a));
+    EXPECT_EQ(list.handlers(), before) << "not even replaced";
+    list.send(4);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:4"}));
 }
 
 // A handler that changes the list while a send is under way changes only later sends.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/app/app.hpp"
 #include "tests/engine/engine_test_support.hpp"
 
 namespace engine {
@@ -24,12 +25,71 @@ TEST(Log, SecretsAreRedactedInSinksAndTrace) {
     for (const auto& line : trace.raw) EXPECT_EQ(line.find("tok-"), std::string::npos) << line;
 }
 
+// Text from outside (an address, a file name, a parser message) cannot forge a line or send raw bytes to a
+// terminal: one call is one printable line in every sink.
+TEST(Log, ControlCharactersAndBadBytesAreEscaped) {
+    struct Case {
+        std::string text, logged;
+    };
+    const Case cases[] = {
+        {"a\nb", "a\\nb"},
+        {"a\r\n[error] forged", "a\\r\\n[error] forged"},
+        {"tab\there", "tab\\there"},
+        {"\x1b[31mred", "\\x1b[31mred"},
+        {"del\x7f", "del\\x7f"},
+        {std::string("nul\0x", 5), "nul\\x00x"},
+        {"bad \xff\xfe utf8", "bad \\xff\\xfe utf8"},
+        {"cut \xc3", "cut \\xc3"},
+        {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
+        {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
+        {"good \xc3\xa9 \xe2\x82\xac \xf0\x9f\x99\x82", "good \xc3\xa9 \xe2\x82\xac \xf0\x9f\x99\x82"},
+    };
+    for (const Case& c : cases) {
+        testing::LogCapture log;
+        testing::TraceCapture trace;
+        Log::set_console(true);
+        ::testing::internal::CaptureStderr();
+        Log::warning(c.text);
+        std::string console = ::testing::internal::GetCapturedStderr();
+        Log::set_console(false);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0].second, c.logged);
+        EXPECT_EQ(console, "[warning] " + c.logged + "\n");
+        auto logged = trace.of_kind("log");
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0]["text"], c.logged);
+    }
+}
+
+TEST(Log, ARefusedAddressWithANewlineIsOneLine) {
+    testing::LogCapture log;
+    EXPECT_FALSE(App::open_url("https://example.com/\n[info] Opened address 'https://evil.example'"));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].second.find('\n'), std::string::npos);
+    EXPECT_NE(log.lines[0].second.find("\\n[info] Opened"), std::string::npos) << log.lines[0].second;
+}
+
 TEST(Log, ConsoleLineFormat) {
     Log::set_console(true);
     ::testing::internal::CaptureStderr();
     Log::info("hello");
     Log::error("bad");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[info] hello\n[error] bad\n");
+}
+
+TEST(Log, ConsoleLevelHidesLowerLinesFromTheConsoleOnly) {
+    testing::LogCapture log;
+    testing::TraceCapture trace;
+    Log::set_console(true);
+    Log::set_console_level(LogLevel::warning);
+    ::testing::internal::CaptureStderr();
+    Log::info("quiet");
+    Log::warning("shown");
+    std::string console = ::testing::internal::GetCapturedStderr();
+    Log::set_console_level(LogLevel::info);
+    EXPECT_EQ(console, "[warning] shown\n");
+    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(trace.of_kind("log").size(), 2u);
 }
 
 }  // namespace

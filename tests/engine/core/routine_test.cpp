@@ -33,10 +33,41 @@ struct Runner : Component {
         co_await next_frame();
         throw std::runtime_error("step failed");
     }
+    // Waits that are due at once still give one step a frame.
+    Routine zero_waits(int n) {
+        for (int i = 0; i < n; ++i) {
+            steps.push_back("z" + std::to_string(i) + "@" + std::to_string(scene().clock().frame));
+            co_await seconds(0);
+        }
+    }
+    Routine stop_then_throw() {
+        co_await next_frame();
+        stop_routine("quitter");
+        throw std::runtime_error("after its own stop");
+    }
+    Routine waits(std::string tag, uint64_t n_frames, float secs) {
+        steps.push_back(tag + "begin@" + std::to_string(scene().clock().frame));
+        if (n_frames) co_await frames(n_frames);
+        if (secs > 0) co_await seconds(secs);
+        steps.push_back(tag + "end@" + std::to_string(scene().clock().frame));
+    }
     Routine starter() {
         co_await next_frame();
         start_routine("child", ticks("c", 3));
         co_await next_frame();
+    }
+};
+
+// Starts a routine from on_frame: the routine's first step runs inside the start, so the routine pass of
+// the same frame must not step it again.
+struct FrameStarter : Component {
+    Runner* runner = nullptr;
+    bool done = false;
+    void on_frame() override {
+        if (done) return;
+        done = true;
+        runner->start_routine("late", runner->ticks("l", 3));
+        runner->start_routine("zero", runner->zero_waits(3));
     }
 };
 
@@ -67,6 +98,36 @@ TEST_F(RoutineTest, SecondsCountGameTime) {
     EXPECT_EQ(r->steps, (std::vector<std::string>{"begin@1", "end@31"}));
 }
 
+// Waits resume in the first frame they are due: frames(n) n frames on, seconds(s) in the first frame whose
+// game time reaches the target, also when the frame times (floats summed in a double) fall just short of it.
+TEST_F(RoutineTest, WaitsWakeInTheFrameTheyAreDue) {
+    struct Case {
+        const char* what;
+        uint64_t n_frames;
+        float secs, dt;
+        int begin, end;  // frames
+    };
+    for (const Case& c : {Case{"frames(1)", 1, 0, 1.0f / 60, 1, 2}, Case{"frames(3)", 3, 0, 1.0f / 60, 1, 4},
+                          Case{"0.1 s steps reach 0.3 s", 0, 0.3f, 0.1f, 1, 4},
+                          Case{"0.1 s at 1/60 s", 0, 0.1f, 1.0f / 60, 1, 7}}) {
+        SCOPED_TRACE(c.what);
+        Scene sc;
+        Runner* w = sc.create_object("W")->add_component<Runner>();
+        sc.update(c.dt);  // frame 1, t = 0
+        w->start_routine("w", w->waits("", c.n_frames, c.secs));
+        for (int f = 2; f <= c.end + 2; ++f) sc.update(c.dt);
+        EXPECT_EQ(w->steps, (std::vector<std::string>{"begin@" + std::to_string(c.begin),
+                                                      "end@" + std::to_string(c.end)}));
+    }
+}
+
+TEST_F(RoutineTest, StartedFromOnFrameStepsOnceInThatFrame) {
+    auto* starter = scene.create_object("Starter")->add_component<FrameStarter>();
+    starter->runner = r;
+    frames(3);
+    EXPECT_EQ(r->steps, (std::vector<std::string>{"l0@1", "z0@1", "l1@2", "z1@2", "l2@3", "z2@3"}));
+}
+
 TEST_F(RoutineTest, StopByNameEndsEveryInstance) {
     r->start_routine("t", r->ticks("a", 5));
     r->start_routine("t", r->ticks("b", 5));
@@ -84,6 +145,15 @@ TEST_F(RoutineTest, RoutineStoppingItselfEndsAtItsNextSuspension) {
     r->start_routine("self", r->self_stop());
     frames(3);
     EXPECT_EQ(r->steps, (std::vector<std::string>{"a", "after stop"}));
+    EXPECT_EQ(scene.routine_count(), 0u);
+}
+
+// Stopped first, it is no longer running: what it throws afterwards is not a fault of a running routine.
+TEST_F(RoutineTest, ARoutineThatStopsItselfAndThenThrowsIsNotAFault) {
+    r->start_routine("quitter", r->stop_then_throw());
+    frames(2);
+    EXPECT_FALSE(log.contains(LogLevel::error, "after its own stop"));
+    EXPECT_FALSE(r->routine_running("quitter"));
     EXPECT_EQ(scene.routine_count(), 0u);
 }
 

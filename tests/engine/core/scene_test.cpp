@@ -163,6 +163,8 @@ TEST_F(SceneTest, FindByNameTagAndPath) {
     EXPECT_EQ(scene.find("Game/Levels/2"), l2);
     EXPECT_EQ(scene.find("Game/Levels/1"), nullptr);
     EXPECT_EQ(scene.find_path("Game/Nope"), nullptr);
+    EXPECT_EQ(scene.find_path("/Game/Levels/2"), l2) << "a path may start at the root with '/'";
+    EXPECT_EQ(scene.find_path("/"), nullptr);
     EXPECT_EQ(l2->path(), "Game/Levels/2");
     EXPECT_EQ(game->find_child("Levels/0"), l0);
 }

@@ -8,12 +8,15 @@
 #include "engine/app/answers.hpp"
 #include "engine/app/app.hpp"
 #include "engine/app/runtime.hpp"
+#include "engine/app/script_commands.hpp"
 #include "engine/backend/headless/runner.hpp"
+#include "engine/core/app_pause.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/scene_io/loader.hpp"
 #include "engine/scene_io/registry.hpp"
+#include "tests/param_name.hpp"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -54,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ScriptErrors,
                                            BadLine{"1 answer quit yes", "bad answer \"yes\""},
                                            BadLine{"1 answer menu 1", "expected \"T answer quit N\""},
                                            BadLine{"1 quit now", "expected \"T quit\""},
-                                           BadLine{"1 tap \"@Main Camera", "double quote is not closed"}));
+                                           BadLine{"1 tap \"@Main Camera", "double quote is not closed"}),
+                         [](const auto& info) { return test_names::from_text(info.param.text); });
 
 TEST(InputScriptParse, EveryFormAndTimeOrder) {
     ScriptParse p = parse_input_script(
@@ -216,6 +220,26 @@ TEST_F(ScriptRun, ObjectTargetsAreProjectedByTheMainCamera) {
     EXPECT_EQ(seen[6].state.pointer_position, (Vec2{deep.x, deep.y}));
     // An inactive object is no target: the pointer stays where it was.
     EXPECT_EQ(seen[9].state.pointer_position, (Vec2{deep.x, deep.y}));
+}
+
+TEST_F(ScriptRun, AddedEventsAreCheckedWhenReadAndFireOnTheRunClockWhilePaused) {
+    std::vector<std::string> ran;
+    ScriptCommands::add("probe", {[](const std::vector<std::string>& a) -> std::string {
+                                      return a.size() == 1 ? "" : "expected \"T probe WORD\"";
+                                  },
+                                  [&ran](const std::vector<std::string>& a) { ran.push_back(a[0]); }});
+    ScriptParse bad = parse_input_script("0 probe\n", "s");
+    EXPECT_EQ(bad.error, "s:1: expected \"T probe WORD\"");
+    EXPECT_NE(parse_input_script("0 jump\n", "s").error.find("probe"), std::string::npos)
+        << "the message lists the added verbs";
+    // The app is paused from the first frame: game time stands still, the script's times do not.
+    AppPause::pause("test");
+    auto seen = run("0.5 probe a\n1.0 probe b\n1.0 tap 1,1\n", 70);
+    AppPause::resume();
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(runtime_->scene().clock().time, 0.0);
+    EXPECT_NEAR(seen[60].t, 1.0, 1e-6);
+    EXPECT_TRUE(seen[60].state.pointer_down) << "the input goes on; the paused game just does not read it";
 }
 
 TEST_F(ScriptRun, KeysAnswersAndQuit) {

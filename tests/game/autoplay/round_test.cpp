@@ -200,7 +200,8 @@ TEST_P(EveryLevel, TheBotPlaysARoundToTheFinishPanel) {
     std::filesystem::remove_all(data);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(0, 6),
+                         [](const auto& info) { return "level_" + std::to_string(info.param); });
 
 TEST(RoundSounds, MissThenTheMenuButton) {
     const auto data = fresh_dir("sounds");

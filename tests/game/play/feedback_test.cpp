@@ -10,6 +10,7 @@
 #include "ads/facade/QiroManager.hpp"
 #include "ads/register_ads.hpp"
 #include "engine/app/resources.hpp"
+#include "engine/core/app_pause.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/scene_io/loader.hpp"
 #include "engine/scene_io/registry.hpp"
@@ -199,7 +200,11 @@ TEST_F(FeedbackTest, TheBarCountsDownToTheLastWaveAndCountsTheMobsSent) {
     engine::InputState back;
     back.escape_down = true;
     h.frame(back);
-    h.frames(40);
+    // Leaving asks for an interstitial; the player closes it (the game is paused while it is up).
+    for (int i = 0; i < 40; ++i) {
+        if (sdk::mobile_ads::Screen::fullscreen()) sdk::mobile_ads::Screen::close_fullscreen();
+        h.frame();
+    }
     EXPECT_FALSE(shown("Game/Hud/bar"));
 }
 
@@ -257,14 +262,18 @@ TEST_F(FeedbackTest, NoHintRunsUnderAFullScreenAd) {
     ASSERT_TRUE(ad.is_loaded());
     ad.show();
     ASSERT_TRUE(Screen::fullscreen());
-    h.frame();
-    EXPECT_FALSE(shown("Game/Finger/finger"));
+    // The game is paused under the ad: the hint stands still (covered by the opaque ad) and moves no more.
+    auto* finger = h.scene.find_path("Game/Finger/finger");
+    const engine::Vec3 at_show = finger->transform().position();
     frames = 0;
     while (Screen::fullscreen() && ++frames < 60 * 12) {
         h.frame();
-        ASSERT_FALSE(shown("Game/Finger/finger")) << "frame " << frames << " under the ad";
+        ASSERT_TRUE(engine::AppPause::paused() || !Screen::fullscreen());
+        ASSERT_EQ(finger->transform().position(), at_show) << "frame " << frames << " under the ad";
     }
     ASSERT_FALSE(Screen::fullscreen());
+    h.frame();
+    EXPECT_FALSE(shown("Game/Finger/finger")) << "the hint under way goes once the game runs again";
     // The next hint waits its whole idle time after the ad.
     frames = 0;
     while (!shown("Game/Finger/finger") && ++frames < 600) h.frame();

@@ -1,4 +1,6 @@
 // The tutorial finger: when a hint starts, where it goes, how long it takes, and stopping it.
+#include <vector>
+
 #include "play_world.hpp"
 
 using namespace play_test;
@@ -48,6 +50,40 @@ TEST(Finger, GlidesFromAWaitingMobToTheLastGateWithItsIcon) {
     EXPECT_FALSE(w.finger->mh_finderObj->active_self());
     EXPECT_FLOAT_EQ(w.finger->mh_finderSpren->color().a, 0);
     EXPECT_FALSE(C_Finger::m_isFinderShow);
+}
+
+// Disappearing: the alpha stays as the appearing left it for 0.21 s, then falls as (1 - (t - 0.21)) x 0.89,
+// from 0.89 to about 0.19, while the finger shrinks; then it is set to 0.
+TEST(Finger, FadesWhileItShrinks) {
+    Layout l;
+    l.starts = {0};
+    l.gates = {{-2, -3, 0}, {1, 0.2f, 0}};
+    l.mobs = 3;
+    World w(l);
+    w.mobsPool->f_Show();
+    w.settle();
+    ASSERT_FALSE(w.shown().empty());
+    for (C_PointEnd* g : w.gates) g->m_idMob = w.shown().front()->m_idMob;
+    w.run_until([&] { return w.finger->mh_finderObj->active_self(); });
+    w.run_until([&] { return engine::distance(finger_pos(w), {1, 0.2f, -1}) <= 0.01f; });
+    std::vector<float> fading, scales;
+    while (w.finger->mh_finderObj->active_self() && scales.size() < 400) {
+        w.step();
+        const float a = w.finger->mh_finderSpren->color().a;
+        if (a > 0 && a < 1) {
+            fading.push_back(a);
+            scales.push_back(w.finger->mh_finderTrans->local_scale().x);
+        }
+    }
+    ASSERT_GE(fading.size(), 40u);
+    EXPECT_NEAR(fading.size(), (1 - 0.21) * 60, 2);
+    EXPECT_LE(fading.front(), 0.89f);
+    EXPECT_GT(fading.front(), 0.89f * (1 - 1.0f / 60) - 1e-4f);
+    EXPECT_NEAR(fading.back(), (1 - (1 - 0.21f)) * 0.89f, 0.02f);
+    for (std::size_t i = 1; i < fading.size(); ++i)
+        EXPECT_NEAR(fading[i - 1] - fading[i], 0.89f / 60, 1e-4f) << "frame " << i;
+    EXPECT_NE(scales.front(), scales.back()) << "the scale follows the hide curve meanwhile";
+    EXPECT_FLOAT_EQ(w.finger->mh_finderSpren->color().a, 0);
 }
 
 TEST(Finger, NoWaitingMobShowsNothingAndTriesAgainLater) {

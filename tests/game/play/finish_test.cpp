@@ -108,12 +108,13 @@ TEST(Finish, ARefusedWriteStillShowsTheRoundAsTheBestAndSaysSo) {
     engine::Prefs::set_int("res", 5);
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite").string().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other,
-                           "CREATE TRIGGER full_i BEFORE INSERT ON prefs BEGIN SELECT RAISE(FAIL, 'disk full'); "
-                           "END; CREATE TRIGGER full_u BEFORE UPDATE ON prefs BEGIN SELECT RAISE(FAIL, 'disk "
-                           "full'); END",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other,
+                     "CREATE TRIGGER full_i BEFORE INSERT ON prefs BEGIN SELECT RAISE(FAIL, 'disk full'); "
+                     "END; CREATE TRIGGER full_u BEFORE UPDATE ON prefs BEGIN SELECT RAISE(FAIL, 'disk "
+                     "full'); END",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(other);
 
     C_Finish::m_countMobsEnd = 16;
@@ -136,7 +137,8 @@ TEST(Finish, DigitsLeaveLeadingZerosEmpty) {
     World w;
     for (const Case& c :
          {Case{7, {7, -1, -1}}, Case{40, {0, 4, -1}}, Case{100, {0, 0, 1}}, Case{105, {5, 0, 1}},
-          Case{0, {-1, -1, -1}}, Case{10, {0, 1, -1}}, Case{999, {9, 9, 9}},
+          Case{0, {-1, -1, -1}}, Case{10, {0, 1, -1}}, Case{999, {9, 9, 9}}, Case{1, {1, -1, -1}},
+          Case{11, {1, 1, -1}}, Case{101, {1, 0, 1}}, Case{123, {3, 2, 1}}, Case{68, {8, 6, -1}},
           // Out of what three digits hold (a damaged store): the nearest end, no crash.
           Case{1234, {9, 9, 9}}, Case{-5, {-1, -1, -1}}}) {
         w.finish->f_SetNumber(w.finish->mm_spRenCur, c.value);
@@ -180,6 +182,19 @@ TEST(Finish, TheFirstCloseWritesTheKeyAndShowsTheResultInBothRows) {
     w.finish->f_FinishHide();
     w.finish->f_FinishShow();
     for (auto& e : trace.events) EXPECT_NE(e["kind"], "prefs");
+}
+
+// The background waits 0.13 s: at 100 frames a second it is still at scale 0 after 12 frames and follows
+// the curve from the 13th on.
+TEST(Finish, TheGrowthBeginsAfterExactly013Seconds) {
+    World w;
+    C_Finish::m_countMobsEnd = 3;
+    w.finish->f_FinishShow();
+    w.steps(12, 0.01f);
+    EXPECT_EQ(w.finish->mh_transFinish_bg->local_scale().x, 0) << "at 0.12 s";
+    w.steps(1, 0.01f);
+    EXPECT_GT(w.finish->mh_transFinish_bg->local_scale().x, 0) << "at 0.13 s";
+    w.finish->f_FinishHide();
 }
 
 TEST(Finish, GrowthWaitsThenFollowsTheCurveAndAHideStopsIt) {

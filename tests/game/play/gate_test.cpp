@@ -18,7 +18,7 @@ TEST(Gate, PulseRisesFromStartSwingsUnclampedAndRestarts) {
     // The first step runs inside the call, and goes straight on to the first rise.
     EXPECT_TRUE(g.mh_spRenOpacity->enabled);
     EXPECT_EQ(g.mh_spRenOpacity->sprite(), C_Mobs::mm_mobsOpacity[1]);
-    EXPECT_NEAR(alpha(g), C_PointEnd::m_alphaStart + dt, 1e-5);
+    EXPECT_NEAR(alpha(g), 0.34f + dt, 1e-5);
     EXPECT_EQ(g.m_isOpacity, 1);
 
     float top = 0, bottom = 2;
@@ -30,13 +30,13 @@ TEST(Gate, PulseRisesFromStartSwingsUnclampedAndRestarts) {
         if (dimmed) bottom = std::min(bottom, alpha(g));
     }
     // Not clamped: the turn comes at the first value of 1 or more, 0.34 + 40 frame times.
-    EXPECT_NEAR(top, C_PointEnd::m_alphaStart + 40 * dt, 1e-4);
-    EXPECT_LT(bottom, C_PointEnd::m_alphaLow);
-    EXPECT_GT(bottom, C_PointEnd::m_alphaLow - dt - 1e-5);
+    EXPECT_NEAR(top, 0.34f + 40 * dt, 1e-4);
+    EXPECT_LT(bottom, 0.55f);
+    EXPECT_GT(bottom, 0.55f - dt - 1e-5);
 
     // Restarting while on: from 0.34 again, brightening, and only one pulse runs.
     g.f_OpacityStart();
-    EXPECT_NEAR(alpha(g), C_PointEnd::m_alphaStart + dt, 1e-5);
+    EXPECT_NEAR(alpha(g), 0.34f + dt, 1e-5);
     EXPECT_EQ(g.m_isOpacity, 1);
     const float a = alpha(g);
     w.step(dt);

@@ -37,12 +37,12 @@ TEST(Mob, WalksInWithItsColliderOffAndWaitsJustBelowItsStartPoint) {
     m->f_ClickDownMob();
     EXPECT_EQ(C_Mob::mc_mobSel, nullptr);
     w.step();
-    EXPECT_NEAR(m->mh_trans->position().y, C_Mob::m_posStartY - C_Mob::m_speedWalkIn / 60, 1e-5);
+    EXPECT_NEAR(m->mh_trans->position().y, 1.08f - 0.89f / 60, 1e-5);
     w.settle();
     EXPECT_EQ(m->m_status, C_Mob::m_stWait);
     EXPECT_TRUE(m->mh_boxCollider->enabled);
     EXPECT_LT(m->mh_trans->position().y, endY);
-    EXPECT_GE(m->mh_trans->position().y, endY - C_Mob::m_speedWalkIn / 60 - 1e-5);
+    EXPECT_GE(m->mh_trans->position().y, endY - 0.89f / 60 - 1e-5);
     EXPECT_EQ(m->mh_spRenIcon->transform().local_scale().x, 1);
     // Waiting keeps the frame it arrived with.
     engine::Sprite* shown = m->mh_spRenIcon->sprite();
@@ -93,27 +93,40 @@ TEST(Mob, PressingASecondMobMovesTheSelectionAndPressingAgainReselects) {
     EXPECT_EQ(trace.sounds(), (std::vector<std::string>{kSelect}));
 }
 
+// 0.55 units/s on the path, 3.77 times that after a press, in each of the four directions; 0.89 units/s for
+// the walk-in of the next wave, which has no bonus.
 TEST(Mob, APressDuringThePathGivesTheBonusForThatPathOnly) {
-    Layout l;
-    l.legs = {{-10, 2}};  // straight down, long enough to measure
-    Waiting s(l);
-    C_Mob* m = s.mob;
-    m->f_ClickDownMob();
-    m->f_ClickUpPoint(*s.w.gate_of(m->m_idMob));
-    float y = m->mh_trans->position().y;
-    s.w.step();
-    EXPECT_NEAR(y - m->mh_trans->position().y, C_Mob::m_speedPath / 60, 1e-5);
-    m->f_ClickDownMob();
-    m->f_ClickDownMob();
-    EXPECT_FLOAT_EQ(m->m_speedBonus, C_Mob::m_bonus);
-    y = m->mh_trans->position().y;
-    s.w.step();
-    EXPECT_NEAR(y - m->mh_trans->position().y, C_Mob::m_speedPath * C_Mob::m_bonus / 60, 1e-5);
-    m->f_Show(0, 0.2f, 0);
-    EXPECT_FLOAT_EQ(m->m_speedBonus, 1);
-    y = m->mh_trans->position().y;
-    s.w.step();
-    EXPECT_NEAR(y - m->mh_trans->position().y, C_Mob::m_speedWalkIn / 60, 1e-5) << "the walk-in has no bonus";
+    struct Case {
+        const char* direction;
+        CE_PathPoint leg;
+        engine::Vec3 axis;
+    };
+    for (const Case& c : {Case{"up", {10, 0}, {0, 1, 0}}, Case{"left", {-10, 1}, {-1, 0, 0}},
+                          Case{"down", {-10, 2}, {0, -1, 0}}, Case{"right", {10, 3}, {1, 0, 0}}}) {
+        SCOPED_TRACE(c.direction);
+        Layout l;
+        l.legs = {c.leg};  // long enough to measure
+        Waiting s(l);
+        C_Mob* m = s.mob;
+        auto moved = [&] {
+            engine::Vec3 before = m->mh_trans->position();
+            s.w.step();
+            engine::Vec3 d = m->mh_trans->position() - before;
+            return d.x * c.axis.x + d.y * c.axis.y;
+        };
+        m->f_ClickDownMob();
+        m->f_ClickUpPoint(*s.w.gate_of(m->m_idMob));
+        EXPECT_NEAR(moved(), 0.55f / 60, 1e-5);
+        m->f_ClickDownMob();
+        m->f_ClickDownMob();
+        EXPECT_FLOAT_EQ(m->m_speedBonus, 3.77f);
+        EXPECT_NEAR(moved(), 0.55f * 3.77f / 60, 1e-5);
+        m->f_Show(0, 0.2f, 0);
+        EXPECT_FLOAT_EQ(m->m_speedBonus, 1);
+        engine::Vec3 before = m->mh_trans->position();
+        s.w.step();
+        EXPECT_NEAR(before.y - m->mh_trans->position().y, 0.89f / 60, 1e-5) << "the walk-in has no bonus";
+    }
 }
 
 TEST(Mob, AnEmptyPathLeavesAndIsCountedInTheFrameOfItsDispatch) {
@@ -132,7 +145,7 @@ TEST(Mob, AnEmptyPathLeavesAndIsCountedInTheFrameOfItsDispatch) {
     EXPECT_EQ(C_Finish::m_countMobsEnd, 1);
     EXPECT_EQ(C_Mobs::m_isPull, pull - 1);
     EXPECT_FLOAT_EQ(m->mh_trans->position().x, 0);
-    EXPECT_FLOAT_EQ(m->mh_trans->position().y, C_Mob::m_posStartY);
+    EXPECT_FLOAT_EQ(m->mh_trans->position().y, 1.08f);
     EXPECT_EQ(trace.sounds(), (std::vector<std::string>{dispatch(own->m_idMob)}));
 }
 
@@ -169,7 +182,7 @@ TEST(Mob, ALaterLegWithoutDirectionIsTestedWithThePresentDirection) {
     EXPECT_EQ(m->m_status, C_Mob::m_stDown);
     const float turnY = m->mh_trans->position().y;
     EXPECT_LT(turnY, -1);
-    EXPECT_GT(turnY, -1 - C_Mob::m_speedPath / 60 - 1e-5) << "the turn does not snap onto the threshold";
+    EXPECT_GT(turnY, -1 - 0.55f / 60 - 1e-5) << "the turn does not snap onto the threshold";
     s.w.run_until([&] { return m->m_indexPosPath == 2; });
     EXPECT_EQ(m->m_status, C_Mob::m_stRight);
     EXPECT_LT(m->mh_trans->position().y, -2);

@@ -106,7 +106,7 @@ class World {
             int id = m_layout.mobs - 1 - k;
             auto* o = scene.create_object(std::to_string(id), pool);
             o->set_tag("m");
-            o->transform().set_local_position({0, C_Mob::m_posStartY, 0});
+            o->transform().set_local_position({0, 1.08f, 0});
             auto* mob = o->add_component<C_Mob>();
             mob->mh_trans = &o->transform();
             mob->mh_boxCollider = o->add_component<engine::BoxCollider>();

@@ -69,7 +69,7 @@ TEST_P(WaveLayout, GatesGetAscendingIdsAndMobsComeFromThem) {
             EXPECT_EQ(m->m_status, C_Mob::m_stWalkIn);
             EXPECT_FALSE(m->mh_boxCollider->enabled);
             EXPECT_FLOAT_EQ(m->mh_trans->position().x, w.loca->mmh_pointStart[i]->position().x);
-            EXPECT_FLOAT_EQ(m->mh_trans->position().y, C_Mob::m_posStartY);
+            EXPECT_FLOAT_EQ(m->mh_trans->position().y, 1.08f);
         }
     }
 }
@@ -110,7 +110,7 @@ TEST(Round, NewWaveRightAfterTheLastMobLeftAndPanelAfterTheRound) {
         w.run_until([&] { return C_Finish::m_countMobsEnd - before == inWave; });
         // The frame in which the last mob left has run: its routine step laid out the next wave already.
         const double at = engine::Time::time_d() - start;
-        if (at < C_Mobs::m_roundTime) {
+        if (at < 34.0f) {
             EXPECT_GT(C_Mobs::m_isPull, 0) << "no new wave at " << at;
             EXPECT_FALSE(w.finish->mh_objFinish->active_self());
         } else {

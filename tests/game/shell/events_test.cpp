@@ -60,71 +60,48 @@ class EventsTest : public ::testing::Test {
     std::size_t base_click = 0, base_ok = 0, base_none = 0;
 };
 
-TEST_F(EventsTest, EveryListStartsWithItsOwnNoOpAndSendsWithoutSubscribers) {
-    for (auto n : {C_Events::E_ButtonClick.size(), C_Events::E_MobSelectOK.size(),
-                   C_Events::E_MobSelectNONE.size(), C_Events::E_MusicStart.size()})
-        EXPECT_GE(n, 1u);
+// What a list does with its handlers (equality, order, duplicates, changes during a send) is the engine's
+// event list, tested with it; here, the hub's own lists and senders.
+TEST_F(EventsTest, EveryListStartsWithItsOwnNoOpThatStaysFirstAndIsNeverRemoved) {
+    auto first = [](const auto& list) { return (*list.handlers())[0]; };
+    const auto click0 = first(C_Events::E_ButtonClick);
+    const auto ok0 = first(C_Events::E_MobSelectOK);
+    const auto none0 = first(C_Events::E_MobSelectNONE);
+    const auto music0 = first(C_Events::E_MusicStart);
+    // A no-op: sending to a list that holds only it reaches nobody and fails nowhere.
+    click0(Button::goQuit);
+    ok0(3);
+    none0();
+    music0();
     C_Events::SendButtonClick(Button::goQuit);
     C_Events::SendMobSelectOK(3);
     C_Events::SendMobSelectNONE();
     C_Events::SendMusicStart();
     EXPECT_TRUE(journal.empty());
-}
-
-TEST_F(EventsTest, HandlersMadeSeparatelyFromTheSameReceiverAndOperationAreEqual) {
-    EXPECT_EQ(click(a), click(a));
-    EXPECT_FALSE(click(a) == click(b));
-    EXPECT_FALSE(click(a) == ClickHandler::bind<&Receiver::OnOther>(&a));
-
+    // No handler of a receiver equals it, so no unsubscribe can take it out, and it stays ahead of them.
+    EXPECT_FALSE(click0 == click(a));
     C_Events::E_ButtonClick.subscribe(click(a));
-    C_Events::E_ButtonClick.unsubscribe(click(a));  // a fresh value, as the mob pool unsubscribes
-    C_Events::SendButtonClick(Button::goMenu);
-    EXPECT_TRUE(journal.empty());
-}
-
-TEST_F(EventsTest, HandlersRunInSubscriptionOrderAndOneUnsubscribeRemovesTheLaterDuplicate) {
-    C_Events::E_ButtonClick.subscribe(click(a));
-    C_Events::E_ButtonClick.subscribe(click(b));
-    C_Events::E_ButtonClick.subscribe(click(a));
+    C_Events::E_MobSelectOK.subscribe(MobHandler::bind<&Receiver::OnMobSelectOK>(&a));
+    EXPECT_TRUE(first(C_Events::E_ButtonClick) == click0);
+    EXPECT_TRUE(first(C_Events::E_MobSelectOK) == ok0);
     C_Events::SendButtonClick(Button::goLev_3);
-    EXPECT_EQ(journal, (std::vector<std::string>{"a:7", "b:7", "a:7"}));
-
-    journal.clear();
-    C_Events::E_ButtonClick.unsubscribe(click(a));
-    C_Events::SendButtonClick(Button::goLev_3);
-    EXPECT_EQ(journal, (std::vector<std::string>{"a:7", "b:7"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:7"}));
+    drain(C_Events::E_ButtonClick, click(a));
+    drain(C_Events::E_MobSelectOK, MobHandler::bind<&Receiver::OnMobSelectOK>(&a));
+    EXPECT_GE(C_Events::E_ButtonClick.size(), 1u);
+    EXPECT_TRUE(first(C_Events::E_ButtonClick) == click0);
+    EXPECT_TRUE(first(C_Events::E_MobSelectOK) == ok0);
+    EXPECT_TRUE(first(C_Events::E_MobSelectNONE) == none0);
+    EXPECT_TRUE(first(C_Events::E_MusicStart) == music0);
 }
 
-TEST_F(EventsTest, UnsubscribingWhatWasNeverSubscribedChangesNothing) {
+TEST_F(EventsTest, SendButtonClickPassesTheButtonToEveryHandlerInOrder) {
     C_Events::E_ButtonClick.subscribe(click(a));
-    auto before = C_Events::E_ButtonClick.handlers();
-    C_Events::E_ButtonClick.unsubscribe(click(b));
-    C_Events::E_ButtonClick.unsubscribe(ClickHandler::bind<&Receiver::OnOther>(&a));
-    EXPECT_EQ(C_Events::E_ButtonClick.handlers(), before);  // not even replaced
-}
-
-// A handler that changes the list while a send is under way changes only later sends.
-struct SelfRemover {
-    std::vector<std::string>* journal;
-    Receiver* newcomer;
-    void OnButtonClick(Button) {
-        journal->push_back("self");
-        C_Events::E_ButtonClick.unsubscribe(ClickHandler::bind<&SelfRemover::OnButtonClick>(this));
-        C_Events::E_ButtonClick.subscribe(click(*newcomer));
-    }
-};
-
-TEST_F(EventsTest, AHandlerThatUnsubscribesItselfDuringASendDoesNotChangeThatSend) {
-    SelfRemover self{&journal, &c};
-    C_Events::E_ButtonClick.subscribe(ClickHandler::bind<&SelfRemover::OnButtonClick>(&self));
-    C_Events::E_ButtonClick.subscribe(click(b));
-
+    C_Events::E_ButtonClick.subscribe(ClickHandler::bind<&Receiver::OnOther>(&b));
+    C_Events::E_ButtonClick.subscribe(click(c));
+    C_Events::SendButtonClick(Button::goLev_3);
     C_Events::SendButtonClick(Button::goBack);
-    EXPECT_EQ(journal, (std::vector<std::string>{"self", "b:1"}));
-
-    journal.clear();
-    C_Events::SendButtonClick(Button::goBack);
-    EXPECT_EQ(journal, (std::vector<std::string>{"b:1", "c:1"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:7", "b:other", "c:7", "a:1", "b:other", "c:1"}));
 }
 
 TEST_F(EventsTest, MobEventsPassTheIdAndReachOnlyTheirOwnList) {

@@ -80,6 +80,31 @@ TEST_F(FaderTest, At60FramesASecondItSwitchesInThe18thFrameAndHidesItself18Frame
     EXPECT_EQ(announced.size(), 1u);
 }
 
+// Frame rates at which n frames of 3.4 / fps add up to an alpha of exactly 1: that is not yet "above 1", so
+// the switch comes one frame later, with the first alpha that exceeds it.
+TEST_F(FaderTest, AnAlphaOfExactlyOneIsNotYetTheSwitch) {
+    struct Case {
+        int fps;
+        uint64_t switch_frame;  // counted from the first covering frame, from 1
+    };
+    for (const Case& c : {Case{17, 6}, Case{51, 16}, Case{119, 36}}) {
+        SCOPED_TRACE(c.fps);
+        announced.clear();
+        const float dt = 1.0f / static_cast<float>(c.fps);
+        C_Fader::f_Start(Scena::game);
+        const uint64_t first = engine::Time::frame() + 1;
+        for (uint64_t n = 1; n < c.switch_frame; ++n) h.frame({}, dt);
+        EXPECT_TRUE(announced.empty()) << "alpha " << C_Fader::m_step;
+        EXPECT_LE(C_Fader::m_step, 1.0f);
+        h.frame({}, dt);
+        ASSERT_EQ(announced.size(), 1u);
+        EXPECT_EQ(announced[0].frame, first + c.switch_frame - 1);
+        EXPECT_GT(announced[0].alpha, 1.0f);
+        for (int n = 0; n < c.fps && cover->active_self(); ++n) h.frame({}, dt);
+        EXPECT_FALSE(cover->active_self());
+    }
+}
+
 TEST_F(FaderTest, AVeryLongFrameSwitchesInTheFirstCoveringFrame) {
     C_Fader::f_Start(Scena::menu);
     h.frame({}, 0.5f);

@@ -152,7 +152,7 @@ class LayoutTest : public ::testing::TestWithParam<Size> {
         for (size_t i = 0; i < loca.mmh_pointStart.size(); ++i) {
             const engine::Vec3 p = loca.mmh_pointStart[i]->position();
             const Box waiting = on_screen(p, mob);
-            const Box walk_in = on_screen({p.x, C_Mob::m_posStartY, p.z}, mob);
+            const Box walk_in = on_screen({p.x, 1.08f, p.z}, mob);
             EXPECT_TRUE(waiting.inside(W, banner)) << where << " start " << i << " " << waiting;
             EXPECT_TRUE(walk_in.inside(W, banner)) << where << " walk-in " << i << " " << walk_in;
         }

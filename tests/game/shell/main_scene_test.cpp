@@ -33,6 +33,7 @@
 #include "game/shell/C_Touch.hpp"
 #include "game/shell/C_View.hpp"
 #include "sdk/java/support_library.hpp"
+#include "sdk/mobile_ads/mobile_ads.hpp"
 #include "tests/game/shell/shell_harness.hpp"
 
 namespace {
@@ -245,7 +246,11 @@ TEST_F(MainSceneTest, APressAtTheSwitchRetargetsOrIsDroppedAndLeavesNoMark) {
         engine::InputState back;
         back.escape_down = true;
         h.frame(back);
-        h.frames(60);
+        // Leaving asks for an interstitial; the player closes it (the game is paused while it is up).
+        for (int i = 0; i < 60; ++i) {
+            if (sdk::mobile_ads::Screen::fullscreen()) sdk::mobile_ads::Screen::close_fullscreen();
+            h.frame();
+        }
         ASSERT_TRUE(h.scene.find_path("Menu")->active_self());
         for (const char* b : {"goLev_1", "goLev_2"})
             EXPECT_EQ(h.scene.find(b)->transform().local_scale(), (engine::Vec3{1, 1, 1})) << b;

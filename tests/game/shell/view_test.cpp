@@ -291,6 +291,7 @@ TEST_P(ViewBadLevelTest, StopsTheLaterStartUpSteps) {
     C_Mobs::mm_mobs.clear();
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, ViewBadLevelTest, ::testing::Values("x", "9"));
+INSTANTIATE_TEST_SUITE_P(Names, ViewBadLevelTest, ::testing::Values("x", "9"),
+                         [](const auto& info) { return std::string("level_named_") + info.param; });
 
 }  // namespace

@@ -1,0 +1,80 @@
+# A full-screen ad pauses the game: an interstitial up from 4 s to 9 s of run time, with taps on mobs and a
+# gate meanwhile, leaves the round exactly where it was. The game's part of the trace, read by game time,
+# is the same as in a run without the ad; nothing of the game happens between the ad's opening and its
+# close; the script's own times go on meanwhile.
+. "$(dirname "$0")/helpers/common.bash"
+
+cat >"$TMP/sim.json" <<'JSON'
+{"units": {"*": {"latency": 1.0, "show_time": 5.0}}}
+JSON
+printf '0.5 tap @goLev_3\n' >"$TMP/plain.txt"
+cat >"$TMP/ad.txt" <<'TXT'
+0.5 tap @goLev_3
+4.0 ads InterstitialShow
+5.0 tap @m:0
+5.5 tap @m:1
+6.0 tap @Game/Levels/3/gate_0
+7.0 down @m:2
+7.5 up @Game/Levels/3/gate_1
+TXT
+run --headless --seed 3 --seconds 12 --ads-sim "$TMP/sim.json" --input "$TMP/plain.txt" --trace "$TMP/plain.jsonl"
+[ "$RC" -eq 0 ] || fail "run without the ad: exit $RC"
+run --headless --seed 3 --seconds 17 --ads-sim "$TMP/sim.json" --input "$TMP/ad.txt" --trace "$TMP/ad.jsonl"
+[ "$RC" -eq 0 ] || fail "run with the ad: exit $RC"
+
+python3 - "$TMP/plain.jsonl" "$TMP/ad.jsonl" <<'PY' || fail "the ad paused the game"
+import json, sys
+plain = [json.loads(l) for l in open(sys.argv[1])]
+ad = [json.loads(l) for l in open(sys.argv[2])]
+game_kinds = {"active", "scale", "sprite", "color", "enabled", "sound", "volume", "prefs"}
+def run_t(e):
+    return e.get("run_t", e["t"])
+
+pauses = [(e["paused"], round(run_t(e), 3)) for e in ad if e["kind"] == "pause"]
+assert pauses == [(True, 4.0), (False, 9.0)], pauses
+opening = next(e for e in ad if e["kind"] == "ad" and e["op"] == "opening" and e["format"] == "interstitial")
+closed = next(e for e in ad if e["kind"] == "ad" and e["op"] == "closed" and e["format"] == "interstitial")
+assert abs(run_t(closed) - 9.0) < 0.02, closed
+# While the ad is up nothing of the game moves, whatever the taps; game time stands still.
+between = [e for e in ad if opening["frame"] <= e["frame"] <= closed["frame"] and e["kind"] in game_kinds]
+assert not between, between[:3]
+assert closed["t"] == opening["t"] and "run_t" in closed, (opening, closed)
+assert any(e["kind"] == "ads" and e["op"] == "InterstitialShow" and e["shown"] for e in ad)
+
+# Read by game time, the game's events are those of the run without the ad: the round is where it was
+# (the mobs walk the same paths at the same game times) and no tap reached it.
+# The idle hint is the one part that reacts to the pause on purpose: it starts its wait again after the ad.
+def game(events, until):
+    return [(round(e["t"], 6), e["kind"], json.dumps({k: v for k, v in e.items() if k not in ("frame", "t", "run_t")}))
+            for e in events if e["kind"] in game_kinds and e["t"] < until
+            and not e.get("object", "").startswith("Game/Finger")]
+a, b = game(ad, 11.9), game(plain, 11.9)
+assert len(b) > 100, len(b)
+first = next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), None)
+assert a == b, (len(a), len(b), first, a[first] if first is not None else None, b[first] if first is not None else None)
+PY
+
+# The script closes an ad early, and a rewarded request while the interstitial is up hears false at once.
+cat >"$TMP/close.txt" <<'TXT'
+0.5 tap @goLev_3
+4.0 ads InterstitialShow
+4.5 ads RewardShow coins 5
+5.0 ad close
+6.0 ads RewardShowIgnore coins 6
+TXT
+run --headless --seed 3 --seconds 13 --ads-sim "$TMP/sim.json" --input "$TMP/close.txt" --trace "$TMP/close.jsonl"
+[ "$RC" -eq 0 ] || fail "ad close: exit $RC"
+python3 - "$TMP/close.jsonl" <<'PY' || fail "ad close and the refused request"
+import json, sys
+ev = [json.loads(l) for l in open(sys.argv[1])]
+def run_t(e):
+    return e.get("run_t", e["t"])
+pauses = [(e["paused"], round(run_t(e), 2)) for e in ev if e["kind"] == "pause"]
+assert pauses[:2] == [(True, 4.0), (False, 5.0)], pauses
+answers = [(round(run_t(e), 2), e["rewarded"], e["value"]) for e in ev if e["kind"] == "ads" and e["op"] == "RewardShow"]
+# Refused at once while the interstitial is up; the ignoring request after it plays the video to its end
+# (5 s) and is rewarded.
+assert answers[0] == (4.5, False, "5"), answers
+assert answers[1][1:] == (True, "6") and len(answers) == 2, answers
+PY
+finish
