@@ -77,18 +77,20 @@ void AdOverlay::on_gui() {
     // The SDK and the system UI go on while the app is paused: they keep the run's clock.
     double now = engine::Time::run_time();
 
-    // Banners, at their position, on an opaque strip.
+    // Banners, at their position, on an opaque strip; under a full-screen ad there is nothing to press.
     float banner_top = H;
-    sdk::mobile_ads::Screen::each_banner([&](const sdk::mobile_ads::ShownBanner& b) {
-        float w = std::min(b.width_px, W), h = b.height_px;
-        bool top = b.position == sdk::mobile_ads::AdPosition::Top ||
-                   b.position == sdk::mobile_ads::AdPosition::TopLeft ||
-                   b.position == sdk::mobile_ads::AdPosition::TopRight;
-        Rect r{(W - w) / 2, top ? 0.0f : H - h, w, h};
-        if (!top) banner_top = std::min(banner_top, r.y);
-        Gui::panel(r);
-        if (Gui::button(r, "Test Ad - banner")) b.view->click();
-    });
+    auto fs = sdk::mobile_ads::Screen::fullscreen();
+    if (!fs)
+        sdk::mobile_ads::Screen::each_banner([&](const sdk::mobile_ads::ShownBanner& b) {
+            float w = std::min(b.width_px, W), h = b.height_px;
+            bool top = b.position == sdk::mobile_ads::AdPosition::Top ||
+                       b.position == sdk::mobile_ads::AdPosition::TopLeft ||
+                       b.position == sdk::mobile_ads::AdPosition::TopRight;
+            Rect r{(W - w) / 2, top ? 0.0f : H - h, w, h};
+            if (!top) banner_top = std::min(banner_top, r.y);
+            Gui::panel(r);
+            if (Gui::button(r, "Test Ad - banner")) b.view->click();
+        });
 
     // Toasts, above the banner.
     if (NativeUi::toasts_shown()) {
@@ -99,7 +101,7 @@ void AdOverlay::on_gui() {
     }
 
     // A full-screen ad covers everything but the dialogs, opaquely: it is another activity.
-    if (auto fs = sdk::mobile_ads::Screen::fullscreen()) {
+    if (fs) {
         Gui::panel({0, 0, W, H});
         bool rewarded = fs->format == sdk::mobile_ads::Format::rewarded;
         bool closable = sdk::mobile_ads::Screen::fullscreen_closable();

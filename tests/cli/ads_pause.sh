@@ -77,4 +77,49 @@ answers = [(round(run_t(e), 2), e["rewarded"], e["value"]) for e in ev if e["kin
 assert answers[0] == (4.5, False, "5"), answers
 assert answers[1][1:] == (True, "6") and len(answers) == 2, answers
 PY
+
+# The other facade operations, each with its answer in the trace, and a bad one stops the run before it starts.
+cat >"$TMP/ops.txt" <<'TXT'
+0.2 ads RewardAddLoadingStatus
+1.5 ads RewardAddLoadingStatus
+2.0 ads BannerShow
+2.0 ads DisableAds
+2.1 ads QSupport.RewardShow k gated
+2.2 ads EnableAds
+2.3 ads RewardShowIgnore k v
+2.4 ad close
+2.5 ads RewardRemoveLoadingStatus
+3.5 ads BannerHide
+4.0 quit
+TXT
+run --headless --seed 3 --seconds 10 --ads-sim "$TMP/sim.json" --input "$TMP/ops.txt" --trace "$TMP/ops.jsonl"
+[ "$RC" -eq 0 ] || fail "facade operations: exit $RC"
+python3 - "$TMP/ops.jsonl" <<'PY' || fail "facade operations and their answers"
+import json, sys
+ev = [json.loads(l) for l in open(sys.argv[1])]
+got = [{k: v for k, v in e.items() if k not in ("frame", "t", "run_t", "kind")} for e in ev if e["kind"] == "ads"]
+height = got[3].get("height", 0)
+assert height > 0, got
+want = [
+    {"op": "RewardAddLoadingStatus", "ready": False},
+    {"op": "loading_status", "ready": True},  # the video loaded at 1 s
+    {"op": "RewardAddLoadingStatus", "ready": True},
+    {"op": "BannerShow", "height": height},
+    {"op": "DisableAds", "disabled": True},  # the gated request after it gets no answer at all
+    {"op": "EnableAds", "disabled": False},
+    {"op": "loading_status", "ready": False},  # the video is gone...
+    {"op": "RewardShow", "rewarded": False, "key": "k", "value": "v"},  # ... closed early by the script
+    {"op": "RewardRemoveLoadingStatus"},
+    {"op": "BannerHide", "height": height},
+]
+assert got == want, got
+assert any(e["kind"] == "quit" for e in ev)
+PY
+printf '1 ads Jump\n' >"$TMP/bad.txt"
+run --headless --seconds 1 --input "$TMP/bad.txt"
+[ "$RC" -eq 2 ] || fail "a bad ads operation: exit $RC"
+grep -q 'bad.txt:1: unknown operation "Jump" after "ads"' "$TMP/err" || fail "a bad ads operation: message"
+printf '1 ad open\n' >"$TMP/bad.txt"
+run --headless --seconds 1 --input "$TMP/bad.txt"
+grep -q 'bad.txt:1: expected "T ad close"' "$TMP/err" || fail "a bad ad event: message"
 finish

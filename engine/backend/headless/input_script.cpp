@@ -251,9 +251,10 @@ void InputScript::before_frame(uint64_t, double t, InputState& state) {
                 Answers::push("popup", e.value);
                 break;
             // Posted, so that it happens inside this frame (after its clock has advanced) as a quit made by
-            // the game would, and is traced with this frame's number and time.
+            // the game would, and is traced with this frame's number and time; on the run clock, so that it
+            // ends a run paused under an ad too.
             case K::quit:
-                MainThread::post([] { App::quit(); });
+                RunClock::post([] { App::quit(); });
                 break;
             // On the run clock: inside this frame, paused or not.
             case K::command:

@@ -136,6 +136,9 @@ TEST_F(ManagerTest, StoreAndSiteAddressesAreOpenedWithoutAShell) {
     EXPECT_EQ(QiroSDKOnlyAdmob::Platforms::RateApp("a.b"), "market://details?id=a.b");
     EXPECT_EQ(QiroSDKOnlyAdmob::Platforms::OpenSite("https://s", "a.b"), "https://s/game/a.b");
     EXPECT_EQ(QiroSDKOnlyAdmob::Platforms::OpenSite("", "a.b"), "/game/a.b");
+    // Reserved characters of the package identifier stay inside their value.
+    EXPECT_EQ(QiroSDKOnlyAdmob::Platforms::RateApp("a&b#c?d"), "market://details?id=a%26b%23c%3Fd");
+    EXPECT_EQ(QiroSDKOnlyAdmob::Platforms::OpenSite("https://s", "a/b+c"), "https://s/game/a%2Fb%2Bc");
 
     AdsSetup s;
     s.site = "https://qiro.example";
@@ -157,7 +160,7 @@ TEST_F(ManagerTest, StoreAndSiteAddressesAreOpenedWithoutAShell) {
     TearDown();
     SetUp();
     s.site = "file:///etc";
-    s.developer = "Qiro Games";
+    s.developer = "Qiro & Sons #1";
     start(s);
     engine::App::set_url_opener([&](const std::string& a) {
         opened.push_back(a);
@@ -166,10 +169,10 @@ TEST_F(ManagerTest, StoreAndSiteAddressesAreOpenedWithoutAShell) {
     opened.clear();
     facade->OpenSite();
     EXPECT_TRUE(opened.empty());
-    // A developer name with a blank still finds the developer's games.
+    // A developer name with a blank, '&' or '#' still finds the developer's games: the query is not cut.
     facade->MoreGames();
-    EXPECT_EQ(opened, std::vector<std::string>{"market://search?q=pub:Qiro%20Games"});
-    EXPECT_EQ(trace.of_kind("url").back()["address"], "market://search?q=pub:Qiro%20Games");
+    EXPECT_EQ(opened, std::vector<std::string>{"market://search?q=pub:Qiro%20%26%20Sons%20%231"});
+    EXPECT_EQ(trace.of_kind("url").back()["address"], "market://search?q=pub:Qiro%20%26%20Sons%20%231");
 }
 
 TEST_F(ManagerTest, StoreLinksBeforeInitDoNothing) {
