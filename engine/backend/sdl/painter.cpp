@@ -15,6 +15,7 @@
 
 #include "engine/app/resources.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/threads.hpp"
 
 namespace engine::sdl {
 
@@ -237,6 +238,10 @@ void Painter::preload(const DrawList& list) {
     // off the time to the first picture. Textures are still made here, on the thread that owns the renderer.
     IMG_Init(IMG_INIT_PNG);
     const std::size_t count = pending_.size();
+    if constexpr (!threads_available) {
+        for (Sprite* s : pending_) upload(*s, decode(s->file, scale_of(*s)));
+        return;
+    }
     std::vector<DecodedImage> decoded(count);
     std::vector<float> scales(count);
     for (std::size_t i = 0; i < count; ++i) scales[i] = scale_of(*pending_[i]);
