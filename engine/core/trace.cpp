@@ -89,7 +89,10 @@ class Line {
     }
     Line& path(const SceneObject& o) {
         s_ += '"';
-        escape(o.cached_path());
+        if (o.cached_path_plain())
+            s_ += o.cached_path();
+        else
+            escape(o.cached_path());
         s_ += '"';
         return *this;
     }
