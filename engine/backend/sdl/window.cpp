@@ -20,6 +20,7 @@
 #include "engine/backend/sdl/painter.hpp"
 #include "engine/backend/sdl/pointer.hpp"
 #include "engine/backend/sdl/renderer_choice.hpp"
+#include "engine/backend/sdl/scripted_pointer.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/trace.hpp"
 
@@ -157,6 +158,7 @@ int run_window(Runtime& runtime, const engine::RunOptions& options, InputSource*
         App::set_url_opener([](const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; });
 
         PointerTracker pointer;
+        ScriptedPointer scripted;
         int out_w = w, out_h = h;
         float scale_x = 1, scale_y = 1;
         auto update_size = [&] {
@@ -200,7 +202,7 @@ int run_window(Runtime& runtime, const engine::RunOptions& options, InputSource*
 
             InputState state = pointer.take();
             const double t = runtime.scene().clock().run_time;  // scripts and limits count on the run clock
-            if (extra) extra->before_frame(frames + 1, t, state);
+            if (extra) state = scripted.frame(state, *extra, frames + 1, t);
             for (auto& hook : engine::extensions().per_frame) hook();
             runtime.frame(dt, state, true);
             ++frames;
