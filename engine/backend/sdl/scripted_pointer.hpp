@@ -1,6 +1,6 @@
-// The pointer of an input script or a bot in a window. Such a source sets only what changes (a down, a move, an
-// up), so its state is carried from frame to frame as a headless run carries it: held from its down to its up,
-// and kept where it was last put. While the source holds the pointer, or in a frame where it presses or
+// The pointer of an input script or a bot in a window. Such a source sets only what changes (a down, a move,
+// an up), so its state is carried from frame to frame as a headless run carries it: held from its down to its
+// up, and kept where it was last put. While the source holds the pointer, or in a frame where it presses or
 // releases, it drives the frame; in every other frame the real mouse or finger does.
 #pragma once
 #include <cstdint>

@@ -163,15 +163,19 @@ TEST_F(QPlatformTest, ARewardRequestWhileAnotherIsOpenIsRefusedAtOnceAndTheFirst
     const Case cases[] = {
         {"answer still to come", {}, watched, false, {"true k1 v1"}, {"false k2 v2"}},
         {"video on screen", {showing}, {rewarded, closed}, false, {"true k1 v1"}, {"false k2 v2"}},
-        {"rewarded, video not yet closed", {showing, rewarded}, {closed}, false, {"true k1 v1"}, {"false k2 v2"}},
+        {"rewarded, not yet closed", {showing, rewarded}, {closed}, false, {"true k1 v1"}, {"false k2 v2"}},
         {"video closed", watched, {}, true, {"true k1 v1"}, {"true k2 v2"}},
         {"closed without a reward", {showing, closed}, {}, true, {"false  "}, {"true k2 v2"}},
         {"nothing to show", {refused}, {}, true, {"false k1 v1"}, {"true k2 v2"}},
     };
     struct Answers {
         std::vector<std::string> got;
-        void On(bool r, std::string k, std::string v) { got.push_back((r ? "true " : "false ") + k + " " + v); }
-        Support::OnRewardedNotifier callback() { return Support::OnRewardedNotifier::bind<&Answers::On>(this); }
+        void On(bool r, std::string k, std::string v) {
+            got.push_back((r ? "true " : "false ") + k + " " + v);
+        }
+        Support::OnRewardedNotifier callback() {
+            return Support::OnRewardedNotifier::bind<&Answers::On>(this);
+        }
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,12 +184,12 @@ TEST_F(QPlatformTest, ARewardRequestWhileAnotherIsOpenIsRefusedAtOnceAndTheFirst
         auto* reward = s.create_object("_QNotifier")->add_component<Main::NotifierReward>();
         ASSERT_EQ(Main::NotifierReward::getInstance(), reward);
         auto report = [&](const std::vector<Event>& events, const std::string& k, const std::string& v) {
-            for (Event e : events) switch (e) {
-                    case showing: reward->OnShowing(N::_ADMOB, P::_LOW); break;
-                    case rewarded: reward->OnRewarded(N::_ADMOB, P::_LOW, true, k, v); break;
-                    case refused: reward->OnRewarded(N::_ERROR, P::_LOW, false, k, v); break;
-                    case closed: reward->OnClosed(N::_ADMOB, P::_LOW); break;
-                }
+            for (Event e : events) {
+                if (e == showing) reward->OnShowing(N::_ADMOB, P::_LOW);
+                if (e == rewarded) reward->OnRewarded(N::_ADMOB, P::_LOW, true, k, v);
+                if (e == refused) reward->OnRewarded(N::_ERROR, P::_LOW, false, k, v);
+                if (e == closed) reward->OnClosed(N::_ADMOB, P::_LOW);
+            }
         };
         calls.clear();
         Answers first, second;

@@ -50,16 +50,20 @@ TEST(ScriptedPointer, AScriptedDragIsHeldFromItsDownToItsUpWhateverTheMouseDoes)
     InputState hover;
     hover.pointer_position = {7, 7};
     const std::vector<InputState> want = {
-        hover,                                  // 0.0: nothing scripted yet: the mouse
-        held_at({100, 900}, true),              // 0.1: the press
-        held_at({100, 900}),                    // 0.2: still held where it went down
-        held_at({300, 600}),                    // 0.3: moved while held
-        held_at({300, 600}),                    // 0.4
-        held_at({500, 300}, false, true),       // 0.5: the release
-        hover,                                  // 0.6: the mouse again
-        held_at({40, 40}, true),                // 0.7: a tap's press ...
-        held_at({40, 40}, false, true),         // 0.8: ... and its release in the next frame
-        [&] { InputState s = hover; s.escape_down = true; return s; }(),  // 0.9: Back
+        hover,                             // 0.0: nothing scripted yet: the mouse
+        held_at({100, 900}, true),         // 0.1: the press
+        held_at({100, 900}),               // 0.2: still held where it went down
+        held_at({300, 600}),               // 0.3: moved while held
+        held_at({300, 600}),               // 0.4
+        held_at({500, 300}, false, true),  // 0.5: the release
+        hover,                             // 0.6: the mouse again
+        held_at({40, 40}, true),           // 0.7: a tap's press ...
+        held_at({40, 40}, false, true),    // 0.8: ... and its release in the next frame
+        [&] {
+            InputState s = hover;
+            s.escape_down = true;
+            return s;
+        }(),  // 0.9: Back
         hover,
     };
     for (uint64_t f = 1; f <= want.size(); ++f)
@@ -84,7 +88,8 @@ TEST(ScriptedPointer, TheWindowSeesWhatAHeadlessRunSeesAndTheMouseWorksBetween) 
     }
 
     // Once the script lets go, a real press and release come through unchanged, edges and all.
-    InputState press = held_at({5, 6}, true), drag = held_at({50, 60}), release = held_at({70, 80}, false, true);
+    InputState press = held_at({5, 6}, true), drag = held_at({50, 60}),
+               release = held_at({70, 80}, false, true);
     uint64_t f = 9;
     for (const InputState& real : {press, drag, release}) {
         expect_same(pointer.frame(real, in_window, f, time_of(f)), real, f);
