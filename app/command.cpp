@@ -585,6 +585,10 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
+void register_game_parts() {
+    register_everything();
+}
+
 int run_command(int argc, char** argv) {
     try {
         return run(argc, argv);

@@ -6,4 +6,7 @@ namespace mobgates {
 // Returns the process exit code: 0 ok, 1 findings (--check-scene), 2 usage or load error.
 int run_command(int argc, char** argv);
 
+// The game's components and hooks in the registry, once; for front ends that run the frames themselves.
+void register_game_parts();
+
 }  // namespace mobgates

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/app/storage.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/trace.hpp"
 
@@ -38,7 +39,14 @@ class Statement {
     Statement(sqlite3* db, const char* sql) {
         if (db) sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    ~Statement() {
+        // A write whose transaction has ended is in the file: say so, for a data folder kept elsewhere.
+        sqlite3* db = stmt_ ? sqlite3_db_handle(stmt_) : nullptr;
+        const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+        const bool wrote = file && *file && !sqlite3_stmt_readonly(stmt_) && sqlite3_get_autocommit(db);
+        sqlite3_finalize(stmt_);
+        if (wrote) Storage::committed();
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     explicit operator bool() const { return stmt_ != nullptr; }

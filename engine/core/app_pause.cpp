@@ -117,10 +117,13 @@ void RunClock::drain(double now) {
         std::lock_guard lock(q.mutex);
         std::size_t keep = 0;
         for (std::size_t i = 0; i < q.items.size(); ++i) {
-            if (q.items[i].due <= now)
+            if (q.items[i].due <= now) {
                 due.push_back(std::move(q.items[i]));
-            else
-                q.items[keep++] = std::move(q.items[i]);
+            } else {
+                // Moving an item onto itself may leave it empty, depending on the C++ library.
+                if (keep != i) q.items[keep] = std::move(q.items[i]);
+                ++keep;
+            }
         }
         q.items.resize(keep);
         q.count.store(keep, std::memory_order_release);

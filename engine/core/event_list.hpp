@@ -2,10 +2,10 @@
 // walks the list it read at its start, whatever its handlers subscribe or unsubscribe meanwhile.
 // Every list starts with a private no-op handler that nothing else can equal, so it is never empty.
 #pragma once
-#include <atomic>
 #include <memory>
 #include <vector>
 
+#include "engine/core/atomic_shared_ptr.hpp"
 #include "engine/core/delegate.hpp"
 
 namespace engine {
@@ -52,7 +52,7 @@ public:
 
 private:
     static void noop(A...) {}
-    std::atomic<std::shared_ptr<const List>> list_;
+    AtomicSharedPtr<const List> list_;
 };
 
 }  // namespace engine

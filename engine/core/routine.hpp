@@ -10,9 +10,10 @@
 // A routine is owned by the component that started it; its scene resumes it once per frame, after the
 // components' per-frame step, when its wait has elapsed.
 #pragma once
-#include <coroutine>
 #include <cstdint>
 #include <exception>
+
+#include "engine/core/coroutine.hpp"
 
 namespace engine {
 
@@ -26,13 +27,13 @@ public:
         double wake_time = 0;     // seconds: resume in the first frame whose game time >= this
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : h_(h) {}

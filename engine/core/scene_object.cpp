@@ -1,5 +1,7 @@
 #include "engine/core/scene_object.hpp"
 
+#include <algorithm>
+
 #include "engine/core/component.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
@@ -33,6 +35,10 @@ const std::string& SceneObject::cached_path() const {
     if (path_version_ != paths_version_) {
         path_cache_ = path();
         path_version_ = paths_version_;
+        path_plain_ = std::none_of(path_cache_.begin(), path_cache_.end(), [](char ch) {
+            auto c = static_cast<unsigned char>(ch);
+            return c < 0x20 || c == '"' || c == '\\';
+        });
     }
     return path_cache_;
 }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/core/float_text.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
@@ -88,7 +89,10 @@ class Line {
     }
     Line& path(const SceneObject& o) {
         s_ += '"';
-        escape(o.cached_path());
+        if (o.cached_path_plain())
+            s_ += o.cached_path();
+        else
+            escape(o.cached_path());
         s_ += '"';
         return *this;
     }
@@ -114,8 +118,8 @@ class Line {
             return *this;
         }
         char buf[32];
-        auto r = std::to_chars(buf, buf + sizeof buf, v);
-        std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
+        char* end = write_shortest(buf, buf + sizeof buf, v);
+        std::string_view text(buf, static_cast<std::size_t>(end - buf));
         s_ += text;
         if (text.find_first_of(".e") == std::string_view::npos) s_ += ".0";
         return *this;
@@ -145,8 +149,8 @@ class Line {
         std::memcpy(&bits, &v, sizeof bits);
         Slot& slot = cache[(bits * 2654435761u) >> 26];
         if (slot.size == 0 || slot.bits != bits) {
-            auto r = std::to_chars(slot.text, slot.text + sizeof slot.text, v);
-            slot.size = static_cast<uint8_t>(r.ptr - slot.text);
+            char* end = write_shortest(slot.text, slot.text + sizeof slot.text, v);
+            slot.size = static_cast<uint8_t>(end - slot.text);
             slot.bits = bits;
         }
         std::string_view text(slot.text, slot.size);

@@ -296,12 +296,16 @@ class Loader final : public LoadContext {
     }
 
     // Phase one: the whole document into the detached tree, references resolved. Throws LoadFailure.
-    void read(const json& doc) {
+    // `spent`: the same document, when it is the loader's own; each root object's JSON is freed as soon as it
+    // is read, while it is still in the cache (freeing a large document at the end cost more than reading
+    // it).
+    void read(const json& doc, json* spent = nullptr) {
         guard([&] {
             if (doc.is_array()) {
                 for (std::size_t i = 0; i < doc.size(); ++i) {
                     PathScope at(*this, i);
                     add_unique(roots_, roots_by_name_, read_object(doc[i], nullptr), nullptr);
+                    if (spent) (*spent)[i] = nullptr;
                 }
             } else {
                 add_unique(roots_, roots_by_name_, read_object(doc, nullptr), nullptr);
@@ -554,7 +558,7 @@ class Loader final : public LoadContext {
     std::vector<std::pair<Node*, std::function<void(SceneObject*)>>> node_setters_;
 };
 
-std::shared_ptr<const json> parse_file(const std::filesystem::path& file) {
+std::shared_ptr<json> parse_file(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in || std::filesystem::is_directory(file))
         throw LoadFailure{{file.string(), "", "cannot open the file"}};
@@ -569,7 +573,7 @@ std::shared_ptr<const json> parse_file(const std::filesystem::path& file) {
         throw LoadFailure{{file.string(), e.json_path,
                            "malformed JSON at line " + std::to_string(e.line) + ", column " +
                                std::to_string(e.column) + ": " + e.reason}};
-    return std::make_shared<const json>(std::move(*doc));
+    return std::make_shared<json>(std::move(*doc));
 }
 
 std::shared_ptr<const json> cached_template(const std::filesystem::path& file) {
@@ -592,12 +596,14 @@ std::shared_ptr<const json> cached_template(const std::filesystem::path& file) {
 LoadResult load(Scene& scene, const std::filesystem::path& file, LoadOptions opt, bool is_template) {
     LoadResult result;
     try {
-        auto doc = is_template ? cached_template(file) : parse_file(file);
+        std::shared_ptr<json> own = is_template ? nullptr : parse_file(file);
+        std::shared_ptr<const json> doc = own ? own : cached_template(file);
         Loader loader(scene, file.string(), is_template);
-        loader.read(*doc);
+        loader.read(*doc, own.get());
         // Read into the loader's own tree by now: the document goes before the objects are made, so a large
         // scene is built in a smaller working set.
         doc.reset();
+        own.reset();
         if (!is_template) scene.clear_unkept();
         result.roots = loader.commit(opt);
     } catch (const LoadFailure& f) {

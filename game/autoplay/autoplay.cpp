@@ -43,6 +43,12 @@ C_Mob* C_Autoplay::f_PickMob() const {
     return nullptr;
 }
 
+bool C_Autoplay::f_NextDrag(engine::Vec2& _from, engine::Vec2& _to) const {
+    C_Mob* mob = f_PickMob();
+    C_PointEnd* gate = mob ? f_GateFor(*mob) : nullptr;
+    return gate && f_ToScreen(mob->mh_trans->position(), _from) && f_ToScreen(gate->transform().position(), _to);
+}
+
 C_Mob* C_Autoplay::f_PickWalking() const {
     for (C_Mob* mob : C_Mobs::mm_mobs)
         if (mob && mob->object().active_self() && mob->m_status >= C_Mob::m_stUp && mob->m_speedBonus == 1)

@@ -37,6 +37,10 @@ class C_Autoplay : public engine::InputSource {
 
     int32_t level() const { return m_level; }
 
+    // Where a person would drag now: from a waiting mob to the gate that takes it, in screen pixels; false
+    // when no mob waits for a gate.
+    bool f_NextDrag(engine::Vec2& _from, engine::Vec2& _to) const;
+
   private:
     enum class Phase { menu, pressLevel, round, done };
 

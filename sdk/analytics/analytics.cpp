@@ -9,6 +9,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "engine/app/storage.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/trace.hpp"
@@ -90,6 +91,7 @@ void append(State& s, const Event& e) {
         left -= static_cast<std::size_t>(n);
     }
     ::fsync(s.fd);
+    engine::Storage::committed();
 }
 
 void log(std::string_view name, std::vector<Parameter> params) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/app_pause.hpp"
+#include "engine/core/threads.hpp"
 
 namespace sdk::mobile_ads {
 
@@ -87,20 +88,28 @@ struct Network {
 
             // The network exchange.
             if (jitter > 0) std::this_thread::sleep_for(std::chrono::microseconds(jitter_rng() % jitter));
-            LoadAnswer a = answer_for(b, job.nth);
-            Done d{job.now + a.latency, [answer = std::move(job.answer), a] { answer(a); }};
+            Done d = exchange(job, b);
 
             lock.lock();
-            done.emplace(job.seq, std::move(d));
-            // Answers reach the frame loop in the order of their requests, whichever worker finished first.
-            for (auto it = done.find(next_post); it != done.end(); it = done.find(next_post)) {
-                engine::RunClock::post_at(it->second.due, std::move(it->second.call));
-                done.erase(it);
-                ++next_post;
-                in_flight.store(next_seq - next_post, std::memory_order_release);
-            }
-            settled_cv.notify_all();
+            hand_on(job.seq, std::move(d));
         }
+    }
+
+    static Done exchange(Job& job, const UnitBehaviour& b) {
+        LoadAnswer a = answer_for(b, job.nth);
+        return Done{job.now + a.latency, [answer = std::move(job.answer), a] { answer(a); }};
+    }
+
+    void hand_on(uint64_t seq, Done d) {  // under the lock
+        done.emplace(seq, std::move(d));
+        // Answers reach the frame loop in the order of their requests, whichever worker finished first.
+        for (auto it = done.find(next_post); it != done.end(); it = done.find(next_post)) {
+            engine::RunClock::post_at(it->second.due, std::move(it->second.call));
+            done.erase(it);
+            ++next_post;
+            in_flight.store(next_seq - next_post, std::memory_order_release);
+        }
+        settled_cv.notify_all();
     }
 
     UnitBehaviour lookup(std::string_view unit) const {  // under the lock
@@ -333,6 +342,14 @@ void Simulation::set_worker_jitter_us(int max_us) {
 
 void Simulation::request(const std::string& unit, double now, std::function<void(const LoadAnswer&)> answer) {
     Network& n = net();
+    if constexpr (!engine::threads_available) {
+        // One thread: the answer is made at once; it still reaches the game after its latency.
+        std::lock_guard lock(n.mutex);
+        uint64_t nth = n.loads[unit]++;
+        Job job{n.next_seq++, unit, nth, now, std::move(answer)};
+        n.hand_on(job.seq, Network::exchange(job, n.lookup(unit)));
+        return;
+    }
     {
         std::lock_guard lock(n.mutex);
         n.ensure_workers();

@@ -39,6 +39,15 @@ RC=$?
 [ "$RC" -eq 0 ] || fail "no display, level 3: exit $RC"
 grep -Eq '^level=3 result=([0-9]+) best=\1 ' "$TMP/out" || fail "no display, level 3: the round ended early"
 [ "$(wc -l <"$TMP/err")" -eq 1 ] || fail "no display: more than the one fallback line on stderr"
+# A normal start says nothing on standard error; --log warning shows the start-up's warning lines, which the
+# trace has either way.
+run --headless --frames 3 --trace "$TMP/start.jsonl"
+[ "$RC" -eq 0 ] && [ ! -s "$TMP/err" ] || fail "a normal start: exit $RC or lines on stderr"
+grep -q '"level":"warning","text":"Create _QiroManager ..."' "$TMP/start.jsonl" || fail "the trace lacks a warning"
+run --headless --frames 3 --log warning
+grep -qx '\[warning\] Create _QiroManager ...' "$TMP/err" || fail "--log warning: the start-up warning is not shown"
+run --headless --frames 3 --log none --scene "$TMP/missing.json"
+[ "$RC" -eq 2 ] && grep -q "missing.json" "$TMP/err" || fail "--log none hides the command's own errors"
 # The window follows the input script too.
 if command -v xvfb-run >/dev/null; then
     SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 timeout 30 xvfb-run -a "$BIN" --data-dir "$TMP/data" \

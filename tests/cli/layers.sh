@@ -12,6 +12,6 @@ done <<'LAYERS'
 engine app game ads sdk
 sdk app game ads
 game app
-ads app
+ads app game
 LAYERS
 finish

@@ -2,7 +2,8 @@
 # holds commands ("$ " lines) each followed by the output it must print (standard output and error together);
 # "…" in an output line stands for any text. A command shown without output must exit 0. A block opened with
 # "```text file=NAME" is written to NAME first. The commands run in a scratch folder that sees the source tree's
-# folders and this build as build/, with no display and a scratch data directory.
+# folders and this build as build/, with no display and a scratch data directory. The contents list at the top
+# must link every section.
 . "$(dirname "$0")/helpers/common.bash"
 work="$TMP/work"
 mkdir -p "$work" "$TMP/home"
@@ -65,6 +66,13 @@ for lang, info, body, at in blocks:
             print(f"FAIL: README.md:{line_no}: $ {command}  (exit {run.returncode})")
             print("  wanted:\n    " + "\n    ".join(want))
             print("  got:\n    " + "\n    ".join(got))
+# The contents list links every section.
+text = "\n".join(lines)
+for title in re.findall(r"^## (.+)$", text, re.M):
+    link = "(#" + re.sub(r"[^\w\- ]", "", title.lower()).replace(" ", "-") + ")"
+    if "[" + title + "]" + link not in text:
+        print(f"FAIL: README.md: the contents do not link the section '{title}'")
+        failures += 1
 if commands == 0:
     print("FAIL: README.md has no tested examples")
     failures += 1

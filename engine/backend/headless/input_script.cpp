@@ -10,6 +10,7 @@
 #include "engine/app/script_commands.hpp"
 #include "engine/backend/headless/runner.hpp"
 #include "engine/core/app_pause.hpp"
+#include "engine/core/float_text.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/main_thread.hpp"
 #include "engine/core/scene.hpp"
@@ -51,8 +52,7 @@ bool split_words(std::string_view line, std::vector<std::string>& words) {
 }
 
 bool parse_double(std::string_view s, double& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    return read_number(s, out);
 }
 
 bool parse_int(std::string_view s, int& out) {

@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/painter.hpp"
 
 #include <SDL_image.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +16,7 @@
 
 #include "engine/app/resources.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/threads.hpp"
 
 namespace engine::sdl {
 
@@ -111,19 +113,60 @@ int scaled_size(int n, float scale) {
     return std::max(1, static_cast<int>(std::lround(n * scale)));
 }
 
+// Decoded pixels live only until their texture is made. Large ones get pages of their own, given back to
+// the system the moment they are freed: kept in the heap, a dozen decoded backdrops (several decoded side by
+// side at start-up) would stay resident for the rest of the run.
+constexpr std::size_t own_pages_from = 256 * 1024;
+char own_pages_mark;  // userdata of the surfaces whose pixels are such pages
+
+SDL_Surface* new_surface(int w, int h, Uint32 format) {
+    const std::size_t pitch = static_cast<std::size_t>(w) * 4;
+    const std::size_t bytes = pitch * static_cast<std::size_t>(h);
+    if (bytes < own_pages_from) return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+    void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pixels == MAP_FAILED) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, static_cast<int>(pitch), format);
+    if (!s) {
+        munmap(pixels, bytes);
+        return nullptr;
+    }
+    s->userdata = &own_pages_mark;
+    return s;
+}
+
+void free_surface(SDL_Surface* s) {
+    if (!s) return;
+    if (s->userdata == &own_pages_mark) munmap(s->pixels, static_cast<std::size_t>(s->pitch) * s->h);
+    SDL_FreeSurface(s);
+}
+
 // `s` resampled to w x h (same format); `s` itself when that fails.
 SDL_Surface* resample(SDL_Surface* s, int w, int h) {
     if (s->w == w && s->h == h) return s;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, s->format->format);
+    SDL_Surface* out = new_surface(w, h, s->format->format);
     if (!out) return s;
     if (SDL_SoftStretchLinear(s, nullptr, out, nullptr) != 0) {
         SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
         if (SDL_BlitScaled(s, nullptr, out, nullptr) != 0) {
-            SDL_FreeSurface(out);
+            free_surface(out);
             return s;
         }
     }
-    SDL_FreeSurface(s);
+    free_surface(s);
+    return out;
+}
+
+// `s` in `format` (32 bits a pixel); nullptr when that fails.
+SDL_Surface* convert(SDL_Surface* s, Uint32 format) {
+    SDL_Surface* out = new_surface(s->w, s->h, format);
+    if (!out) return nullptr;
+    // A copy, not a blend; a colour key becomes transparent pixels, as SDL's own conversion makes it.
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    if (SDL_HasColorKey(s)) SDL_FillRect(out, nullptr, 0);
+    if (SDL_BlitSurface(s, nullptr, out, nullptr) != 0) {
+        free_surface(out);
+        return nullptr;
+    }
     return out;
 }
 
@@ -140,8 +183,7 @@ DecodedImage decode(const std::string& file, float scale) {
     // 32-bit textures: a 24-bit one costs ten times more a frame on the software renderer. Opaque images stay
     // without alpha, which keeps SDL on its fast path when the fader's alpha fades them.
     d.opaque = surface->format->Amask == 0 && !SDL_HasColorKey(surface);
-    if (SDL_Surface* conv = SDL_ConvertSurfaceFormat(
-            surface, d.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888, 0)) {
+    if (SDL_Surface* conv = convert(surface, d.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888)) {
         SDL_FreeSurface(surface);
         surface = conv;
         d.uniform = d.opaque && one_colour(surface, d.rgb);
@@ -210,12 +252,12 @@ TextureEntry* Painter::upload(Sprite& sprite, DecodedImage d) {
     e->h = d.surface->h;
     if (d.uniform) {
         // Drawn as a filled rectangle: no texture, no 5 MB of one colour.
-        SDL_FreeSurface(d.surface);
+        free_surface(d.surface);
         e->painter = id_;
         return e;
     }
     e->texture = SDL_CreateTextureFromSurface(renderer_, d.surface);
-    SDL_FreeSurface(d.surface);
+    free_surface(d.surface);
     if (!e->texture) {
         Log::warning("sprite \"" + sprite.path + "\" could not be uploaded: " + SDL_GetError());
         e->failed = true;
@@ -237,6 +279,10 @@ void Painter::preload(const DrawList& list) {
     // off the time to the first picture. Textures are still made here, on the thread that owns the renderer.
     IMG_Init(IMG_INIT_PNG);
     const std::size_t count = pending_.size();
+    if constexpr (!threads_available) {
+        for (Sprite* s : pending_) upload(*s, decode(s->file, scale_of(*s)));
+        return;
+    }
     std::vector<DecodedImage> decoded(count);
     std::vector<float> scales(count);
     for (std::size_t i = 0; i < count; ++i) scales[i] = scale_of(*pending_[i]);

@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/window.hpp"
 
+#include "engine/backend/sdl/window_session.hpp"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -118,11 +120,20 @@ bool display_available() {
     return true;
 }
 
-int run_window(Runtime& runtime, const engine::RunOptions& options, InputSource* extra) {
-    BenchProbe probe;
+struct WindowSession::Parts {
+    Parts(SDL_Renderer* r, BenchProbe& probe) : render(r, probe) {}
+    WindowRender render;
+    MixerAudio audio;
+    PointerTracker pointer;
+    ScriptedPointer scripted;
+};
+
+std::unique_ptr<WindowSession> WindowSession::open(Runtime& runtime, const RunOptions& options,
+                                                   InputSource* extra, int& exit_code, bool fit) {
+    exit_code = 2;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::error(std::string("no window: ") + SDL_GetError());
-        return 2;
+        return nullptr;
     }
     if (TTF_Init() != 0) Log::warning(std::string("no GUI text: ") + TTF_GetError());
     IMG_Init(IMG_INIT_PNG);
@@ -132,13 +143,13 @@ int run_window(Runtime& runtime, const engine::RunOptions& options, InputSource*
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
 
     int w = options.width, h = options.height;
-    fit_to_display(w, h);
+    if (fit) fit_to_display(w, h);
     SDL_Window* window = SDL_CreateWindow("mobgates", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         Log::error(std::string("no window: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return 2;
+        return nullptr;
     }
     SDL_Renderer* renderer =
         create_renderer(window, parse_renderer_mode(options.renderer).value_or(RendererMode::automatic));
@@ -146,110 +157,123 @@ int run_window(Runtime& runtime, const engine::RunOptions& options, InputSource*
         Log::error(std::string("no renderer: ") + SDL_GetError());
         SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return 2;
+        return nullptr;
+    }
+    exit_code = 0;
+    std::unique_ptr<WindowSession> s(new WindowSession);
+    s->runtime_ = &runtime;
+    s->options_ = &options;
+    s->extra_ = extra;
+    s->window_ = window;
+    s->renderer_ = renderer;
+    s->parts_ = std::make_unique<Parts>(renderer, s->probe_);
+    runtime.set_render_backend(&s->parts_->render);
+    if (s->parts_->audio.open()) runtime.set_audio_backend(&s->parts_->audio);
+    App::set_url_opener([](const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; });
+    s->update_size();
+    s->period_ = refresh_period(window);
+    return s;
+}
+
+void WindowSession::update_size() {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &out_w_, &out_h_);
+    scale_x_ = out_w_ / static_cast<float>(std::max(1, ww));
+    scale_y_ = out_h_ / static_cast<float>(std::max(1, wh));
+    Screen::set_size(out_w_, out_h_);
+}
+
+bool WindowSession::frame(float dt) {
+    if (finished_) return false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) return false;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) update_size();
+        parts_->pointer.handle(e, scale_x_, scale_y_, out_w_, out_h_);
     }
 
-    int exit_code = 0;
-    {
-        WindowRender render(renderer, probe);
-        MixerAudio audio;
-        runtime.set_render_backend(&render);
-        if (audio.open()) runtime.set_audio_backend(&audio);
-        App::set_url_opener([](const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; });
-
-        PointerTracker pointer;
-        ScriptedPointer scripted;
-        int out_w = w, out_h = h;
-        float scale_x = 1, scale_y = 1;
-        auto update_size = [&] {
-            int ww = 1, wh = 1;
-            SDL_GetWindowSize(window, &ww, &wh);
-            SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
-            scale_x = out_w / static_cast<float>(std::max(1, ww));
-            scale_y = out_h / static_cast<float>(std::max(1, wh));
-            Screen::set_size(out_w, out_h);
-        };
-        update_size();
-
-        using clock = std::chrono::steady_clock;
-        const auto period = std::chrono::duration_cast<clock::duration>(
-            std::chrono::duration<double>(refresh_period(window)));
-        auto last = clock::now();
-        auto next_deadline = last + period;
-        float dt = std::chrono::duration<float>(period).count();
-        bool screen_kept_on = false;
-        bool shot_taken = false;
-        uint64_t frames = 0;
-        const uint64_t frame_limit = options.frames.value_or(0);
-        const double time_limit = options.seconds.value_or(0);
-
-        bool running = true;
-        while (running) {
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) {
-                if (e.type == SDL_QUIT) running = false;
-                if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                    update_size();
-                pointer.handle(e, scale_x, scale_y, out_w, out_h);
-            }
-            if (!running) break;
-
-            bool keep_on = Screen::sleep_timeout() == Screen::never_sleep;
-            if (keep_on != screen_kept_on) {
-                keep_on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
-                screen_kept_on = keep_on;
-            }
-
-            InputState state = pointer.take();
-            const double t = runtime.scene().clock().run_time;  // scripts and limits count on the run clock
-            if (extra) state = scripted.frame(state, *extra, frames + 1, t);
-            for (auto& hook : engine::extensions().per_frame) hook();
-            runtime.frame(dt, state, true);
-            ++frames;
-            // --screenshot in a window: the frame just shown, drawn again offscreen by the same painter code.
-            if (!shot_taken && !options.screenshot.empty() && t >= options.screenshot_at) {
-                shot_taken = true;
-                if (!render_png(runtime.draw_list(), out_w, out_h, options.screenshot)) exit_code = 1;
-            }
-
-            // A window run's trace is followed live (tests/cli/window_e2e.sh): hand each frame's lines on.
-            if (Trace::enabled()) {
-                Trace::flush();
-                std::fflush(nullptr);
-            }
-
-            if (App::quit_requested() || render.bench_done()) break;
-            if (frame_limit && frames >= frame_limit) break;
-            if (time_limit > 0 && runtime.scene().clock().run_time + dt >= time_limit) break;
-
-            // Without vsync (software rendering, some drivers) the loop would spin: hold it to the display
-            // rate.
-            auto now = clock::now();
-            if (now < next_deadline) {
-                std::this_thread::sleep_until(next_deadline);
-                next_deadline += period;
-            } else {
-                next_deadline = now + period;
-            }
-            now = clock::now();
-            // Real frame time; a stall (dragging the window, a debugger) counts as one long frame at most.
-            dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.1f);
-            last = now;
-        }
-        if (probe.on()) {
-            if (render.last_list()) dump_sprites(*render.last_list(), "");
-            probe.report("game");
-        }
-        runtime.set_render_backend(nullptr);
-        if (audio.is_open()) runtime.set_audio_backend(nullptr);
-        if (screen_kept_on) SDL_EnableScreenSaver();
+    bool keep_on = Screen::sleep_timeout() == Screen::never_sleep;
+    if (keep_on != screen_kept_on_) {
+        keep_on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+        screen_kept_on_ = keep_on;
     }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
+
+    InputState state = parts_->pointer.take();
+    const double t = runtime_->scene().clock().run_time;  // scripts and limits count on the run clock
+    if (extra_) state = parts_->scripted.frame(state, *extra_, frames_ + 1, t);
+    for (auto& hook : engine::extensions().per_frame) hook();
+    runtime_->frame(dt, state, true);
+    ++frames_;
+    // --screenshot in a window: the frame just shown, drawn again offscreen by the same painter code.
+    if (!shot_taken_ && !options_->screenshot.empty() && t >= options_->screenshot_at) {
+        shot_taken_ = true;
+        if (!render_png(runtime_->draw_list(), out_w_, out_h_, options_->screenshot)) exit_code_ = 1;
+    }
+
+    // A window run's trace is followed live (tests/cli/window_e2e.sh): hand each frame's lines on.
+    if (Trace::enabled()) {
+        Trace::flush();
+        std::fflush(nullptr);
+    }
+
+    if (App::quit_requested() || parts_->render.bench_done()) return false;
+    const uint64_t frame_limit = options_->frames.value_or(0);
+    const double time_limit = options_->seconds.value_or(0);
+    if (frame_limit && frames_ >= frame_limit) return false;
+    if (time_limit > 0 && runtime_->scene().clock().run_time + dt >= time_limit) return false;
+    return true;
+}
+
+int WindowSession::finish() {
+    if (finished_) return exit_code_;
+    finished_ = true;
+    if (probe_.on()) {
+        if (parts_->render.last_list()) dump_sprites(*parts_->render.last_list(), "");
+        probe_.report("game");
+    }
+    runtime_->set_render_backend(nullptr);
+    if (parts_->audio.is_open()) runtime_->set_audio_backend(nullptr);
+    if (screen_kept_on_) SDL_EnableScreenSaver();
+    parts_.reset();
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (video_kept_from_probe) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     video_kept_from_probe = false;
-    return exit_code;
+    return exit_code_;
+}
+
+WindowSession::~WindowSession() {
+    finish();
+}
+
+int run_window(Runtime& runtime, const engine::RunOptions& options, InputSource* extra) {
+    int exit_code = 0;
+    auto session = WindowSession::open(runtime, options, extra, exit_code);
+    if (!session) return exit_code;
+
+    using clock = std::chrono::steady_clock;
+    const auto period =
+        std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(session->period()));
+    auto last = clock::now();
+    auto next_deadline = last + period;
+    float dt = std::chrono::duration<float>(period).count();
+    while (session->frame(dt)) {
+        // Without vsync (software rendering, some drivers) the loop would spin: hold it to the display rate.
+        auto now = clock::now();
+        if (now < next_deadline) {
+            std::this_thread::sleep_until(next_deadline);
+            next_deadline += period;
+        } else {
+            next_deadline = now + period;
+        }
+        now = clock::now();
+        // Real frame time; a stall (dragging the window, a debugger) counts as one long frame at most.
+        dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.1f);
+        last = now;
+    }
+    return session->finish();
 }
 
 }  // namespace engine::sdl

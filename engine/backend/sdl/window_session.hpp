@@ -1,0 +1,53 @@
+// One run in a real window, a frame at a time, for loops that are not ours to write: the native loop in
+// run_window() paces the frames itself, a web page gets its frames from the browser.
+#pragma once
+#include <SDL.h>
+
+#include <memory>
+
+#include "engine/app/run_options.hpp"
+#include "engine/app/runtime.hpp"
+#include "engine/backend/headless/input_source.hpp"
+#include "engine/backend/sdl/bench_probe.hpp"
+
+namespace engine::sdl {
+
+class WindowSession {
+public:
+    // Opens the window, shrunk to fit the display when `fit_to_display` (a page's canvas is already fitted);
+    // on failure returns nullptr with `exit_code` set.
+    static std::unique_ptr<WindowSession> open(Runtime& runtime, const RunOptions& options, InputSource* extra,
+                                               int& exit_code, bool fit_to_display = true);
+    ~WindowSession();
+
+    // Runs one frame `dt` seconds after the last; false once the run is over (quit, window closed, limits).
+    bool frame(float dt);
+    // The display's frame period in seconds.
+    double period() const { return period_; }
+    SDL_Window* window() const { return window_; }
+    // Ends the run; returns the process exit code.
+    int finish();
+
+private:
+    struct Parts;
+    WindowSession() = default;
+    void update_size();
+
+    Runtime* runtime_ = nullptr;
+    const RunOptions* options_ = nullptr;
+    InputSource* extra_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<Parts> parts_;
+    BenchProbe probe_;
+    double period_ = 1.0 / 60.0;
+    int out_w_ = 1, out_h_ = 1;
+    float scale_x_ = 1, scale_y_ = 1;
+    bool screen_kept_on_ = false;
+    bool shot_taken_ = false;
+    bool finished_ = false;
+    uint64_t frames_ = 0;
+    int exit_code_ = 0;
+};
+
+}  // namespace engine::sdl
