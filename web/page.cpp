@@ -1,7 +1,7 @@
 // The game in a web page: the same set-up as the command's window run, with the frames handed out by the
 // browser (one callback a display frame) instead of a loop of our own, and the data folder kept in the
-// browser's storage. index.html passes the arguments (--size, and from the page address --seed, --level,
-// --autoplay, --trace -) and mounts the storage before this starts.
+// browser's storage. index.html passes the arguments (--size, --renderer, and from the page address --seed,
+// --level, --autoplay, --trace -) and mounts the storage before this starts.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -113,6 +113,9 @@ bool parse(int argc, char** argv, engine::RunOptions& o) {
             int l = 0;
             if (!number(l) || l > 5) return false;
             o.level = l;
+        } else if (a == "--renderer" && v) {
+            o.renderer = v;
+            ++i;
         } else if (a == "--size" && v && std::sscanf(v, "%dx%d", &o.width, &o.height) == 2 && o.width > 0 &&
                    o.height > 0) {
             ++i;
@@ -174,6 +177,8 @@ int main(int argc, char** argv) {
         notify_page("bad-arguments", 2);
         return 2;
     }
+    // The page chooses (it can ask the browser what WebGL runs on); a page has no device nodes to look at.
+    if (o.renderer == "auto") o.renderer = "software";
     o.assets_dir = "/assets";
     o.scene = o.assets_dir / "scenes" / "main.json";
     o.data_dir = "/data";  // the browser's storage, mounted by the page

@@ -138,6 +138,7 @@ try {
   const analytics = await page.eval(`FS.readFile("/data/analytics.jsonl", { encoding: "utf8" }).split("\\n").length`);
   if (!(analytics > 5)) fail("the analytics log was not kept across the reload");
   figures.best_kept = kept;
+  figures.renderer = (page.console.find((l) => l.startsWith("[info] renderer:")) || "").slice(7);
   console.log(JSON.stringify(figures));
 } finally {
   await chrome.close();
