@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/backend/headless/input_script.hpp"
+#include "engine/core/main_thread.hpp"
 #include "engine/core/scene.hpp"
 #include "fuzz/fuzz_support.hpp"
 
@@ -25,6 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     engine::InputScript script(p.events, scene, "fuzz.txt");
     engine::InputState state;
     uint64_t frame = 1;
-    for (double t : {0.0, 0.5, 1.0, 60.0, 1e6, 1e300}) script.before_frame(frame++, t, state);
+    for (double t : {0.0, 0.5, 1.0, 60.0, 1e6, 1e300}) {
+        script.before_frame(frame++, t, state);
+        // What the frame would run: the errors the script reported for it.
+        engine::MainThread::drain(t);
+    }
+    engine::MainThread::clear();
     return 0;
 }

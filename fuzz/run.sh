@@ -50,10 +50,10 @@ for t in "${targets[@]}"; do
   # shellcheck disable=SC2206
   extra+=(${MOBGATES_FUZZ_FLAGS:-})
   echo "fuzz: $t for ${seconds}s (corpus $corpus)"
-  # shellcheck disable=SC2046
+  dirs=()
+  for d in "$here/fuzz/seeds/$t" "$here/fuzz/regressions/$t" $(seeds "$t"); do [ -d "$d" ] && dirs+=("$d"); done
   if ! "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$build/crashes/$t-" "${extra[@]}" "$corpus" "$here/fuzz/seeds/$t" \
-      "$here/fuzz/regressions/$t" $(seeds "$t") 2>"$build/fuzz-$t.log"; then
+      -artifact_prefix="$build/crashes/$t-" "${extra[@]}" "$corpus" "${dirs[@]}" 2>"$build/fuzz-$t.log"; then
     status=1
     echo "fuzz: $t FAILED; the input is in $build/crashes/ (see $build/fuzz-$t.log)" >&2
     tail -n 40 "$build/fuzz-$t.log" >&2

@@ -152,7 +152,8 @@ ScriptParse parse_input_script(std::string_view text, std::string_view file_name
         e.line = line_no;
         if (std::string err = closed ? parse_line(words, e) : "a double quote is not closed"; !err.empty()) {
             out.events.clear();
-            out.error = std::string(file_name) + ":" + std::to_string(line_no) + ": " + err;
+            // The line's words come back in the message: printable, so a stray byte cannot reach a terminal.
+            out.error = printable(std::string(file_name) + ":" + std::to_string(line_no) + ": " + err);
             return out;
         }
         out.events.push_back(std::move(e));

@@ -57,7 +57,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ScriptErrors,
                                            BadLine{"1 answer quit yes", "bad answer \"yes\""},
                                            BadLine{"1 answer menu 1", "expected \"T answer quit N\""},
                                            BadLine{"1 quit now", "expected \"T quit\""},
-                                           BadLine{"1 tap \"@Main Camera", "double quote is not closed"}),
+                                           BadLine{"1 tap \"@Main Camera", "double quote is not closed"},
+                                           // Raw bytes of the line come back printable.
+                                           BadLine{"1 tap \x1b[2J\xff", "bad target \"\\x1b[2J\\xff\""}),
                          [](const auto& info) { return test_names::from_text(info.param.text); });
 
 TEST(InputScriptParse, EveryFormAndTimeOrder) {
