@@ -338,7 +338,7 @@ std::string unexpected_message(const CLI::App& app, const std::vector<std::strin
                (hint.empty() ? "" : "; did you mean " + hint + "?");
     }
     // Habits from the source folder's ./dev script.
-    for (const char* verb : {"play", "test", "build", "bench", "package"})
+    for (const char* verb : {"play", "test", "build", "bench", "package", "fuzz", "web"})
         if (first == verb)
             return "'" + first +
                    "' is a ./dev command, not an argument of mobgates: in the source folder run " + "./dev " +

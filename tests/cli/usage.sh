@@ -76,6 +76,8 @@ done <<'CASES'
 --zzzzzz|!did you mean
 play|'play' is a ./dev command
 package|'package' is a ./dev command
+web|'web' is a ./dev command
+help|did you mean --help?
 headless|unexpected argument 'headless'; mobgates takes flags only (did you mean --headless?)
 foo|unexpected argument 'foo'
 foo|!did you mean

@@ -11,10 +11,16 @@ NotifierReward::~NotifierReward() {
     if (mc_this == this) mc_this = nullptr;
 }
 
+void NotifierReward::OnShowing(Enums::EAdNetworkType n, Enums::EAdUnitPrice p) {
+    LoggingNotifier::OnShowing(n, p);
+    m_isVideoOnScreen = true;
+}
+
 // A video closed without a reward still answers its requester, with false; one closed after its reward
 // finds nothing pending, so the result is delivered exactly once.
 void NotifierReward::OnClosed(Enums::EAdNetworkType n, Enums::EAdUnitPrice p) {
     LoggingNotifier::OnClosed(n, p);
+    m_isVideoOnScreen = false;
     Deliver(false, {}, {});
 }
 

@@ -57,7 +57,12 @@ class NotifierReward : public LoggingNotifier {
     void SetOnRewarded(Support::OnRewardedNotifier _onRewardedNotifier) {
         mDel_onRewardedNotifier = _onRewardedNotifier;
     }
+    // A request is open from its show until the video it showed is closed, or until the answer of a show
+    // that put nothing on screen. Its answer may come before the close (a reward), and the close of its video
+    // must not be taken for the answer of a later request.
+    bool IsRequestOpen() const { return static_cast<bool>(mDel_onRewardedNotifier) || m_isVideoOnScreen; }
 
+    void OnShowing(Enums::EAdNetworkType, Enums::EAdUnitPrice) override;
     void OnClosed(Enums::EAdNetworkType, Enums::EAdUnitPrice) override;
     void OnRewarded(Enums::EAdNetworkType, Enums::EAdUnitPrice, bool _isRewardedComplite, std::string _key,
                     std::string _value) override;
@@ -69,6 +74,7 @@ class NotifierReward : public LoggingNotifier {
 
     static inline NotifierReward* mc_this = nullptr;
     Support::OnRewardedNotifier mDel_onRewardedNotifier;
+    bool m_isVideoOnScreen = false;  // from the SDK's showing event to its closed event
 };
 
 }  // namespace QiroPlugin::Main

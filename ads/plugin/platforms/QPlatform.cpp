@@ -99,7 +99,15 @@ void QPlatform::RewardShow(bool _isShowIgnore, Support::OnRewardedNotifier _onRe
                            std::string _key, std::string _value) {
     if (!mi_platformClient) return;
     // Without a reward notifier the result can never come back; the request still goes out.
-    if (auto* reward = Main::NotifierReward::getInstance()) reward->SetOnRewarded(_onRewardedNotifier);
+    if (auto* reward = Main::NotifierReward::getInstance()) {
+        // Every requester hears once: one that comes while an earlier request is still open is refused now,
+        // and the earlier one keeps its answer.
+        if (reward->IsRequestOpen()) {
+            if (_onRewardedNotifier) _onRewardedNotifier(false, std::move(_key), std::move(_value));
+            return;
+        }
+        reward->SetOnRewarded(_onRewardedNotifier);
+    }
     mi_platformClient->RewardShow(_isShowIgnore, std::move(_key), std::move(_value));
 }
 

@@ -22,6 +22,7 @@
 #include "engine/backend/sdl/painter.hpp"
 #include "engine/backend/sdl/pointer.hpp"
 #include "engine/backend/sdl/renderer_choice.hpp"
+#include "engine/backend/sdl/scripted_pointer.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/trace.hpp"
 
@@ -124,6 +125,7 @@ struct WindowSession::Parts {
     WindowRender render;
     MixerAudio audio;
     PointerTracker pointer;
+    ScriptedPointer scripted;
 };
 
 std::unique_ptr<WindowSession> WindowSession::open(Runtime& runtime, const RunOptions& options,
@@ -199,7 +201,7 @@ bool WindowSession::frame(float dt) {
 
     InputState state = parts_->pointer.take();
     const double t = runtime_->scene().clock().run_time;  // scripts and limits count on the run clock
-    if (extra_) extra_->before_frame(frames_ + 1, t, state);
+    if (extra_) state = parts_->scripted.frame(state, *extra_, frames_ + 1, t);
     for (auto& hook : engine::extensions().per_frame) hook();
     runtime_->frame(dt, state, true);
     ++frames_;

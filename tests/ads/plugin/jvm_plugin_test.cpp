@@ -126,8 +126,8 @@ TEST(JvmPlugin, ThePluginsRequestsGetTheSameAnswersOverTheModelAndOverTheJvm) {
     for (std::size_t i = 0; i < std::min(model.lines.size(), jvm.lines.size()); ++i)
         ASSERT_EQ(jvm.lines[i], model.lines[i]) << "line " << i;
     EXPECT_EQ(jvm.lines.size(), model.lines.size());
-    // The second video request, made while the first plays, takes the one pending answer.
-    EXPECT_EQ(model.results, (std::vector<std::string>{"banner height 0.078125", "no reward k2",
+    // The second video request, made while the first plays, is refused at once; the first keeps its reward.
+    EXPECT_EQ(model.results, (std::vector<std::string>{"banner height 0.078125", "no reward k2", "reward k1",
                                                        "popup mine 0", "Beenden"}));
 }
 

@@ -148,6 +148,66 @@ TEST_F(QPlatformTest, RewardCallbackWaitsInTheRewardNotifierOnly) {
     EXPECT_EQ(kept.calls, 1);
 }
 
+TEST_F(QPlatformTest, ARewardRequestWhileAnotherIsOpenIsRefusedAtOnceAndTheFirstKeepsItsAnswer) {
+    using N = Support::Enums::EAdNetworkType;
+    using P = Support::Enums::EAdUnitPrice;
+    enum Event { showing, rewarded, refused, closed };
+    struct Case {
+        const char* name;
+        // What the SDK reports for the first request before the second is made, and after.
+        std::vector<Event> before, after;
+        bool second_goes_out;
+        std::vector<std::string> first, second;  // each requester's answers in the end
+    };
+    const std::vector<Event> watched = {showing, rewarded, closed};
+    const Case cases[] = {
+        {"answer still to come", {}, watched, false, {"true k1 v1"}, {"false k2 v2"}},
+        {"video on screen", {showing}, {rewarded, closed}, false, {"true k1 v1"}, {"false k2 v2"}},
+        {"rewarded, not yet closed", {showing, rewarded}, {closed}, false, {"true k1 v1"}, {"false k2 v2"}},
+        {"video closed", watched, {}, true, {"true k1 v1"}, {"true k2 v2"}},
+        {"closed without a reward", {showing, closed}, {}, true, {"false  "}, {"true k2 v2"}},
+        {"nothing to show", {refused}, {}, true, {"false k1 v1"}, {"true k2 v2"}},
+    };
+    struct Answers {
+        std::vector<std::string> got;
+        void On(bool r, std::string k, std::string v) {
+            got.push_back((r ? "true " : "false ") + k + " " + v);
+        }
+        Support::OnRewardedNotifier callback() {
+            return Support::OnRewardedNotifier::bind<&Answers::On>(this);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Scene s;
+        s.make_current();
+        auto* reward = s.create_object("_QNotifier")->add_component<Main::NotifierReward>();
+        ASSERT_EQ(Main::NotifierReward::getInstance(), reward);
+        auto report = [&](const std::vector<Event>& events, const std::string& k, const std::string& v) {
+            for (Event e : events) {
+                if (e == showing) reward->OnShowing(N::_ADMOB, P::_LOW);
+                if (e == rewarded) reward->OnRewarded(N::_ADMOB, P::_LOW, true, k, v);
+                if (e == refused) reward->OnRewarded(N::_ERROR, P::_LOW, false, k, v);
+                if (e == closed) reward->OnClosed(N::_ADMOB, P::_LOW);
+            }
+        };
+        calls.clear();
+        Answers first, second;
+        platform().RewardShow(false, first.callback(), "k1", "v1");
+        report(c.before, "k1", "v1");
+        platform().RewardShow(false, second.callback(), "k2", "v2");
+        EXPECT_EQ(calls.size(), c.second_goes_out ? 2u : 1u);
+        if (!c.second_goes_out) {
+            EXPECT_EQ(second.got, c.second) << "answered in the call itself";
+        }
+        report(c.after, "k1", "v1");
+        if (c.second_goes_out) report(watched, "k2", "v2");
+        EXPECT_EQ(first.got, c.first);
+        EXPECT_EQ(second.got, c.second);
+        EXPECT_FALSE(reward->IsRequestOpen());
+    }
+}
+
 // Sets each identifier field of ad unit data to its own name, without the "m_".
 struct IdentifierFiller {
     Support::AdUnitData* units;
