@@ -2,6 +2,7 @@
 // browser (one callback a display frame) instead of a loop of our own, and the data folder kept in the
 // browser's storage. index.html passes the arguments (--size, --renderer, and from the page address --seed,
 // --level, --autoplay, --trace -) and mounts the storage before this starts.
+#include <SDL_mixer.h>
 #include <emscripten.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <type_traits>
 
 #include "app/command.hpp"
+#include "engine/app/answers.hpp"
 #include "engine/app/app.hpp"
 #include "engine/app/extensions.hpp"
 #include "engine/app/prefs.hpp"
@@ -59,7 +61,9 @@ void end_game(Page& p, int code) {
     if (p.ended) return;
     p.ended = true;
     emscripten_cancel_main_loop();
-    if (p.session) code = std::max(code, p.session->finish());
+    // The window stays open, so the last frame stays on the page under its message; only the sound stops.
+    Mix_Pause(-1);
+    Mix_PauseMusic();
     for (auto& hook : engine::extensions().after_run) hook();
     if (p.trace) p.trace->flush();
     save_storage();
@@ -162,6 +166,11 @@ EMSCRIPTEN_KEEPALIVE const char* mobgates_next_drag() {
 
 EMSCRIPTEN_KEEPALIVE int mobgates_pref_int(const char* key, int fallback) {
     return engine::Prefs::get_int(key, fallback);
+}
+
+// The next native dialog of `kind` ("quit", "popup") answers `value`, as the input script's "answer".
+EMSCRIPTEN_KEEPALIVE void mobgates_answer(const char* kind, int value) {
+    engine::Answers::push(kind, value);
 }
 
 EMSCRIPTEN_KEEPALIVE double mobgates_frames() {

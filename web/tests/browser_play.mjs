@@ -138,6 +138,26 @@ try {
   const analytics = await page.eval(`FS.readFile("/data/analytics.jsonl", { encoding: "utf8" }).split("\\n").length`);
   if (!(analytics > 5)) fail("the analytics log was not kept across the reload");
   figures.best_kept = kept;
+
+  // Quit from the menu: a page cannot close itself, so it says the game has ended; what it keeps is intact.
+  await page.waitFor(`Module.ccall("mobgates_where", "string", ["string"], ["goQuit"]) !== ""`, 30, "the quit button");
+  await sleep(1000);
+  await page.eval(`Module.ccall("mobgates_answer", null, ["string", "number"], ["quit", 1])`);
+  const [qx, qy] = await toWindow(page, ...(await where(page, "goQuit")).split(",").map(Number));
+  await page.mouse("mouseMoved", qx, qy);
+  await sleep(80);
+  await page.mouse("mousePressed", qx, qy);
+  await sleep(80);
+  await page.mouse("mouseReleased", qx, qy);
+  const ended = await page.waitFor("window.mobgatesEnded", 30, "the game to end after Exit");
+  if (ended !== "quit") fail("the game ended with " + ended + ", not by the quit dialog");
+  const message = await page.eval(`document.getElementById("message").classList.contains("shown") &&
+                                   document.getElementById("message").textContent`);
+  if (!message || !/ended/.test(message)) fail("the page shows no message after Exit: " + message);
+  await page.waitFor("!window.mobgatesStorage.pending", 30, "the browser's storage after Exit");
+  const afterExit = await page.eval(`Module.ccall("mobgates_pref_int", "number", ["string", "number"], ["res", -1])`);
+  if (afterExit !== kept) fail(`after Exit the best result is ${afterExit}, not ${kept}`);
+  writeFileSync(join(out, "web_quit.png"), await page.screenshot());
   figures.renderer = (page.console.find((l) => l.startsWith("[info] renderer:")) || "").slice(7);
   console.log(JSON.stringify(figures));
 } finally {
