@@ -1,6 +1,8 @@
 // Small value types shared by the whole engine: vectors, colours, rectangles.
 #pragma once
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace engine {
 
@@ -45,5 +47,13 @@ struct Rect {
     bool contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
     friend bool operator==(Rect, Rect) = default;
 };
+
+// Equal to the bit: a set that leaves these bits is no change (unlike ==, 0 and -0 differ, as they do in the
+// trace's text).
+template <class T>
+bool same_bits(const T& a, const T& b) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 }  // namespace engine

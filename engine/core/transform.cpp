@@ -48,6 +48,8 @@ void Transform::set_position(Vec3 world) {
 }
 
 void Transform::set_local_scale(Vec3 s) {
+    // The same scale again moves nothing: no invalidation, no trace line.
+    if (same_bits(s, local_scale_)) return;
     local_scale_ = s;
     invalidate();
     Trace::scale(*owner_, s);

@@ -13,9 +13,9 @@ public:
     SpriteRenderer() { wants_frame = false; }
 
     Sprite* sprite() const { return sprite_; }
-    void set_sprite(Sprite* s);  // traced as `sprite`
+    void set_sprite(Sprite* s);  // traced as `sprite` when it changes
     Color color() const { return color_; }
-    void set_color(Color c);    // traced as `color`
+    void set_color(Color c);    // traced as `color` when it changes
     void set_enabled(bool on);  // traced as `enabled` when it changes
 
     bool enabled = true;

@@ -59,7 +59,8 @@ sounds = [(e["frame"], e["clip"]) for e in ev if e["kind"] == "sound" and e["sou
 assert sounds[1:] == [(133, "Audio/2_sel"), (146, "Audio/3_miss"), (158, "Audio/a_" + mob)], sounds
 glow = [e for e in ev if e.get("object", "").endswith(gate + "/glow")]
 alphas = [e["color"][3] for e in glow if e["kind"] == "color"]
-assert abs(alphas[0] - 0.34) < 1e-6 and alphas[1] > alphas[0], alphas[:3]
+# The glow rests at 0.34 (a set to that is no change): the first traced alpha is one step of the pulse above it.
+assert 0.34 < alphas[0] < 0.36 and alphas[1] > alphas[0], alphas[:3]
 assert [(e["frame"], e["enabled"]) for e in glow if e["kind"] == "enabled"] == [(133, True), (158, False)]
 PY
 

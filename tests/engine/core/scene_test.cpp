@@ -282,7 +282,10 @@ TEST_F(SceneTest, ActiveAndScaleChangesAreTraced) {
     scene.update(0.5f);
     b->set_active(false);
     b->set_active(false);  // no change, no line
+    b->transform().set_local_scale({1, 1, 1});  // what it holds: no line
     b->transform().set_local_scale({2, 2, 1});
+    b->transform().set_local_scale({2, 2, 1});
+    EXPECT_EQ(b->transform().lossy_scale(), (Vec3{2, 2, 1}));
     auto active = trace.of_kind("active");
     ASSERT_EQ(active.size(), 1u);
     EXPECT_EQ(active[0].dump(), R"({"frame":2,"t":0.5,"kind":"active","object":"A/B","active":false})");

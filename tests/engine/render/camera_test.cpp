@@ -101,8 +101,11 @@ TEST_F(CameraTest, SetSpriteIsTraced) {
     Sprite sprite;
     sprite.path = "Mobs/0/v_s";
     auto* r = scene.create_object("Gate")->add_component<SpriteRenderer>();
+    r->set_sprite(nullptr);  // already none: no line
     r->set_sprite(&sprite);
+    r->set_sprite(&sprite);  // the same again: no line
     r->set_sprite(nullptr);
+    EXPECT_EQ(r->sprite(), nullptr);
     auto lines = trace.of_kind("sprite");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["sprite"], "Mobs/0/v_s");
@@ -115,13 +118,20 @@ TEST_F(CameraTest, ColourAndEnabledChangesAreTraced) {
     auto* o = scene.create_object("Gate");
     auto* r = o->add_component<SpriteRenderer>();
     auto* box = o->add_component<BoxCollider>();
+    r->set_color({1, 1, 1, 1});  // what it holds: no line
     r->set_color({0.5f, 1, 1, 0.34f});
+    r->set_color({0.5f, 1, 1, 0.34f});
+    r->set_color({0.5f, 1, 1, -0.0f});  // 0 then -0: two changes, as the text shows
+    r->set_color({0.5f, 1, 1, 0.0f});
     r->set_enabled(false);
     r->set_enabled(false);  // no change, no line
     box->set_enabled(false);
     box->set_enabled(true);
     auto colors = trace.of_kind("color");
-    ASSERT_EQ(colors.size(), 1u);
+    ASSERT_EQ(colors.size(), 3u);
+    EXPECT_EQ(colors[1]["color"][3].dump(), "-0.0");
+    EXPECT_EQ(colors[2]["color"][3].dump(), "0.0");
+    EXPECT_EQ(r->color(), (Color{0.5f, 1, 1, 0}));
     EXPECT_EQ(colors[0]["object"], "Gate");
     ASSERT_EQ(colors[0]["color"].size(), 4u);
     EXPECT_DOUBLE_EQ(colors[0]["color"][0].get<double>(), 0.5);
