@@ -1,17 +1,31 @@
 #!/usr/bin/env bash
-# CI: the whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/ (the
-# ThreadSanitizer stress is part of the ordinary suite). .ci/lsan.supp holds only leaks of system libraries.
-# Warnings are the ordinary build's to fail on: the sanitizers make the compiler see false ones.
+# CI: one clang build with AddressSanitizer and UndefinedBehaviorSanitizer in build-san/ serves twice: the whole
+# test suite runs there (the ThreadSanitizer stress is part of the ordinary suite), and its fuzz targets are what
+# .ci/fuzz.sh runs. .ci/lsan.supp holds only leaks of system libraries. Warnings are the ordinary build's to fail
+# on: the sanitizers make the compiler see false ones.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build="${MOBGATES_ASAN_BUILD_DIR:-$PWD/build-asan}"
+missing=()
+for p in clang libclang-rt-dev; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+build="${MOBGATES_SAN_BUILD_DIR:-$PWD/build-san}"
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOBGATES_ASAN=ON -DMOBGATES_BENCH=OFF \
-    -DMOBGATES_WERROR=OFF >/dev/null
+  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOBGATES_ASAN=ON \
+    -DMOBGATES_FUZZ=ON -DMOBGATES_BENCH=OFF -DMOBGATES_WERROR=OFF >/dev/null
 fi
 cmake --build "$build" -j "$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1"
 export LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" -E '^cli\.tsan_ads$'
+# The JVM's own threads and signals stop LeakSanitizer's tracer: its tests run with leak checks off.
+jvm='Jvm|^cli\.java_'
+ctest --output-on-failure -j "$(nproc)" -E "^cli\.tsan_ads\$|$jvm"
+ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure -j "$(nproc)" -R "$jvm"

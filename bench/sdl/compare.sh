@@ -62,7 +62,7 @@ for screen in 1080x1400 720x1280; do
   for i in $(seq 0 "$runs"); do
     env -u SDL_RENDER_DRIVER -u SDL_FRAMEBUFFER_ACCELERATION \
       MOBGATES_BENCH_DUMP="$dump" MOBGATES_BENCH_T0_NS="$(date +%s%N)" \
-      "$game" --autoplay --level 2 --seed "$i" --data-dir "$tmp/data" >/dev/null 2>"$tmp/game.err" || true
+      "$game" --log info --autoplay --level 2 --seed "$i" --data-dir "$tmp/data" >/dev/null 2>"$tmp/game.err" || true
     grep -q '^bench who=game' "$tmp/game.err" || { echo "compare: the game gave no figures:" >&2; cat "$tmp/game.err" >&2; exit 1; }
     [ "$i" -gt 0 ] && echo "$(field first_present_ms "$tmp/game.err") $(field cpu_ms_per_frame "$tmp/game.err") $(field maxrss_kb "$tmp/game.err")" >>"$tmp/game-$screen.txt"
     MOBGATES_BENCH_T0_NS="$(date +%s%N)" "$bare" "$tmp/sprites-1080x1400.txt" 720x1280 2>"$tmp/bare.err" || true

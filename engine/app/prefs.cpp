@@ -109,7 +109,8 @@ std::string probe_write(sqlite3* db) {
 // tells a store that another process holds from a damaged one.
 std::string check_sound(sqlite3* db) {
     std::string error;
-    Statement quick(db, "PRAGMA quick_check");
+    // The full check: a quick one passes an index that has lost rows, and writes through it go astray.
+    Statement quick(db, "PRAGMA integrity_check(1)");
     if (!quick) return sqlite3_errmsg(db);
     int rc = sqlite3_step(quick.get());
     if (rc != SQLITE_ROW) return sqlite3_errmsg(db);
