@@ -1,5 +1,5 @@
-// The coroutine support types under one name: C++ libraries that predate C++20 coroutines have them only as
-// a technical specification (libc++ 13, used for the WebAssembly build).
+// The coroutine support types under one name: C++ libraries older than C++20's coroutines keep them in
+// <experimental/coroutine> (libc++ 13, used for the WebAssembly build).
 #pragma once
 #if __has_include(<coroutine>)
 #include <coroutine>

@@ -1,4 +1,4 @@
-// The page in headless Chromium, used as a person would: the menu shows, a click starts level 0, a mob is
+// The page in headless Chromium, used as a person would: the menu shows, a touch starts level 0, a mob is
 // dragged onto its gate, the round ends with a best result, and after a reload the best result is still there.
 // Screenshots of the menu and the round are checked (size, colours) and written to OUT.
 //   node --experimental-websocket browser_play.mjs SITE_DIR OUT_DIR CHROMIUM
@@ -65,12 +65,13 @@ try {
 
   const [bx, by] = (await where(page, "goLev_0")).split(",").map(Number);
   const [cx, cy] = await toWindow(page, bx, by);
-  // A mouse comes to a spot before it presses there.
-  await page.mouse("mouseMoved", cx, cy);
+  // The level by touch, as on a phone; the rest by mouse.
+  await page.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 1 });
+  await page.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: cx, y: cy }] });
   await sleep(80);
-  await page.mouse("mousePressed", cx, cy);
-  await sleep(80);
-  await page.mouse("mouseReleased", cx, cy);
+  await page.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await page.waitFor(`Module.ccall("mobgates_where", "string", ["string"], ["goLev_0"]) === ""`, 30,
+                     "the level to start after a touch on its button");
 
   // A mob waits: press it, glide to the gate with its icon, let go there.
   const dragOne = async () => {
