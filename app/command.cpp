@@ -488,7 +488,6 @@ int run(int argc, char** argv) {
     std::filesystem::create_directories(o.data_dir, ec);
     if (ec) return usage_error("--data-dir: cannot create " + o.data_dir.string() + ": " + ec.message());
 
-
     std::unique_ptr<engine::FileTraceSink> trace;
     if (!o.trace.empty()) {
         std::string error;
