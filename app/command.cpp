@@ -524,16 +524,7 @@ int run(int argc, char** argv) {
     }
     for (auto& hook : extensions().before_load) hook(o);
 
-    engine::RuntimeConfig cfg;
-    cfg.assets_dir = o.assets_dir;
-    cfg.data_dir = o.data_dir;
-    cfg.screen_width = o.width;
-    cfg.screen_height = o.height;
-    if (o.seed) {
-        cfg.seed = *o.seed;
-        cfg.seeded = true;
-    }
-    engine::Runtime runtime(cfg);
+    engine::Runtime runtime(engine::runtime_config(o));
 
     int code = 0;
     std::string backend_error;

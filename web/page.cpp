@@ -205,16 +205,7 @@ int main(int argc, char** argv) {
     mobgates::register_game_parts();
     for (auto& hook : engine::extensions().before_load) hook(o);
 
-    engine::RuntimeConfig cfg;
-    cfg.assets_dir = o.assets_dir;
-    cfg.data_dir = o.data_dir;
-    cfg.screen_width = o.width;
-    cfg.screen_height = o.height;
-    if (o.seed) {
-        cfg.seed = *o.seed;
-        cfg.seeded = true;
-    }
-    page->runtime = std::make_unique<engine::Runtime>(cfg);
+    page->runtime = std::make_unique<engine::Runtime>(engine::runtime_config(o));
     auto loaded = engine::scene_io::load_scene(page->runtime->scene(), o.scene);
     if (!loaded) {
         std::cerr << loaded.error->to_string() << "\n";

@@ -72,4 +72,17 @@ void Runtime::frame(float dt, const InputState& input, bool draw) {
     }
 }
 
+RuntimeConfig runtime_config(const RunOptions& options) {
+    RuntimeConfig cfg;
+    cfg.assets_dir = options.assets_dir;
+    cfg.data_dir = options.data_dir;
+    cfg.screen_width = options.width;
+    cfg.screen_height = options.height;
+    if (options.seed) {
+        cfg.seed = *options.seed;
+        cfg.seeded = true;
+    }
+    return cfg;
+}
+
 }  // namespace engine

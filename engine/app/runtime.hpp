@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/run_options.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/input/input.hpp"
@@ -21,6 +22,9 @@ struct RuntimeConfig {
     uint64_t seed = 0;
     bool seeded = false;
 };
+
+// What a run of the command asks of the runtime: assets, data, screen size and seed.
+RuntimeConfig runtime_config(const RunOptions& options);
 
 class Runtime {
   public:

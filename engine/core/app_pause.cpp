@@ -2,12 +2,12 @@
 
 #include <atomic>
 #include <limits>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/core/timed_queue.hpp"
 #include "engine/core/trace.hpp"
 
 namespace engine {
@@ -33,17 +33,8 @@ void run_guarded(const std::function<void()>& f, const char* what) {
     }
 }
 
-struct Work {
-    double due;
-    std::function<void()> call;
-};
-struct RunQueue {
-    std::mutex mutex;
-    std::vector<Work> items;
-    std::atomic<std::size_t> count{0};
-};
-RunQueue& run_queue() {
-    static RunQueue q;
+TimedQueue& run_queue() {
+    static TimedQueue q("work on the run clock");
     return q;
 }
 
@@ -102,45 +93,19 @@ void RunClock::post(std::function<void()> work) {
 }
 
 void RunClock::post_at(double run_time, std::function<void()> work) {
-    if (!work) return;
-    RunQueue& q = run_queue();
-    std::lock_guard lock(q.mutex);
-    q.items.push_back({run_time, std::move(work)});
-    q.count.store(q.items.size(), std::memory_order_release);
+    run_queue().post_at(run_time, std::move(work));
 }
 
 void RunClock::drain(double now) {
-    RunQueue& q = run_queue();
-    if (q.count.load(std::memory_order_acquire) == 0) return;
-    std::vector<Work> due;
-    {
-        std::lock_guard lock(q.mutex);
-        std::size_t keep = 0;
-        for (std::size_t i = 0; i < q.items.size(); ++i) {
-            if (q.items[i].due <= now) {
-                due.push_back(std::move(q.items[i]));
-            } else {
-                // Moving an item onto itself may leave it empty, depending on the C++ library.
-                if (keep != i) q.items[keep] = std::move(q.items[i]);
-                ++keep;
-            }
-        }
-        q.items.resize(keep);
-        q.count.store(keep, std::memory_order_release);
-    }
-    for (Work& w : due) run_guarded(w.call, "work on the run clock");
+    run_queue().drain(now);
 }
 
 bool RunClock::pending() {
-    return run_queue().count.load(std::memory_order_acquire) != 0;
+    return run_queue().pending();
 }
 
 void RunClock::clear() {
-    RunQueue& q = run_queue();
-    std::vector<Work> dropped;
-    std::lock_guard lock(q.mutex);
-    dropped.swap(q.items);
-    q.count.store(0, std::memory_order_release);
+    run_queue().clear();
 }
 
 }  // namespace engine

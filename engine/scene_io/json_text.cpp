@@ -94,17 +94,6 @@ class PathSax {
         if (!frames_.empty() && !frames_.back().array) frames_.back().has_key = false;
     }
 
-    static void append(std::string& path, std::string_view token) {
-        path += '/';
-        for (char c : token) {
-            if (c == '~')
-                path += "~0";
-            else if (c == '/')
-                path += "~1";
-            else
-                path += c;
-        }
-    }
     // Outer frames are inside their current value; the innermost one is where the fault is: in an array, the
     // element after those already read.
     std::string current_path() const {
@@ -113,9 +102,9 @@ class PathSax {
             const Frame& f = frames_[i];
             bool innermost = i + 1 == frames_.size();
             if (f.array)
-                append(p, std::to_string(innermost ? f.count : f.count - 1));
+                append_pointer_token(p, std::to_string(innermost ? f.count : f.count - 1));
             else if (f.has_key)
-                append(p, f.key);
+                append_pointer_token(p, f.key);
         }
         return p;
     }
@@ -163,6 +152,18 @@ std::optional<json> parse_json_text(std::string_view text, JsonTextError& error)
         if (auto p = what.find(": "); p != std::string_view::npos) what.remove_prefix(p + 2);
     error.reason = Secrets::redact(printable(what));
     return std::nullopt;
+}
+
+void append_pointer_token(std::string& path, std::string_view token) {
+    path += '/';
+    for (char c : token) {
+        if (c == '~')
+            path += "~0";
+        else if (c == '/')
+            path += "~1";
+        else
+            path += c;
+    }
 }
 
 }  // namespace engine::scene_io

@@ -18,4 +18,7 @@ struct JsonTextError {
 // The document, or nothing with `error` filled in. Numbers too large for a double are a fault, not a throw.
 std::optional<nlohmann::json> parse_json_text(std::string_view text, JsonTextError& error);
 
+// Appends "/TOKEN" to a JSON pointer, with "~" and "/" escaped as "~0" and "~1".
+void append_pointer_token(std::string& path, std::string_view token);
+
 }  // namespace engine::scene_io

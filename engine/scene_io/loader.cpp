@@ -230,18 +230,6 @@ struct LoadFailure {
     LoadError error;
 };
 
-void append_pointer_token(std::string& path, std::string_view key) {
-    path += '/';
-    for (char c : key) {
-        if (c == '~')
-            path += "~0";
-        else if (c == '/')
-            path += "~1";
-        else
-            path += c;
-    }
-}
-
 class Loader final : public LoadContext {
   public:
     Loader(Scene& scene, std::string file, bool is_template)
