@@ -565,7 +565,7 @@ int run(int argc, char** argv) {
         }
     }
     for (auto& hook : extensions().after_run) hook();
-    if (trace) trace->flush();
+    engine::Trace::flush();
     if (trace && !trace->error().empty()) {
         std::cerr << "mobgates: " << trace->error() << "\n";
         if (code == 0) code = 1;

@@ -10,6 +10,7 @@
 #include "engine/core/event_list.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/trace.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/draw_list.hpp"
 #include "engine/render/sprite_renderer.hpp"
@@ -160,6 +161,52 @@ void BM_DrawListBuild60(benchmark::State& state) {
     state.counters["sprites"] = static_cast<double>(list.sprites.size());
 }
 BENCHMARK(BM_DrawListBuild60);
+
+// Trace lines as a round writes them to a file: a frame's prefix, a gate's colour pulse and a mob's walk
+// sprite a frame, with a secret registered (as the ad token is), into a sink that takes blocks and drops
+// them.
+struct DroppedBlocks : engine::TraceSink {
+    std::size_t bytes = 0;
+    void write_line(std::string_view line) override { bytes += line.size(); }
+    void write_block(std::string_view lines) override { bytes += lines.size(); }
+    bool takes_blocks() const override { return true; }
+};
+
+void BM_TraceFrameOfTwoLines(benchmark::State& state) {
+    engine::Log::set_console(false);
+    engine::Scene scene;
+    scene.make_current();
+    auto* levels = scene.create_object("Levels");
+    auto* glow = scene.create_object("glow", scene.create_object("gate_1", levels));
+    auto* mob = scene.create_object("3", scene.create_object("Mobs"));
+    const std::string walk = "Mobs/3/w_2";
+    engine::Secrets::add("ca-app-pub-0000000000000000~1111111111");
+    DroppedBlocks sink;
+    engine::Trace::set_sink(&sink);
+    float alpha = 0.55f;
+    {
+        AllocationCount count{state};
+        for (auto _ : state) {
+            scene.update(1.0f / 60.0f);
+            alpha = alpha > 1.0f ? 0.55f : alpha + 0.0166f;
+            engine::Trace::color(*glow, 1.0f, 1.0f, 1.0f, alpha);
+            engine::Trace::sprite(*mob, &walk);
+        }
+    }
+    engine::Trace::set_sink(nullptr);
+    engine::Secrets::clear();
+    state.counters["bytes_per_frame"] =
+        benchmark::Counter(static_cast<double>(sink.bytes) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_TraceFrameOfTwoLines);
+
+// The same frame untraced: what the lines add is the difference.
+void BM_UntracedFrame(benchmark::State& state) {
+    engine::Scene scene;
+    scene.make_current();
+    for (auto _ : state) scene.update(1.0f / 60.0f);
+}
+BENCHMARK(BM_UntracedFrame);
 
 }  // namespace
 

@@ -28,6 +28,9 @@ const std::string kSource = MOBGATES_SOURCE_DIR;
 struct NullTrace : engine::TraceSink {
     std::size_t bytes = 0;
     void write_line(std::string_view line) override { bytes += line.size(); }
+    // As the trace file takes them.
+    void write_block(std::string_view lines) override { bytes += lines.size(); }
+    bool takes_blocks() const override { return true; }
 };
 
 void round(benchmark::State& state, bool traced) {

@@ -65,7 +65,7 @@ void end_game(Page& p, int code) {
     Mix_Pause(-1);
     Mix_PauseMusic();
     for (auto& hook : engine::extensions().after_run) hook();
-    if (p.trace) p.trace->flush();
+    if (p.trace) engine::Trace::flush();
     save_storage();
     // The runtime and its scene stay: the page keeps what it shows, and the storage has all it needs.
     notify_page(engine::App::quit_requested() ? "quit" : "ended", code);

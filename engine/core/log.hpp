@@ -41,6 +41,9 @@ class Secrets {
     // The same on `text` itself; no copy when it holds no secret.
     static void redact_in_place(std::string& text);
     static bool any();
+    // False when no secret can be in `text` (every one is longer), without taking the lock: the trace asks
+    // for each string it writes.
+    static bool may_hold(std::string_view text);
 
     // Keys of text files ("m_qiroAdsToken") whose string values are secrets.
     static void add_key(std::string key);

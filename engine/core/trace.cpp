@@ -1,5 +1,7 @@
 #include "engine/core/trace.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -9,6 +11,7 @@
 
 #include "engine/core/float_text.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/main_thread.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/scene_object.hpp"
 
@@ -37,105 +40,174 @@ uint64_t frame_of(const Scene* s) {
     return f == 0 ? 1 : f;
 }
 
-// Mirrors Trace::sink_ for the writers below; both change under the trace mutex.
+// Mirrors Trace::sink_ for the writers below; both change under the trace mutex. `g_blocks` says the sink
+// takes blocks, read without the lock on every line.
 TraceSink* g_sink = nullptr;
+std::atomic<bool> g_blocks{false};
 
-// The frequent kinds (a walking mob changes its sprite every few frames) are written straight into one
-// reused buffer: building a JSON tree per event cost more than the frame that made it.
+// A block is handed on at this size: a round writes over a thousand lines, and a lock and a call into the
+// sink for each cost more than making them.
+constexpr std::size_t block_size = 64 * 1024;
+
+// Lines are written through a raw cursor into room reserved ahead: appending to a string character by
+// character, with a capacity check each time, cost more than the rest of the line.
+struct TextBuffer {
+    std::string text;  // sized ahead; the first `used` bytes are finished lines
+    std::size_t used = 0;
+
+    char* reserve(std::size_t n) {
+        if (used + n > text.size()) text.resize(std::max(used + n, block_size + 4096));
+        return text.data() + used;
+    }
+    // The finished lines as a string of their own length, emptied by clear().
+    std::string& finished() {
+        text.resize(used);
+        return text;
+    }
+    void clear() {
+        text.clear();
+        used = 0;
+    }
+};
+
+// The lines of this thread held back for a sink that takes blocks. Only the frame loop's thread holds lines
+// back (other threads could hold them for ever); a thread that stops being it hands on what it has with its
+// next line.
+TextBuffer& held_block() {
+    thread_local TextBuffer b;
+    return b;
+}
+
+// One line at a time, for a sink that takes no blocks or a line made on another thread.
+TextBuffer& single_line() {
+    thread_local TextBuffer b;
+    return b;
+}
+
+void hand_on(TextBuffer& block) {
+    if (block.used == 0) return;
+    std::string& lines = block.finished();
+    {
+        std::lock_guard lock(trace_mutex());
+        if (g_sink) g_sink->write_block(lines);
+    }
+    block.clear();
+}
+
+bool holds_back() {
+    return g_blocks.load(std::memory_order_relaxed) && MainThread::is_main_thread();
+}
+
+// What a string can grow to once escaped (\u00XX for a control character).
+constexpr std::size_t escaped_room(std::size_t n) {
+    return 6 * n;
+}
+
+bool needs_escape(std::string_view v) {
+    // No early exit, so that the compiler can test many characters at a time.
+    bool any = false;
+    for (char ch : v) {
+        auto c = static_cast<unsigned char>(ch);
+        any |= (c < 0x20) | (c == '"') | (c == '\\');
+    }
+    return any;
+}
+
 class Line {
   public:
-    explicit Line(std::string_view kind) : s_(buffer()) {
+    // `room`: what the variable parts of the line (strings before escaping) may take.
+    Line(std::string_view kind, std::size_t room)
+        : held_(holds_back()), b_(held_ ? held_block() : single_line()) {
+        if (!held_) b_.used = 0;
+        // Frame and times, kind, keys, three numbers of up to 32 characters, four floats.
+        p_ = b_.reserve(320 + escaped_room(room + kind.size()));
         // Most events of a frame share its `frame` and `t`: their text is made once per frame.
         struct Prefix {
             uint64_t frame = 0;
             double time = -1, run_time = -1;
-            std::string text;
+            char text[128];
+            std::size_t size = 0;
         };
         thread_local Prefix prefix;
         Scene* sc = Scene::current();
         uint64_t frame = frame_of(sc);
         double time = sc ? sc->clock().time : 0.0;
         double run_time = sc ? sc->clock().run_time : 0.0;
-        if (prefix.frame != frame || prefix.time != time || prefix.run_time != run_time ||
-            prefix.text.empty()) {
-            s_.clear();
-            s_ += "{\"frame\":";
+        if (prefix.frame != frame || prefix.time != time || prefix.run_time != run_time || prefix.size == 0) {
+            char* start = p_;
+            put("{\"frame\":");
             number(frame);
-            s_ += ",\"t\":";
+            put(",\"t\":");
             number(time);
             // Once a pause has held game time back, the run's own clock follows (input-script times are on
             // it).
             if (run_time != time) {
-                s_ += ",\"run_t\":";
+                put(",\"run_t\":");
                 number(run_time);
             }
-            s_ += ",\"kind\":";
-            prefix = {frame, time, run_time, s_};
+            put(",\"kind\":");
+            prefix.frame = frame;
+            prefix.time = time;
+            prefix.run_time = run_time;
+            prefix.size = static_cast<std::size_t>(p_ - start);
+            std::memcpy(prefix.text, start, prefix.size);
+        } else {
+            std::memcpy(p_, prefix.text, prefix.size);
+            p_ += prefix.size;
         }
-        s_.assign(prefix.text);
         string(kind);
     }
-    Line& key(std::string_view k) {
-        s_ += ",\"";
-        s_ += k;
-        s_ += "\":";
+    // Literal text: a key with its comma and colon (`,"object":`), a punctuation mark.
+    Line& put(std::string_view text) {
+        std::memcpy(p_, text.data(), text.size());
+        p_ += text.size();
         return *this;
     }
+    // Secrets are redacted string by string, before escaping, as in lines made from JSON.
     Line& string(std::string_view v) {
-        s_ += '"';
-        escape(v);
-        s_ += '"';
+        if (Secrets::may_hold(v)) return redacted(v);
+        *p_++ = '"';
+        if (needs_escape(v))
+            escape(v);
+        else
+            put(v);
+        *p_++ = '"';
         return *this;
     }
     Line& path(const SceneObject& o) {
-        s_ += '"';
+        const std::string& path = o.cached_path();
+        if (Secrets::may_hold(path)) return redacted(path);
+        *p_++ = '"';
         if (o.cached_path_plain())
-            s_ += o.cached_path();
+            put(path);
         else
-            escape(o.cached_path());
-        s_ += '"';
+            escape(path);
+        *p_++ = '"';
         return *this;
     }
-    Line& null() {
-        s_ += "null";
-        return *this;
-    }
-    Line& boolean(bool b) {
-        s_ += b ? "true" : "false";
-        return *this;
-    }
+    Line& null() { return put("null"); }
+    Line& boolean(bool b) { return put(b ? std::string_view("true") : std::string_view("false")); }
     Line& number(uint64_t v, bool negative = false) {
-        if (negative) s_ += '-';
-        char buf[24];
-        auto r = std::to_chars(buf, buf + sizeof buf, v);
-        s_.append(buf, r.ptr);
+        if (negative) *p_++ = '-';
+        p_ = std::to_chars(p_, p_ + 24, v).ptr;
         return *this;
     }
     // As the JSON library writes doubles: shortest round trip, integral values with ".0", non-finite as null.
     Line& number(double v) {
-        if (!std::isfinite(v)) {
-            s_ += "null";
-            return *this;
-        }
-        char buf[32];
-        char* end = write_shortest(buf, buf + sizeof buf, v);
-        std::string_view text(buf, static_cast<std::size_t>(end - buf));
-        s_ += text;
-        if (text.find_first_of(".e") == std::string_view::npos) s_ += ".0";
+        if (!std::isfinite(v)) return null();
+        char* start = p_;
+        p_ = write_shortest(p_, p_ + 32, v);
+        point_zero(start);
         return *this;
     }
     // A float (scale, colour, volume) is written as the shortest text that reads back as that float: a scale
     // set to 0.95f shows as 0.95, not as the double nearest to the float.
     Line& number(float v) {
-        if (!std::isfinite(v)) {
-            s_ += "null";
-            return *this;
-        }
+        if (!std::isfinite(v)) return null();
         // Whole numbers (scales and colours of 1 and 0) need no shortest-form search.
         if (v == static_cast<float>(static_cast<int32_t>(v)) && std::fabs(v) < 1e7f) {
             number(static_cast<uint64_t>(std::fabs(v)), v < 0 || std::signbit(v));
-            s_ += ".0";
-            return *this;
+            return put(".0");
         }
         // The values a game writes repeat (a colour's red, green and blue; a resting scale): recent texts are
         // kept by bit pattern.
@@ -149,97 +221,154 @@ class Line {
         std::memcpy(&bits, &v, sizeof bits);
         Slot& slot = cache[(bits * 2654435761u) >> 26];
         if (slot.size == 0 || slot.bits != bits) {
-            char* end = write_shortest(slot.text, slot.text + sizeof slot.text, v);
-            slot.size = static_cast<uint8_t>(end - slot.text);
+            char buf[32];
+            char* end = write_shortest(buf, buf + sizeof buf, v);
+            std::string_view text(buf, static_cast<std::size_t>(end - buf));
+            // With ".0" when the text has neither a point nor an exponent.
+            std::memcpy(slot.text, buf, text.size());
+            slot.size = static_cast<uint8_t>(text.size());
+            if (text.find_first_of(".e") == std::string_view::npos) {
+                std::memcpy(slot.text + slot.size, ".0", 2);
+                slot.size += 2;
+            }
             slot.bits = bits;
         }
-        std::string_view text(slot.text, slot.size);
-        s_ += text;
-        if (text.find_first_of(".e") == std::string_view::npos) s_ += ".0";
-        return *this;
+        return put(std::string_view(slot.text, slot.size));
     }
     Line& vec(Vec3 v) {
-        s_ += '[';
+        *p_++ = '[';
         number(v.x);
-        s_ += ',';
+        *p_++ = ',';
         number(v.y);
-        s_ += ',';
+        *p_++ = ',';
         number(v.z);
-        s_ += ']';
+        *p_++ = ']';
         return *this;
     }
     Line& rgba(float r, float g, float b, float a) {
-        s_ += '[';
-        for (float v : {r, g, b}) {
-            number(v);
-            s_ += ',';
-        }
+        *p_++ = '[';
+        number(r);
+        *p_++ = ',';
+        number(g);
+        *p_++ = ',';
+        number(b);
+        *p_++ = ',';
         number(a);
-        s_ += ']';
+        *p_++ = ']';
         return *this;
     }
     void send();
 
   private:
-    static std::string& buffer() {
-        thread_local std::string b;
-        return b;
+    Line& redacted(std::string_view v) {
+        std::string text = Secrets::redact(v);
+        // The marker may be longer than what it replaces.
+        ensure(escaped_room(text.size()) + 2);
+        *p_++ = '"';
+        escape(text);
+        *p_++ = '"';
+        return *this;
+    }
+    // Room for `n` more characters than reserved at the start (the variable parts grew).
+    void ensure(std::size_t n) {
+        const auto at = static_cast<std::size_t>(p_ - b_.text.data());
+        // 320 characters of fixed parts may still follow.
+        if (at + n + 320 > b_.text.size()) {
+            b_.text.resize(at + n + 320);
+            p_ = b_.text.data() + at;
+        }
+    }
+    void point_zero(char* start) {
+        std::string_view text(start, static_cast<std::size_t>(p_ - start));
+        if (text.find_first_of(".e") == std::string_view::npos) put(".0");
     }
     void escape(std::string_view v) {
-        // Plain runs are appended whole; only quotes, backslashes and control characters need a rewrite.
-        std::size_t run = 0;
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            auto c = static_cast<unsigned char>(v[i]);
-            if (c >= 0x20 && c != '"' && c != '\\') continue;
-            s_.append(v.data() + run, i - run);
-            run = i + 1;
+        for (char ch : v) {
+            auto c = static_cast<unsigned char>(ch);
+            if (c >= 0x20 && c != '"' && c != '\\') {
+                *p_++ = ch;
+                continue;
+            }
             switch (c) {
                 case '"':
-                    s_ += "\\\"";
+                    put("\\\"");
                     break;
                 case '\\':
-                    s_ += "\\\\";
+                    put("\\\\");
                     break;
                 case '\n':
-                    s_ += "\\n";
+                    put("\\n");
                     break;
                 case '\r':
-                    s_ += "\\r";
+                    put("\\r");
                     break;
                 case '\t':
-                    s_ += "\\t";
+                    put("\\t");
                     break;
                 case '\b':
-                    s_ += "\\b";
+                    put("\\b");
                     break;
                 case '\f':
-                    s_ += "\\f";
+                    put("\\f");
                     break;
                 default: {
                     static const char* const hex = "0123456789abcdef";
-                    s_ += "\\u00";
-                    s_ += hex[c >> 4];
-                    s_ += hex[c & 15];
+                    put("\\u00");
+                    *p_++ = hex[c >> 4];
+                    *p_++ = hex[c & 15];
                 }
             }
         }
-        s_.append(v.data() + run, v.size() - run);
     }
-    std::string& s_;
+    bool held_;
+    TextBuffer& b_;
+    char* p_ = nullptr;
 };
 
 }  // namespace
 
+void TraceSink::write_block(std::string_view lines) {
+    while (!lines.empty()) {
+        std::size_t end = lines.find('\n');
+        if (end == std::string_view::npos) end = lines.size();
+        write_line(lines.substr(0, end));
+        lines.remove_prefix(std::min(end + 1, lines.size()));
+    }
+}
+
 void Trace::set_sink(TraceSink* sink) {
+    hand_on(held_block());
     std::lock_guard lock(trace_mutex());
     sink_ = sink;
     g_sink = sink;
+    g_blocks.store(sink && sink->takes_blocks(), std::memory_order_relaxed);
 }
 
 void Trace::flush() {
+    hand_on(held_block());
     std::lock_guard lock(trace_mutex());
     if (sink_) sink_->flush();
 }
+
+namespace {
+
+// A finished line (without its newline) to the sink, or to the block held back for it.
+void deliver(std::string_view text) {
+    if (holds_back()) {
+        TextBuffer& block = held_block();
+        char* p = block.reserve(text.size() + 1);
+        std::memcpy(p, text.data(), text.size());
+        p[text.size()] = '\n';
+        block.used += text.size() + 1;
+        if (block.used >= block_size) hand_on(block);
+        return;
+    }
+    hand_on(held_block());
+    std::lock_guard lock(trace_mutex());
+    if (g_sink) g_sink->write_line(text);
+}
+
+}  // namespace
 
 void Trace::emit(std::string_view kind, const nlohmann::ordered_json& fields) {
     if (!sink_) return;
@@ -256,32 +385,41 @@ void Trace::emit(std::string_view kind, const nlohmann::ordered_json& fields) {
             line[Secrets::redact(it.key())] = std::move(v);
         }
     }
-    std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    std::lock_guard lock(trace_mutex());
-    if (sink_) sink_->write_line(text);
+    deliver(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 void Line::send() {
-    s_ += '}';
-    Secrets::redact_in_place(s_);
-    std::lock_guard lock(trace_mutex());
-    if (g_sink) g_sink->write_line(s_);
+    *p_++ = '}';
+    if (held_) {
+        *p_++ = '\n';
+        b_.used = static_cast<std::size_t>(p_ - b_.text.data());
+        if (b_.used >= block_size) hand_on(b_);
+        return;
+    }
+    b_.used = static_cast<std::size_t>(p_ - b_.text.data());
+    std::string& text = b_.finished();
+    hand_on(held_block());
+    {
+        std::lock_guard lock(trace_mutex());
+        if (g_sink) g_sink->write_line(text);
+    }
+    b_.clear();
 }
 
 void Trace::active(const SceneObject& o, bool on) {
     if (!enabled()) return;
-    Line("active").key("object").path(o).key("active").boolean(on).send();
+    Line("active", o.cached_path().size()).put(",\"object\":").path(o).put(",\"active\":").boolean(on).send();
 }
 
 void Trace::scale(const SceneObject& o, Vec3 s) {
     if (!enabled()) return;
-    Line("scale").key("object").path(o).key("scale").vec(s).send();
+    Line("scale", o.cached_path().size()).put(",\"object\":").path(o).put(",\"scale\":").vec(s).send();
 }
 
 void Trace::sprite(const SceneObject& o, const std::string* sprite_path) {
     if (!enabled()) return;
-    Line line("sprite");
-    line.key("object").path(o).key("sprite");
+    Line line("sprite", o.cached_path().size() + (sprite_path ? sprite_path->size() : 0));
+    line.put(",\"object\":").path(o).put(",\"sprite\":");
     if (sprite_path)
         line.string(*sprite_path);
     else
@@ -291,29 +429,46 @@ void Trace::sprite(const SceneObject& o, const std::string* sprite_path) {
 
 void Trace::color(const SceneObject& o, float r, float g, float b, float a) {
     if (!enabled()) return;
-    Line("color").key("object").path(o).key("color").rgba(r, g, b, a).send();
+    Line("color", o.cached_path().size())
+        .put(",\"object\":")
+        .path(o)
+        .put(",\"color\":")
+        .rgba(r, g, b, a)
+        .send();
 }
 
 void Trace::enabled(const SceneObject& o, std::string_view component, bool on) {
     if (!enabled()) return;
-    Line("enabled")
-        .key("object")
+    Line("enabled", o.cached_path().size() + component.size())
+        .put(",\"object\":")
         .path(o)
-        .key("component")
+        .put(",\"component\":")
         .string(component)
-        .key("enabled")
+        .put(",\"enabled\":")
         .boolean(on)
         .send();
 }
 
 void Trace::sound(const SceneObject& source, std::string_view clip, bool oneshot) {
     if (!enabled()) return;
-    Line("sound").key("source").path(source).key("clip").string(clip).key("oneshot").boolean(oneshot).send();
+    Line("sound", source.cached_path().size() + clip.size())
+        .put(",\"source\":")
+        .path(source)
+        .put(",\"clip\":")
+        .string(clip)
+        .put(",\"oneshot\":")
+        .boolean(oneshot)
+        .send();
 }
 
 void Trace::volume(const SceneObject& source, float v) {
     if (!enabled()) return;
-    Line("volume").key("source").path(source).key("volume").number(v).send();
+    Line("volume", source.cached_path().size())
+        .put(",\"source\":")
+        .path(source)
+        .put(",\"volume\":")
+        .number(v)
+        .send();
 }
 
 void Trace::prefs(std::string_view key, const nlohmann::ordered_json& value) {
@@ -336,7 +491,12 @@ void Trace::quit() {
 
 void Trace::log(std::string_view level, std::string_view text) {
     if (!enabled()) return;
-    Line("log").key("level").string(level).key("text").string(text).send();
+    Line("log", level.size() + text.size())
+        .put(",\"level\":")
+        .string(level)
+        .put(",\"text\":")
+        .string(text)
+        .send();
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 // The headless trace: JSON Lines, one event a line with `frame`, `t` and `kind` first. Cheap when off:
 // callers test Trace::enabled() before building fields. Registered secrets are redacted in every string.
+// A sink that takes blocks gets the frame loop's lines in blocks of many lines, handed on when a block is
+// full and at Trace::flush(); lines made on other threads go to it one at a time.
 #pragma once
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -15,6 +17,10 @@ class TraceSink {
   public:
     virtual ~TraceSink() = default;
     virtual void write_line(std::string_view json_line) = 0;
+    // Whole lines, each ending in '\n'; only called when takes_blocks() is true.
+    virtual void write_block(std::string_view lines);
+    // A sink read as lines arrive (a test's capture, standard output shared with other output) says no.
+    virtual bool takes_blocks() const { return false; }
     // Hands on what the sink holds back (a window run's trace is followed live, frame by frame).
     virtual void flush() {}
 };
@@ -22,7 +28,8 @@ class TraceSink {
 class Trace {
   public:
     static bool enabled() { return sink_ != nullptr; }
-    static void set_sink(TraceSink* sink);  // nullptr turns the trace off
+    static void set_sink(TraceSink* sink);  // nullptr turns the trace off; what was held back goes first
+    // Hands on the lines held back, then the sink's own (call it on the frame loop's thread).
     static void flush();
 
     // `fields` is an object whose members follow frame, t and kind.

@@ -57,6 +57,9 @@ void C_Mobs::f_Init() {
 }
 
 void C_Mobs::f_Show() {
+    // Replay shows the pool again without hiding it first: the handlers are held once, not once per round,
+    // or a long session would call each a hundred times a press.
+    f_Unsubscribe();
     C_Events::E_MobSelectOK.subscribe(C_Events::MobSelectOK::Handler::bind<&C_Mobs::OnMobSelectOK>(this));
     C_Events::E_MobSelectNONE.subscribe(
         C_Events::MobSelectNONE::Handler::bind<&C_Mobs::OnMobSelectNONE>(this));

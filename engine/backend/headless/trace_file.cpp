@@ -6,7 +6,8 @@
 namespace engine {
 
 std::unique_ptr<FileTraceSink> FileTraceSink::open(const std::string& target, std::string* error) {
-    if (target == "-") return std::unique_ptr<FileTraceSink>(new FileTraceSink(stdout, false, "standard output"));
+    if (target == "-")
+        return std::unique_ptr<FileTraceSink>(new FileTraceSink(stdout, false, "standard output"));
     std::FILE* f = std::fopen(target.c_str(), "wb");
     if (!f) {
         if (error) *error = target + ": cannot write the trace: " + std::strerror(errno);
@@ -32,6 +33,12 @@ void FileTraceSink::write_line(std::string_view json_line) {
     pending_ += '\n';
     // Standard output is shared with the summary lines, which must come after the lines before them.
     if (pending_.size() >= batch || !owned_) write_pending();
+}
+
+void FileTraceSink::write_block(std::string_view lines) {
+    write_pending();
+    errno = 0;
+    if (std::fwrite(lines.data(), 1, lines.size(), file_) != lines.size()) note_error();
 }
 
 void FileTraceSink::write_pending() {

@@ -9,11 +9,14 @@
 namespace engine {
 
 class FileTraceSink : public TraceSink {
-public:
+  public:
     // nullptr and `error` set when the file cannot be opened.
     static std::unique_ptr<FileTraceSink> open(const std::string& target, std::string* error);
     ~FileTraceSink() override;
     void write_line(std::string_view json_line) override;
+    void write_block(std::string_view lines) override;
+    // Standard output is shared with the summary lines, which must come after the lines before them.
+    bool takes_blocks() const override { return owned_; }
     void flush() override;
     // Set once any write has failed (a full disk, /dev/full, a closed pipe): a trace with lines missing must
     // not pass for a whole one. Empty while all is well.

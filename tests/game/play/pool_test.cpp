@@ -163,17 +163,24 @@ TEST(Round, SelectionLightsOnlyTheGatesOfThatIdAndHideStopsEverything) {
     for (C_PointEnd* g : w.gates) EXPECT_EQ(g->m_isOpacity, 0);
 }
 
-TEST(Round, ReplayWithoutHideSubscribesAgainAndStartsAfresh) {
+// Replay shows the pool again without hiding it: a long session must not pile up one handler per round (each
+// press would reach every one of them), and leaving for the menu once must still remove it.
+TEST(Round, ReplayWithoutHideKeepsOneSubscriptionAndStartsAfresh) {
     World w;
+    const size_t before = C_Events::E_MobSelectOK.size();
+    const size_t before_none = C_Events::E_MobSelectNONE.size();
     w.mobsPool->f_Show();
-    const size_t handlers = C_Events::E_MobSelectOK.size();
     C_Finish::m_countMobsEnd = 5;
-    w.mobsPool->f_Show();
-    EXPECT_EQ(C_Events::E_MobSelectOK.size(), handlers + 1);
+    for (int replay = 0; replay < 3; ++replay) w.mobsPool->f_Show();
+    EXPECT_EQ(C_Events::E_MobSelectOK.size(), before + 1);
+    EXPECT_EQ(C_Events::E_MobSelectNONE.size(), before_none + 1);
     EXPECT_EQ(C_Finish::m_countMobsEnd, 0);
     w.mobsPool->f_Hide();
-    w.mobsPool->f_Hide();
-    EXPECT_EQ(C_Events::E_MobSelectOK.size(), handlers - 1);
+    EXPECT_EQ(C_Events::E_MobSelectOK.size(), before);
+    EXPECT_EQ(C_Events::E_MobSelectNONE.size(), before_none);
+    for (C_PointEnd* g : w.gates) g->f_OpacityStop();
+    C_Events::SendMobSelectOK(w.gates[0]->m_idMob);
+    for (C_PointEnd* g : w.gates) EXPECT_EQ(g->m_isOpacity, 0);
 }
 
 TEST(Round, APressInTheRoundResetsTheFingerTimer) {
