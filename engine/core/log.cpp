@@ -25,8 +25,6 @@ LogState& log_state() {
 struct SecretState {
     std::mutex mutex;
     std::atomic<bool> any{false};  // lets a line without secrets to look for skip the lock
-    // The length of the shortest secret (none: the largest size): text shorter holds none, lock or no lock.
-    std::atomic<std::size_t> shortest{std::string::npos};
     std::vector<std::string> values;  // longest first, so a secret inside another is never half-replaced
     std::vector<std::string> keys;
 };
@@ -102,6 +100,8 @@ void Log::set_console_level(LogLevel lowest) {
     s.console_level = lowest;
 }
 
+std::atomic<std::size_t> Secrets::shortest_{std::string::npos};
+
 void Secrets::add(std::string value) {
     if (value.empty()) return;
     SecretState& s = secret_state();
@@ -110,7 +110,7 @@ void Secrets::add(std::string value) {
     s.values.push_back(std::move(value));
     std::stable_sort(s.values.begin(), s.values.end(),
                      [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-    s.shortest.store(s.values.back().size(), std::memory_order_release);
+    Secrets::shortest_.store(s.values.back().size(), std::memory_order_release);
     s.any.store(true, std::memory_order_release);
 }
 
@@ -119,17 +119,13 @@ void Secrets::clear() {
     std::lock_guard lock(s.mutex);
     s.values.clear();
     s.any.store(false, std::memory_order_release);
-    s.shortest.store(std::string::npos, std::memory_order_release);
+    Secrets::shortest_.store(std::string::npos, std::memory_order_release);
 }
 
 bool Secrets::any() {
     SecretState& s = secret_state();
     std::lock_guard lock(s.mutex);
     return !s.values.empty();
-}
-
-bool Secrets::may_hold(std::string_view text) {
-    return text.size() >= secret_state().shortest.load(std::memory_order_acquire);
 }
 
 std::string Secrets::redact(std::string_view text) {

@@ -103,14 +103,23 @@ constexpr std::size_t escaped_room(std::size_t n) {
     return 6 * n;
 }
 
+// Eight characters at a time: whether any is a control character, a quote or a backslash.
 bool needs_escape(std::string_view v) {
-    // No early exit, so that the compiler can test many characters at a time.
-    bool any = false;
-    for (char ch : v) {
-        auto c = static_cast<unsigned char>(ch);
-        any |= (c < 0x20) | (c == '"') | (c == '\\');
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    auto any_zero = [](uint64_t x) { return (x - ones) & ~x & highs; };
+    std::size_t i = 0;
+    for (; i + 8 <= v.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, v.data() + i, 8);
+        // A byte below 0x20 (bytes from 0x80 up are UTF-8 and stay as they are).
+        const uint64_t control = (w - 0x20 * ones) & ~w & highs;
+        if (control | any_zero(w ^ ('"' * ones)) | any_zero(w ^ ('\\' * ones))) return true;
     }
-    return any;
+    for (; i < v.size(); ++i) {
+        auto c = static_cast<unsigned char>(v[i]);
+        if (c < 0x20 || c == '"' || c == '\\') return true;
+    }
+    return false;
 }
 
 class Line {
@@ -155,7 +164,10 @@ class Line {
             std::memcpy(p_, prefix.text, prefix.size);
             p_ += prefix.size;
         }
-        string(kind);
+        // Kinds are this file's own literals: nothing to escape or redact.
+        *p_++ = '"';
+        put(kind);
+        *p_++ = '"';
     }
     // Literal text: a key with its comma and colon (`,"object":`), a punctuation mark.
     Line& put(std::string_view text) {
@@ -205,6 +217,7 @@ class Line {
     Line& number(float v) {
         if (!std::isfinite(v)) return null();
         // Whole numbers (scales and colours of 1 and 0) need no shortest-form search.
+        if (v == 1.0f) return put("1.0");
         if (v == static_cast<float>(static_cast<int32_t>(v)) && std::fabs(v) < 1e7f) {
             number(static_cast<uint64_t>(std::fabs(v)), v < 0 || std::signbit(v));
             return put(".0");
@@ -278,9 +291,10 @@ class Line {
             p_ = b_.text.data() + at;
         }
     }
-    void point_zero(char* start) {
-        std::string_view text(start, static_cast<std::size_t>(p_ - start));
-        if (text.find_first_of(".e") == std::string_view::npos) put(".0");
+    void point_zero(const char* start) {
+        for (const char* c = start; c < p_; ++c)
+            if (*c == '.' || *c == 'e') return;
+        put(".0");
     }
     void escape(std::string_view v) {
         for (char ch : v) {

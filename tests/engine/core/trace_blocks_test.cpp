@@ -171,5 +171,26 @@ TEST_F(TraceBlocks, SecretsInEscapedAndGrowingStrings) {
     }
 }
 
+// Strings are tested for characters to escape eight at a time: one anywhere, in a string of any length, is
+// still found.
+TEST_F(TraceBlocks, ACharacterToEscapeIsFoundAnywhere) {
+    LineSink sink;
+    SceneObject* o = mob_traced_to(sink);
+    std::vector<std::string> sprites;
+    for (std::size_t size : {1u, 7u, 8u, 9u, 16u, 17u, 23u})
+        for (std::size_t at = 0; at < size; ++at)
+            for (char c : {'"', '\\', '\n', '\x01', '\x1f'}) {
+                std::string s(size, 'a');
+                s[at] = c;
+                sprites.push_back(s);
+            }
+    sprites.push_back("\xc3\xa9t\xc3\xa9 \x7f ~ plain UTF-8");
+    for (const std::string& s : sprites) Trace::sprite(*o, &s);
+    const std::vector<std::string> lines = split_lines(sink.text);
+    ASSERT_EQ(lines.size(), sprites.size() + 1);
+    for (std::size_t i = 0; i < sprites.size(); ++i)
+        EXPECT_EQ(nlohmann::json::parse(lines[i + 1])["sprite"], sprites[i]) << lines[i + 1];
+}
+
 }  // namespace
 }  // namespace engine
