@@ -193,7 +193,7 @@ int run_headless(engine::Runtime& runtime, const RunOptions& o, HeadlessLimits l
 
     int code = 0;
     if (shot && !shot->done) {
-        std::cerr << "mobgates: the run ended before game time " << o.screenshot_at
+        std::cerr << "mobgates: the run ended before run time " << o.screenshot_at
                   << "; no screenshot written\n";
         code = 1;
     } else if (shot && !shot->ok) {

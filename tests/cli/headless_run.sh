@@ -19,7 +19,7 @@ grep -q '"kind":"quit"' "$TMP/out" || fail "no quit in the trace on stdout"
 # A screenshot time the run never reaches is an error.
 run --headless --scene "$FIX/tiny.json" --frames 3 --screenshot "$TMP/shot.png" --at 5
 [ "$RC" -eq 1 ] || fail "--at after the end: exit $RC, expected 1"
-grep -q "before game time 5" "$TMP/err" || fail "--at after the end: message"
+grep -q "before run time 5" "$TMP/err" || fail "--at after the end: message"
 # The screenshot frame is written as PNG.
 run --headless --scene "$FIX/tiny.json" --frames 20 --screenshot "$TMP/shot.png" --at 0.1
 [ "$RC" -eq 0 ] || fail "--screenshot: exit $RC"

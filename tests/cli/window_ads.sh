@@ -4,31 +4,9 @@
 # must never reach the game (nothing of the game in the trace between the ad's opening and its close, and no
 # level started), Back must close the ad, and the game's screenshot of the ad must show it opaque.
 #   window_ads.sh MOBGATES_BINARY SOURCE_DIR
-set -euo pipefail
-bin="$1"
-src="$2"
-for tool in Xvfb xdotool python3; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (./dev installs it)"
-    exit 0
-  fi
-done
+# shellcheck source=tests/cli/helpers/window.bash
+. "$(dirname "$0")/helpers/window.bash" "$1" "$2" xdotool python3
 
-tmp="$(mktemp -d)"
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  tail -n 20 "$tmp/game.out" >&2 || true
-  tail -n 20 "$tmp/trace.jsonl" >&2 || true
-  exit 1
-}
 has() {  # has OP FORMAT: the trace has an ad line with that op and format
   python3 - "$tmp/trace.jsonl" "$1" "$2" <<'PY'
 import json, sys
@@ -47,10 +25,6 @@ wait_for() {  # seconds, then a command that succeeds when the wait is over
   for _ in $(seq $((limit * 10))); do "$@" && return 0; sleep 0.1; done
   return 1
 }
-
-# shellcheck source=tools/xvfb.bash
-. "$src/tools/xvfb.bash"
-start_xvfb 900x1400x24 "$tmp" || exit 1
 
 echo '{"units": {"*": {"latency": 0.2}}}' >"$tmp/sim.json"
 printf '1.0 ads InterstitialShow\n' >"$tmp/input.txt"

@@ -3,37 +3,8 @@
 # waiting mob, drag it onto the gate that shows its icon and let go. The trace must show the dispatch sound
 # of that mob and the mob leaving; the game's own screenshot of the round must be a full-size picture.
 #   window_e2e.sh MOBGATES_BINARY SOURCE_DIR
-set -euo pipefail
-bin="$1"
-src="$2"
-for tool in Xvfb xdotool perl; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (./dev installs it)"
-    exit 0
-  fi
-done
-
-tmp="$(mktemp -d)"
-xvfb_pid=""
-game_pid=""
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- game output" >&2
-  tail -n 30 "$tmp/game.out" >&2 || true
-  echo "--- trace (last lines)" >&2
-  tail -n 20 "$tmp/trace.jsonl" >&2 || true
-  exit 1
-}
-
-# shellcheck source=tools/xvfb.bash
-. "$src/tools/xvfb.bash"
-start_xvfb 900x1400x24 "$tmp" || exit 1
+# shellcheck source=tests/cli/helpers/window.bash
+. "$(dirname "$0")/helpers/window.bash" "$1" "$2" xdotool perl
 
 # Positions of scene objects and what the trace says, with Perl's own JSON reader (on every Debian).
 cat >"$tmp/q.pl" <<'PERL'

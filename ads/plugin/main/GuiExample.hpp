@@ -34,10 +34,12 @@ class GuiExample : public engine::Component {
 
     int32_t m_width = 0;
     int32_t m_height = 0;
-    int32_t m_widthSpace = 0;
+    // Kept with the panel's other settings, though no layout or button reads them.
+    [[maybe_unused]] int32_t m_widthSpace = 0;
     int32_t m_heightSpace = 0;
-    Support::QManager::BannerGravity m_bannerGravity = Support::QManager::BannerGravity::Bottom;
-    bool m_isBannerBackgraund = false;
+    [[maybe_unused]] Support::QManager::BannerGravity m_bannerGravity =
+        Support::QManager::BannerGravity::Bottom;
+    [[maybe_unused]] bool m_isBannerBackgraund = false;
 };
 
 }  // namespace QiroPlugin::Main

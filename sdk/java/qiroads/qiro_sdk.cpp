@@ -243,7 +243,8 @@ class QiroSdk : public Instance {
     }
 
     ObjectRef listener_;
-    bool coppa_, testing_;
+    // Kept as the library was given them; no answer here depends on them.
+    [[maybe_unused]] bool coppa_, testing_;
     bool scenario_ = false, started_ = false, paused_ = false;
     std::array<bool, 6> networks_{};
     std::string admob_app_, facebook_app_, nuvex_game_;
