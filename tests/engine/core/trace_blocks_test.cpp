@@ -114,8 +114,8 @@ TEST_F(TraceBlocks, NothingIsLostWhenTheSinkChangesOrABlockFills) {
     for (const std::string& b : second.blocks) EXPECT_EQ(b.back(), '\n');
 }
 
-// Only the frame loop's thread holds lines back; another thread's line is handed on at once.
-TEST_F(TraceBlocks, AnotherThreadsLinesGoStraightThrough) {
+// Only the frame loop's thread holds lines back; a line made on another thread is handed on at once.
+TEST_F(TraceBlocks, LinesMadeOnOtherThreadsGoStraightThrough) {
     BlockSink sink;
     mob_traced_to(sink);
     std::thread([] { Trace::log("warning", "from a worker"); }).join();
