@@ -54,10 +54,7 @@ class Support : public Instance {
     int32_t GetBannerHeight() { return NativeUi::banner_height_probe(); }
 
     void ToastShow(int32_t show_time, std::string message) {
-        double now = engine::Time::run_time();  // the system's toast goes on under a full-screen ad
-        std::lock_guard lock(ui().mutex);
-        ui().toasts.push_back({std::move(message), show_time, now, now + (show_time > 0 ? 3.5 : 2.0)});
-        ui().publish();
+        NativeUi::show_toast(std::move(message), show_time);
     }
 
     void Popups3(std::string title, std::string mess, std::string yes) {
@@ -73,17 +70,14 @@ class Support : public Instance {
     void AppTryQuitShow(int32_t language) {
         QuitDialog d = quit_texts(language);
         d.listener = listener_;
-        std::lock_guard lock(ui().mutex);
-        ui().quit = std::move(d);
-        ui().publish();
+        NativeUi::show_quit(std::move(d));
     }
 
   private:
     void show(Popup p) {
         p.listener = listener_;
-        std::lock_guard lock(ui().mutex);
-        ui().popup = std::move(p);  // a new pop-up replaces one still on screen, as the dialog builder does
-        ui().publish();
+        NativeUi::show_popup(
+            std::move(p));  // a new pop-up replaces one still on screen, as the dialog builder does
     }
 
     ObjectRef activity_, listener_;
@@ -283,9 +277,11 @@ void NativeUi::show_quit(QuitDialog d) {
     ui().publish();
 }
 
-void NativeUi::show_toast(Toast t) {
+void NativeUi::show_toast(std::string message, int32_t show_time) {
+    // Run time, not game time: the system's toast goes on under a full-screen ad.
+    const double now = engine::Time::run_time();
     std::lock_guard lock(ui().mutex);
-    ui().toasts.push_back(std::move(t));
+    ui().toasts.push_back({std::move(message), show_time, now, now + (show_time > 0 ? 3.5 : 2.0)});
     ui().publish();
 }
 

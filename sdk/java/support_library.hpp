@@ -40,7 +40,7 @@ inline constexpr int32_t exit = 1;      // quit dialog: Exit
 struct Toast {
     std::string message;
     int32_t show_time = 0;  // 0 short, 1 long (as the platform's toast lengths)
-    double shown_at = 0;    // game time
+    double shown_at = 0;    // run time: the system toast goes on under a full-screen ad
     double until = 0;
 };
 
@@ -95,7 +95,8 @@ class NativeUi {
     // through the same overlay). A pop-up or quit dialog replaces one still on screen.
     static void show_popup(Popup p);
     static void show_quit(QuitDialog d);
-    static void show_toast(Toast t);
+    // A toast of `show_time` (0 short, 1 long) from now on the run clock.
+    static void show_toast(std::string message, int32_t show_time);
 
     static void reset();
 };

@@ -90,8 +90,7 @@ jdoubleArray JNICALL sdk_timing(JNIEnv* e, jclass) {
 }
 
 void JNICALL show_toast(JNIEnv* e, jclass, jint show_time, jstring message) {
-    double now = engine::Time::time_d();
-    NativeUi::show_toast({from_java(e, message), show_time, now, now + (show_time > 0 ? 3.5 : 2.0)});
+    NativeUi::show_toast(from_java(e, message), show_time);
 }
 
 void JNICALL show_popup(JNIEnv* e, jclass, jstring title, jstring message, jobjectArray buttons,

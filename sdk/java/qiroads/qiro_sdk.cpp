@@ -149,8 +149,7 @@ class QiroSdk : public Instance {
         });
     }
     void ToastShow(int32_t show_time, std::string message) {
-        double now = engine::Time::time_d();
-        NativeUi::show_toast({std::move(message), show_time, now, now + (show_time > 0 ? 3.5 : 2.0)});
+        NativeUi::show_toast(std::move(message), show_time);
     }
     void Popups3(std::string title, std::string mess, std::string yes) {
         NativeUi::show_popup({std::move(title), std::move(mess), {std::move(yes)}, listener_, {}});

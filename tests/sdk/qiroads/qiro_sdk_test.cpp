@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/app_pause.hpp"
+#include "engine/core/clock.hpp"
 #include "engine/core/main_thread.hpp"
 #include "engine/core/scene.hpp"
 #include "sdk/java/bridge.hpp"
@@ -260,6 +262,21 @@ TEST_F(QiroSdkTest, DialogsAnswerThroughTheSdkListenerOnTheMainThread) {
     auto toasts = NativeUi::toasts(engine::Time::time_d());
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0].message, "test toats");
+}
+
+// A toast counts on the run clock, as the overlay that draws it does: after a full-screen ad has held game
+// time back, a new toast is on screen for its whole length, not gone before its first frame.
+TEST_F(QiroSdkTest, AToastAfterAPauseLastsItsWholeLength) {
+    Listener l(q::sdk_interface);
+    auto sdk = init(l);
+    engine::AppPause::pause("interstitial");
+    run(4.0);
+    engine::AppPause::resume();
+    ASSERT_GT(engine::Time::run_time(), engine::Time::time_d() + 3.0);
+    sdk->call("ToastShow", {int32_t{0}, "after the ad"});
+    EXPECT_EQ(NativeUi::toasts(engine::Time::run_time()).size(), 1u);
+    EXPECT_EQ(NativeUi::toasts(engine::Time::run_time() + 1.9).size(), 1u);
+    EXPECT_TRUE(NativeUi::toasts(engine::Time::run_time() + 2.1).empty());
 }
 
 TEST_F(QiroSdkTest, AnswersForAGoneProxyAreDropped) {
