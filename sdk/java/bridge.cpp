@@ -95,9 +95,7 @@ const ObjectRef& Value::as_object() const {
     wrong_type(Type::Object, type());
 }
 
-namespace {
-
-std::string signature(const Args& args) {
+std::string signature_text(const Args& args) {
     std::string s = "(";
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (i) s += ", ";
@@ -105,6 +103,8 @@ std::string signature(const Args& args) {
     }
     return s + ")";
 }
+
+namespace {
 
 bool matches(const std::vector<Type>& params, const Args& args) {
     if (params.size() != args.size()) return false;
@@ -185,7 +185,7 @@ const ClassDef::Constructor& ClassDef::find_constructor(const Args& args) const 
     if (interface_) throw JavaException("java.lang.InstantiationException: " + name_ + " is an interface");
     for (const auto& c : constructors_)
         if (matches(c.params, args)) return c;
-    throw JavaException("java.lang.NoSuchMethodError: no constructor " + name_ + signature(args));
+    throw JavaException("java.lang.NoSuchMethodError: no constructor " + name_ + signature_text(args));
 }
 
 namespace {
@@ -194,7 +194,7 @@ const ClassDef::Method& find_in(const std::vector<ClassDef::Method>& list, const
     for (const auto& m : list)
         if (m.name == name && matches(m.params, args)) return m;
     throw JavaException(std::string("java.lang.NoSuchMethodError: no ") + what + " " + cls + "." +
-                        std::string(name) + signature(args));
+                        std::string(name) + signature_text(args));
 }
 }  // namespace
 

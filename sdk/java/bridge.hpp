@@ -81,6 +81,8 @@ class Value {
     std::variant<std::monostate, int32_t, float, bool, std::string, ObjectRef> v_;
 };
 using Args = std::vector<Value>;
+// The argument types as an error names a missing method: "(int, String)".
+std::string signature_text(const Args& args);
 
 // ---- Host side: the Java classes, written in C++ --------------------------------------------------------
 

@@ -341,15 +341,6 @@ const ClassDef* shadow(std::string_view name, bool is_interface) {
     return it->second.get();
 }
 
-std::string signature_text(const Args& args) {
-    std::string s = "(";
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (i) s += ", ";
-        s += type_name(args[i].type());
-    }
-    return s + ")";
-}
-
 // The JNI descriptor of a java.lang.Class.
 std::string descriptor(JNIEnv* e, jobject cls) {
     std::string n = from_java(e, static_cast<jstring>(e->CallObjectMethod(cls, vm().k.class_get_name)));
