@@ -46,7 +46,8 @@ C_Mob* C_Autoplay::f_PickMob() const {
 bool C_Autoplay::f_NextDrag(engine::Vec2& _from, engine::Vec2& _to) const {
     C_Mob* mob = f_PickMob();
     C_PointEnd* gate = mob ? f_GateFor(*mob) : nullptr;
-    return gate && f_ToScreen(mob->mh_trans->position(), _from) && f_ToScreen(gate->transform().position(), _to);
+    return gate && f_ToScreen(mob->mh_trans->position(), _from) &&
+           f_ToScreen(gate->transform().position(), _to);
 }
 
 C_Mob* C_Autoplay::f_PickWalking() const {
@@ -66,14 +67,14 @@ C_PointEnd* C_Autoplay::f_GateFor(const C_Mob& _mob) const {
     return nullptr;
 }
 
-void C_Autoplay::f_Press(engine::InputState& _state) const {
-    _state.pointer_position = m_pointer;
+void C_Autoplay::f_Press(engine::InputState& _state, engine::Vec2 _at) {
+    _state.pointer_position = _at;
     _state.pointer_down = true;
     _state.pointer_held = true;
 }
 
-void C_Autoplay::f_Release(engine::InputState& _state) const {
-    _state.pointer_position = m_pointer;
+void C_Autoplay::f_Release(engine::InputState& _state, engine::Vec2 _at) {
+    _state.pointer_position = _at;
     _state.pointer_up = true;
     _state.pointer_held = false;
 }
@@ -104,12 +105,12 @@ void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& 
             if (m_actAt == 0) m_actAt = t + m_delay;
             if (t < m_actAt) return;
             if (!f_ToScreen(button->transform().position(), m_pointer)) return;
-            f_Press(state);
+            f_Press(state, m_pointer);
             m_phase = Phase::pressLevel;
             return;
         }
         case Phase::pressLevel:
-            f_Release(state);
+            f_Release(state, m_pointer);
             m_actAt = -1;
             m_phase = Phase::round;
             return;
@@ -120,14 +121,14 @@ void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& 
     }
 
     if (m_tapping) {
-        f_Release(state);
+        f_Release(state, m_pointer);
         m_tapping = false;
         return;
     }
     if (m_finishedAt >= 0 || f_PanelOpen()) {
         if (m_finishedAt < 0) m_finishedAt = t;
         if (m_holding) {
-            f_Release(state);
+            f_Release(state, m_pointer);
             m_holding = false;
         }
         if (t >= m_finishedAt + m_afterFinish) {
@@ -150,7 +151,7 @@ void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& 
         if (t < m_actAt) return;
         if (walking) {
             if (!f_ToScreen(walking->mh_trans->position(), m_pointer)) return;
-            f_Press(state);
+            f_Press(state, m_pointer);
             m_tapping = true;
             m_actAt = -1;
             return;
@@ -160,7 +161,7 @@ void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& 
         m_holding = true;
         m_dragFrom = m_pointer;
         m_pressAt = t;
-        f_Press(state);
+        f_Press(state, m_pointer);
         return;
     }
 
@@ -168,7 +169,7 @@ void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& 
     C_PointEnd* gate = m_mob ? f_GateFor(*m_mob) : nullptr;
     engine::Vec2 to{};
     if (!gate || !f_ToScreen(gate->transform().position(), to)) {
-        f_Release(state);
+        f_Release(state, m_pointer);
         m_holding = false;
         m_mob = nullptr;
         m_actAt = -1;
@@ -178,7 +179,7 @@ void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& 
     const double k = (t - m_pressAt) / span;
     if (k >= 1) {
         m_pointer = to;
-        f_Release(state);
+        f_Release(state, m_pointer);
         m_holding = false;
         m_mob = nullptr;
         m_actAt = -1;

@@ -40,17 +40,21 @@ class C_Autoplay : public engine::InputSource {
     // Where a person would drag now: from a waiting mob to the gate that takes it, in screen pixels; false
     // when no mob waits for a gate.
     bool f_NextDrag(engine::Vec2& _from, engine::Vec2& _to) const;
+    // Whether the finish panel is open (the panel is found once).
+    bool f_PanelOpen();
+
+    // A press and a release at `_at` (screen pixels) in this frame's input.
+    static void f_Press(engine::InputState& _state, engine::Vec2 _at);
+    static void f_Release(engine::InputState& _state, engine::Vec2 _at);
+    // `_world` in screen pixels; false without a camera.
+    static bool f_ToScreen(engine::Vec3 _world, engine::Vec2& _screen);
 
   private:
     enum class Phase { menu, pressLevel, round, done };
 
-    bool f_PanelOpen();
     C_Mob* f_PickMob() const;
     C_Mob* f_PickWalking() const;
     C_PointEnd* f_GateFor(const C_Mob& _mob) const;
-    void f_Press(engine::InputState& _state) const;
-    void f_Release(engine::InputState& _state) const;
-    static bool f_ToScreen(engine::Vec3 _world, engine::Vec2& _screen);
 
     double m_delay;
     int32_t m_level;

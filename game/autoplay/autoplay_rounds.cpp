@@ -10,7 +10,6 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/scene.hpp"
-#include "engine/render/camera.hpp"
 #include "game/play/C_Finish.hpp"
 
 C_AutoplayRounds::C_AutoplayRounds(double _delay, std::optional<int32_t> _level, uint64_t _rounds,
@@ -89,32 +88,22 @@ void C_AutoplayRounds::before_frame(uint64_t frame, double t, engine::InputState
         case Phase::tapReplay: {
             engine::Scene* scene = engine::Scene::current();
             engine::SceneObject* button = scene ? scene->find("goRePlay") : nullptr;
-            engine::Camera* cam = engine::Camera::main();
-            if (!button || !cam) {
+            if (!button || !C_Autoplay::f_ToScreen(button->transform().position(), m_pointer)) {
                 if (t - m_waitFrom > m_replayGiveUp) f_Stop("no Replay button on the finish panel");
                 return;
             }
-            const engine::Vec3 s = cam->world_to_screen(button->transform().position());
-            m_pointer = {s.x, s.y};
-            state.pointer_position = m_pointer;
-            state.pointer_down = true;
-            state.pointer_held = true;
+            C_Autoplay::f_Press(state, m_pointer);
             m_phase = Phase::releaseReplay;
             return;
         }
         case Phase::releaseReplay:
-            state.pointer_position = m_pointer;
-            state.pointer_up = true;
-            state.pointer_held = false;
+            C_Autoplay::f_Release(state, m_pointer);
             m_phase = Phase::waitRound;
             m_waitFrom = t;
             return;
         case Phase::waitRound: {
             // The panel closes when the fader has covered the screen; the next round starts behind it.
-            C_Finish* finish = nullptr;
-            if (engine::Scene* scene = engine::Scene::current()) finish = scene->find_component<C_Finish>();
-            const bool panel = finish && finish->mh_objFinish && finish->mh_objFinish->active_in_hierarchy();
-            if (!panel) {
+            if (!m_bot->f_PanelOpen()) {
                 m_bot = std::make_unique<C_Autoplay>(m_delay, m_bot->level(), true);
                 m_phase = Phase::playing;
                 m_bot->before_frame(frame, t, state);

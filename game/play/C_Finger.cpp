@@ -12,7 +12,6 @@
 #include "game/play/C_Mobs.hpp"
 #include "game/play/C_PointEnd.hpp"
 #include "game/shell/C_Locas.hpp"
-#include "sdk/mobile_ads/mobile_ads.hpp"
 
 namespace {
 constexpr float m_arrive = 0.01f;     // the glide ends within this distance of the gate
@@ -44,7 +43,8 @@ void C_Finger::f_SetAlpha(float _alpha) {
 }
 
 bool C_Finger::f_AdUp() {
-    return sdk::mobile_ads::Screen::fullscreen().has_value();
+    // The app is paused exactly while a full-screen ad is up.
+    return engine::AppPause::paused();
 }
 
 void C_Finger::f_StepAside() {
