@@ -27,34 +27,19 @@
 #include "sdk/mobile_ads/mobile_ads.hpp"
 #include "sdk/mobile_ads/simulation.hpp"
 #include "tests/game/shell/shell_harness.hpp"
+#include "tests/game/shell/shipped_scene.hpp"
 
 namespace {
 
 using shell_test::Harness;
 
-const std::string kSource = MOBGATES_SOURCE_DIR;
-
 class FeedbackTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto& reg = engine::scene_io::Registry::global();
-        engine::scene_io::register_engine_components(reg);
-        register_game_components(reg);
-        register_ads_components(reg);
-        sdk::java::register_support_library();
-        engine::Resources::clear();
-        engine::Resources::set_root(kSource + "/assets");
-        C_Locas::m_locaSel = 0;
-        auto result = engine::scene_io::load_scene(h.scene, kSource + "/assets/scenes/main.json");
-        ASSERT_TRUE(result) << result.error->to_string();
+        ASSERT_TRUE(shell_test::load_shipped_scene(h));
         h.frames(2);
     }
-    void TearDown() override {
-        C_Locas::mm_locas.clear();
-        C_Audio::au_sound = nullptr;
-        QiroManager::reset_for_tests();
-        engine::Resources::clear();
-    }
+    void TearDown() override { shell_test::clear_shipped_scene(); }
 
     // Level k's round, its first wave waiting.
     void enter(int k) {
@@ -197,14 +182,7 @@ TEST_F(FeedbackTest, TheBarCountsDownToTheLastWaveAndCountsTheMobsSent) {
     EXPECT_EQ(digits("sent_", 3), "1") << "counted when sent, not only on arrival";
     h.frames(60 * 33);
     EXPECT_EQ(digits("time_", 2), "0");
-    engine::InputState back;
-    back.escape_down = true;
-    h.frame(back);
-    // Leaving asks for an interstitial; the player closes it (the game is paused while it is up).
-    for (int i = 0; i < 40; ++i) {
-        if (sdk::mobile_ads::Screen::fullscreen()) sdk::mobile_ads::Screen::close_fullscreen();
-        h.frame();
-    }
+    shell_test::leave_round(h, 40);
     EXPECT_FALSE(shown("Game/Hud/bar"));
 }
 

@@ -29,10 +29,9 @@
 #include "sdk/java/support_library.hpp"
 #include "sdk/mobile_ads/mobile_ads.hpp"
 #include "tests/game/shell/shell_harness.hpp"
+#include "tests/game/shell/shipped_scene.hpp"
 
 namespace {
-
-const std::string kSource = MOBGATES_SOURCE_DIR;
 
 struct Size {
     int w, h;
@@ -79,27 +78,15 @@ float banner_top() {
 class LayoutTest : public ::testing::TestWithParam<Size> {
   protected:
     void SetUp() override {
-        auto& reg = engine::scene_io::Registry::global();
-        engine::scene_io::register_engine_components(reg);
-        register_game_components(reg);
-        register_ads_components(reg);
-        sdk::java::register_support_library();
         engine::Screen::set_size(GetParam().w, GetParam().h);
-        engine::Resources::clear();
-        engine::Resources::set_root(kSource + "/assets");
-        C_Locas::m_locaSel = 0;
-        auto result = engine::scene_io::load_scene(h.scene, kSource + "/assets/scenes/main.json");
-        ASSERT_TRUE(result) << result.error->to_string();
+        ASSERT_TRUE(shell_test::load_shipped_scene(h));
         h.frames(2);
         view = h.scene.find_component<C_View>();
         ASSERT_NE(view, nullptr);
     }
     void TearDown() override {
         engine::Screen::set_size(720, 1280);
-        C_Locas::mm_locas.clear();
-        C_Audio::au_sound = nullptr;
-        QiroManager::reset_for_tests();
-        engine::Resources::clear();
+        shell_test::clear_shipped_scene();
     }
 
     // The buttons shown now: none overlaps another, each lies on the screen above the banner, and a ray

@@ -35,22 +35,15 @@
 #include "sdk/java/support_library.hpp"
 #include "sdk/mobile_ads/mobile_ads.hpp"
 #include "tests/game/shell/shell_harness.hpp"
+#include "tests/game/shell/shipped_scene.hpp"
 
 namespace {
 
 const std::string kSource = MOBGATES_SOURCE_DIR;
 
 engine::scene_io::Registry& registry() {
-    static bool done = false;
-    auto& reg = engine::scene_io::Registry::global();
-    if (!done) {
-        engine::scene_io::register_engine_components(reg);
-        register_game_components(reg);
-        register_ads_components(reg);  // the main scene's controller clones the ad templates
-        sdk::java::register_support_library();
-        done = true;
-    }
-    return reg;
+    shell_test::register_shipped_components();
+    return engine::scene_io::Registry::global();
 }
 
 TEST(MainSceneFile, IsWhatTheGeneratorWrites) {
@@ -61,20 +54,8 @@ TEST(MainSceneFile, IsWhatTheGeneratorWrites) {
 
 class MainSceneTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        registry();
-        engine::Resources::clear();
-        engine::Resources::set_root(kSource + "/assets");
-        C_Locas::m_locaSel = 0;
-        auto result = engine::scene_io::load_scene(h.scene, kSource + "/assets/scenes/main.json");
-        ASSERT_TRUE(result) << result.error->to_string();
-    }
-    void TearDown() override {
-        C_Locas::mm_locas.clear();
-        C_Audio::au_sound = nullptr;
-        QiroManager::reset_for_tests();  // its objects go with this scene
-        engine::Resources::clear();
-    }
+    void SetUp() override { ASSERT_TRUE(shell_test::load_shipped_scene(h)); }
+    void TearDown() override { shell_test::clear_shipped_scene(); }
 
     template <class T>
     std::vector<T*> all() const {
@@ -243,14 +224,7 @@ TEST_F(MainSceneTest, APressAtTheSwitchRetargetsOrIsDroppedAndLeavesNoMark) {
         EXPECT_EQ(C_Locas::m_locaSel, c.shown[12] - '0');
         h.frames(20);  // a dropped click never comes: the round stays
         EXPECT_FALSE(h.scene.find_path("Menu")->active_self());
-        engine::InputState back;
-        back.escape_down = true;
-        h.frame(back);
-        // Leaving asks for an interstitial; the player closes it (the game is paused while it is up).
-        for (int i = 0; i < 60; ++i) {
-            if (sdk::mobile_ads::Screen::fullscreen()) sdk::mobile_ads::Screen::close_fullscreen();
-            h.frame();
-        }
+        shell_test::leave_round(h, 60);
         ASSERT_TRUE(h.scene.find_path("Menu")->active_self());
         for (const char* b : {"goLev_1", "goLev_2"})
             EXPECT_EQ(h.scene.find(b)->transform().local_scale(), (engine::Vec3{1, 1, 1})) << b;
