@@ -52,22 +52,16 @@ constexpr std::size_t block_size = 64 * 1024;
 // Lines are written through a raw cursor into room reserved ahead: appending to a string character by
 // character, with a capacity check each time, cost more than the rest of the line.
 struct TextBuffer {
-    std::string text;  // sized ahead; the first `used` bytes are finished lines
+    std::string
+        text;  // sized ahead and kept so (growing a string fills it); the first `used` bytes are lines
     std::size_t used = 0;
 
     char* reserve(std::size_t n) {
-        if (used + n > text.size()) text.resize(std::max(used + n, block_size + 4096));
+        if (used + n > text.size()) text.resize(std::max(used + n, 2 * text.size()));
         return text.data() + used;
     }
-    // The finished lines as a string of their own length, emptied by clear().
-    std::string& finished() {
-        text.resize(used);
-        return text;
-    }
-    void clear() {
-        text.clear();
-        used = 0;
-    }
+    std::string_view finished() const { return {text.data(), used}; }
+    void clear() { used = 0; }
 };
 
 // The lines of this thread held back for a sink that takes blocks. Only the frame loop's thread holds lines
@@ -86,10 +80,9 @@ TextBuffer& single_line() {
 
 void hand_on(TextBuffer& block) {
     if (block.used == 0) return;
-    std::string& lines = block.finished();
     {
         std::lock_guard lock(trace_mutex());
-        if (g_sink) g_sink->write_block(lines);
+        if (g_sink) g_sink->write_block(block.finished());
     }
     block.clear();
 }
@@ -411,11 +404,10 @@ void Line::send() {
         return;
     }
     b_.used = static_cast<std::size_t>(p_ - b_.text.data());
-    std::string& text = b_.finished();
     hand_on(held_block());
     {
         std::lock_guard lock(trace_mutex());
-        if (g_sink) g_sink->write_line(text);
+        if (g_sink) g_sink->write_line(b_.finished());
     }
     b_.clear();
 }

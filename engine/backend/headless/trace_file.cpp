@@ -17,7 +17,6 @@ std::unique_ptr<FileTraceSink> FileTraceSink::open(const std::string& target, st
 }
 
 FileTraceSink::~FileTraceSink() {
-    write_pending();
     if (owned_)
         std::fclose(file_);
     else
@@ -28,28 +27,23 @@ void FileTraceSink::note_error() {
     if (error_.empty()) error_ = name_ + ": cannot write the trace: " + std::strerror(errno ? errno : EIO);
 }
 
+void FileTraceSink::write(std::string_view text) {
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) note_error();
+}
+
+// The trace hands a file its frame loop's lines in blocks; what comes one line at a time (standard output,
+// another thread) goes through the C library's own buffer.
 void FileTraceSink::write_line(std::string_view json_line) {
-    pending_.append(json_line);
-    pending_ += '\n';
-    // Standard output is shared with the summary lines, which must come after the lines before them.
-    if (pending_.size() >= batch || !owned_) write_pending();
+    write(json_line);
+    write("\n");
 }
 
 void FileTraceSink::write_block(std::string_view lines) {
-    write_pending();
-    errno = 0;
-    if (std::fwrite(lines.data(), 1, lines.size(), file_) != lines.size()) note_error();
-}
-
-void FileTraceSink::write_pending() {
-    if (pending_.empty()) return;
-    errno = 0;
-    if (std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size()) note_error();
-    pending_.clear();
+    write(lines);
 }
 
 void FileTraceSink::flush() {
-    write_pending();
     errno = 0;
     if (std::fflush(file_) != 0 || std::ferror(file_)) note_error();
 }

@@ -24,18 +24,12 @@ class FileTraceSink : public TraceSink {
 
   private:
     FileTraceSink(std::FILE* f, bool owned, std::string name)
-        : file_(f), owned_(owned), name_(std::move(name)) {
-        pending_.reserve(batch);
-    }
-    void write_pending();
+        : file_(f), owned_(owned), name_(std::move(name)) {}
+    void write(std::string_view text);
     void note_error();
-    // Lines to a file are gathered and written a batch at a time: a round writes thousands of lines, and a
-    // call into the C library for each (with its lock) cost more than making them.
-    static constexpr std::size_t batch = 64 * 1024;
     std::FILE* file_;
     bool owned_;
     std::string name_;
-    std::string pending_;
     std::string error_;
 };
 
