@@ -68,6 +68,7 @@ struct Scene::Impl {
 
     std::vector<InvokeEntry> invokes;
     bool in_invoke_pass = false;
+    bool invokes_dirty = false;  // some entry is dead: a destroy with nothing to drop walks nothing
 
     // Components added during a batch to objects placed before it; and the lists of the batches now
     // running their on_create calls, so that a destroy can take its objects out of them.
@@ -81,8 +82,13 @@ struct Scene::Impl {
         routines_dirty = false;
     }
     void compact_invokes() {
-        if (in_invoke_pass) return;
+        if (!invokes_dirty || in_invoke_pass) return;
         std::erase_if(invokes, [](const InvokeEntry& e) { return e.dead; });
+        invokes_dirty = false;
+    }
+    void drop(InvokeEntry& e) {
+        e.dead = true;
+        invokes_dirty = true;
     }
 
     void kill(RoutineEntry& e) {
@@ -130,7 +136,7 @@ struct Scene::Impl {
             for (auto& e : routines)
                 if (e.owner == c) kill(e);
             for (auto& e : invokes)
-                if (e.owner == c) e.dead = true;
+                if (e.owner == c) drop(e);
         }
         if (c->start_queued_) {
             // The queue being run this frame is last frame's start_queue: the same slots.
@@ -465,7 +471,7 @@ void Scene::update(float dt) {
         const std::size_t count = m.invokes.size();
         for (std::size_t i = 0; i < count; ++i) {
             if (m.invokes[i].dead || m.invokes[i].due > clock_.time + time_slack) continue;
-            m.invokes[i].dead = true;
+            m.drop(m.invokes[i]);
             std::function<void()> call = std::move(m.invokes[i].call);
             Component* owner = m.invokes[i].owner;
             try {
@@ -539,7 +545,7 @@ void Scene::invoke(Component& owner, std::string_view name, float delay, std::fu
 
 void Scene::cancel_invoke(const Component& owner, std::string_view name) {
     for (auto& e : impl_->invokes)
-        if (e.owner == &owner && e.name == name) e.dead = true;
+        if (e.owner == &owner && e.name == name) impl_->drop(e);
     impl_->compact_invokes();
 }
 
