@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "ads/register_ads.hpp"
+#include "app/command.hpp"
 #include "engine/app/extensions.hpp"
 #include "engine/app/runtime.hpp"
 #include "engine/backend/headless/input_script.hpp"
@@ -89,12 +90,7 @@ struct RoundInProgress {
 };
 
 void BM_HeadlessFrameInRound(benchmark::State& state) {
-    static bool installed = false;
-    if (!installed) {
-        installed = true;
-        install_game_extensions(engine::extensions());
-        install_ads_extensions(engine::extensions());
-    }
+    mobgates::register_game_parts();  // the round needs the command's hooks too
     RoundInProgress round;
     if (!round.start(state)) return;
     uint64_t mobs = 0, frames = 0;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "ads/register_ads.hpp"
+#include "app/command.hpp"
 #include "engine/app/extensions.hpp"
 #include "engine/app/run_options.hpp"
 #include "engine/app/runtime.hpp"
@@ -19,7 +19,6 @@
 #include "engine/scene_io/registry.hpp"
 #include "game/autoplay/autoplay.hpp"
 #include "game/play/C_Finish.hpp"
-#include "game/register_game.hpp"
 
 namespace {
 
@@ -35,15 +34,7 @@ struct NullTrace : engine::TraceSink {
 
 void round(benchmark::State& state, bool traced) {
     engine::Log::set_console(false);
-    engine::scene_io::register_engine_components(engine::scene_io::Registry::global());
-    register_game_components(engine::scene_io::Registry::global());
-    register_ads_components(engine::scene_io::Registry::global());
-    static bool installed = false;
-    if (!installed) {
-        installed = true;
-        install_game_extensions(engine::extensions());
-        install_ads_extensions(engine::extensions());
-    }
+    mobgates::register_game_parts();  // as the command does: components and hooks
     engine::RunOptions options;
     options.headless = options.autoplay = true;
     options.assets_dir = kSource + "/assets";

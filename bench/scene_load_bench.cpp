@@ -72,19 +72,12 @@ void BM_SceneLoadFlat(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SceneLoad)
-    ->Arg(150)
-    ->Arg(1500)
-    ->Arg(3000)
-    ->Arg(15000)
-    ->Arg(30000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SceneLoadFlat)
-    ->Arg(150)
-    ->Arg(1500)
-    ->Arg(3000)
-    ->Arg(15000)
-    ->Arg(30000)
-    ->Unit(benchmark::kMillisecond);
+// The scene sizes both shapes are loaded at.
+void sizes(benchmark::internal::Benchmark* b) {
+    for (int n : {150, 1500, 3000, 15000, 30000}) b->Arg(n);
+    b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_SceneLoad)->Apply(sizes);
+BENCHMARK(BM_SceneLoadFlat)->Apply(sizes);
 
 BENCHMARK_MAIN();

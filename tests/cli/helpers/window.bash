@@ -10,7 +10,7 @@ shift 2
 for tool in Xvfb "$@"; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (./dev installs it)"
-    exit 0
+    exit 77
   fi
 done
 
