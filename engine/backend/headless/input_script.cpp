@@ -12,7 +12,6 @@
 #include "engine/core/app_pause.hpp"
 #include "engine/core/float_text.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/main_thread.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/render/camera.hpp"
 
@@ -198,8 +197,8 @@ bool InputScript::resolve(const ScriptEvent& e, Vec2& out) const {
     }
     std::string where = file_name_ + ":" + std::to_string(e.line) + ": ";
     // Reported from inside the frame the event belongs to, so the trace stamps it with that frame, not the
-    // one before (this runs ahead of the frame's clock).
-    auto report = [](std::string text) { MainThread::post([text = std::move(text)] { Log::error(text); }); };
+    // one before (this runs ahead of the frame's clock); on the run clock, which goes on under a pause.
+    auto report = [](std::string text) { RunClock::post([text = std::move(text)] { Log::error(text); }); };
     if (!o) {
         report(where + "no object for target " + t.text);
         return false;

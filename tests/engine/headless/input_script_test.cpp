@@ -282,4 +282,17 @@ TEST_F(ScriptRun, ErrorsAndQuitAreTracedInTheFrameOfTheirEvent) {
     EXPECT_EQ(errors[1].first, 34);  // 0.55 falls inside frame 33; frame 34 starts at 0.55
 }
 
+// Under a full-screen ad the game stands still, the script does not: its errors come in their own frame.
+TEST_F(ScriptRun, ATargetErrorWhilePausedIsTracedInItsFrame) {
+    Log::set_console(false);
+    TraceLines trace;
+    AppPause::pause("test");
+    run("0.5 tap @Nowhere\n", 40);
+    AppPause::resume();
+    std::vector<int> frames;
+    for (auto& l : trace.lines)
+        if (l["kind"] == "log" && l["level"] == "error") frames.push_back(l["frame"].get<int>());
+    EXPECT_EQ(frames, std::vector<int>{31});
+}
+
 }  // namespace
