@@ -1,7 +1,5 @@
 #include "engine/backend/sdl/window.hpp"
 
-#include "engine/backend/sdl/window_session.hpp"
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -16,6 +14,7 @@
 
 #include "engine/app/app.hpp"
 #include "engine/app/screen.hpp"
+#include "engine/backend/headless/runner.hpp"
 #include "engine/backend/sdl/bench_probe.hpp"
 #include "engine/backend/sdl/mixer_audio.hpp"
 #include "engine/backend/sdl/offscreen.hpp"
@@ -23,6 +22,7 @@
 #include "engine/backend/sdl/pointer.hpp"
 #include "engine/backend/sdl/renderer_choice.hpp"
 #include "engine/backend/sdl/scripted_pointer.hpp"
+#include "engine/backend/sdl/window_session.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/trace.hpp"
 
@@ -200,13 +200,15 @@ bool WindowSession::frame(float dt) {
     }
 
     InputState state = parts_->pointer.take();
-    const double t = runtime_->scene().clock().run_time;  // scripts and limits count on the run clock
+    // Scripts and limits count on the run clock, from the start of the frame about to run, as headless.
+    const Clock& clock = runtime_->scene().clock();
+    const double t = clock.run_time + static_cast<double>(clock.run_delta);
     if (extra_) state = parts_->scripted.frame(state, *extra_, frames_ + 1, t);
     for (auto& hook : engine::extensions().per_frame) hook();
     runtime_->frame(dt, state, true);
     ++frames_;
     // --screenshot in a window: the frame just shown, drawn again offscreen by the same painter code.
-    if (!shot_taken_ && !options_->screenshot.empty() && t >= options_->screenshot_at) {
+    if (!shot_taken_ && !options_->screenshot.empty() && time_reached(t, options_->screenshot_at)) {
         shot_taken_ = true;
         if (!render_png(runtime_->draw_list(), out_w_, out_h_, options_->screenshot)) exit_code_ = 1;
     }
