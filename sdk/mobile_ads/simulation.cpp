@@ -96,7 +96,7 @@ struct Network {
     }
 
     static Done exchange(Job& job, const UnitBehaviour& b) {
-        LoadAnswer a = answer_for(b, job.nth);
+        LoadAnswer a = Simulation::answer(b, job.nth);
         return Done{job.now + a.latency, [answer = std::move(job.answer), a] { answer(a); }};
     }
 
@@ -123,25 +123,6 @@ struct Network {
         if (auto it = units.find(unit); it != units.end()) return it->second;
         if (any) return *any;
         return {};
-    }
-
-    static LoadAnswer answer_for(const UnitBehaviour& b, uint64_t nth) {
-        LoadAnswer a;
-        a.latency = b.latency;
-        if (!b.answers.empty()) {
-            const std::string& said = b.answers[std::min<uint64_t>(nth, b.answers.size() - 1)];
-            if (said == "fill")
-                a.filled = true;
-            else
-                a.error = said;
-        } else if (b.fail) {
-            a.error = *b.fail;
-        } else if (!b.fill) {
-            a.error = "No Fill";
-        } else {
-            a.filled = true;
-        }
-        return a;
     }
 };
 
@@ -312,6 +293,25 @@ void Simulation::reset() {
     n.loads.clear();
     n.auto_viewer = false;
     n.jitter_us = 0;
+}
+
+LoadAnswer Simulation::answer(const UnitBehaviour& b, uint64_t nth) {
+    LoadAnswer a;
+    a.latency = b.latency;
+    if (!b.answers.empty()) {
+        const std::string& said = b.answers[std::min<uint64_t>(nth, b.answers.size() - 1)];
+        if (said == "fill")
+            a.filled = true;
+        else
+            a.error = said;
+    } else if (b.fail) {
+        a.error = *b.fail;
+    } else if (!b.fill) {
+        a.error = "No Fill";
+    } else {
+        a.filled = true;
+    }
+    return a;
 }
 
 UnitBehaviour Simulation::behaviour(const std::string& unit) {

@@ -64,6 +64,10 @@ class Simulation {
     static void reset();                               // the default network, no viewer
 
     static UnitBehaviour behaviour(const std::string& unit);
+    // What load number `nth` (from 0) of a unit with behaviour `b` gets: its scripted answer when it has
+    // any (the last repeats), else its failure, else "No Fill" when it does not fill. Other SDKs that
+    // keep their own place in the answers ask this too.
+    static LoadAnswer answer(const UnitBehaviour& b, uint64_t nth);
 
     // The simulated viewer of full-screen ads closes them by itself (headless runs). Off: the overlay's
     // close button, or Screen::close_fullscreen(), does it.

@@ -64,21 +64,10 @@ jdoubleArray JNICALL unit_behaviour(JNIEnv* e, jclass, jstring unit) {
     return out;
 }
 
-jstring JNICALL unit_failure(JNIEnv* e, jclass, jstring unit) {
-    auto b = mobile_ads::Simulation::behaviour(from_java(e, unit));
-    return b.fail ? to_java(e, *b.fail) : nullptr;
-}
-
-jobjectArray JNICALL unit_answers(JNIEnv* e, jclass, jstring unit) {
-    auto b = mobile_ads::Simulation::behaviour(from_java(e, unit));
-    jclass string = e->FindClass("java/lang/String");
-    jobjectArray out = e->NewObjectArray(static_cast<jsize>(b.answers.size()), string, nullptr);
-    for (std::size_t i = 0; i < b.answers.size(); ++i) {
-        jstring a = to_java(e, b.answers[i]);
-        e->SetObjectArrayElement(out, static_cast<jsize>(i), a);
-        e->DeleteLocalRef(a);
-    }
-    return out;
+jstring JNICALL unit_answer(JNIEnv* e, jclass, jstring unit, jint nth) {
+    auto a = mobile_ads::Simulation::answer(mobile_ads::Simulation::behaviour(from_java(e, unit)),
+                                            static_cast<uint64_t>(nth < 0 ? 0 : nth));
+    return a.filled ? nullptr : to_java(e, a.error);
 }
 
 jdoubleArray JNICALL sdk_timing(JNIEnv* e, jclass) {
@@ -145,8 +134,7 @@ void register_host_natives(JNIEnv* e) {
         native("screenHeight", "()I", &screen_height),
         native("quit", "()V", &quit),
         native("unitBehaviour", "(Ljava/lang/String;)[D", &unit_behaviour),
-        native("unitFailure", "(Ljava/lang/String;)Ljava/lang/String;", &unit_failure),
-        native("unitAnswers", "(Ljava/lang/String;)[Ljava/lang/String;", &unit_answers),
+        native("unitAnswer", "(Ljava/lang/String;I)Ljava/lang/String;", &unit_answer),
         native("sdkTiming", "()[D", &sdk_timing),
         native("showToast", "(ILjava/lang/String;)V", &show_toast),
         native("showPopup", popup_sig.c_str(), &show_popup),

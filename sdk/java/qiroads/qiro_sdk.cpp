@@ -191,17 +191,11 @@ class QiroSdk : public Instance {
         const std::string unit = units[tier];
         const int32_t price = static_cast<int32_t>(units.size() - 1 - tier);
         auto b = mobile_ads::Simulation::behaviour(unit);
-        std::optional<std::string> error = b.fail;
-        if (!b.answers.empty()) {
-            // A scripted sequence replaces fill and fail: this SDK keeps its own place in it per unit.
-            std::size_t& at = state().answer_at[unit];
-            const std::string& a = b.answers[std::min(at, b.answers.size() - 1)];
-            ++at;
-            error = a == "fill" ? std::nullopt : std::optional<std::string>(a);
-        }
-        if (!error && unit.empty()) error = "Invalid Request";
-        if (!error && !b.fill) error = "No Fill";
-        later_here(b.latency, [this, k, tier, unit, price, error] {
+        // This SDK keeps its own place in a unit's scripted answers.
+        const auto a = mobile_ads::Simulation::answer(b, state().answer_at[unit]++);
+        const std::optional<std::string> error =
+            a.filled ? std::nullopt : std::optional<std::string>(a.error);
+        later_here(a.latency, [this, k, tier, unit, price, error] {
             Format& f = state().formats[k];
             if (error) {
                 notify(k, "OnFailedToLoad", {network_admob, price, *error});

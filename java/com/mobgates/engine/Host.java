@@ -19,11 +19,8 @@ public final class Host {
     // booleans as 0 or 1.
     public static native double[] unitBehaviour(String unit);
 
-    // The load error the simulation gives that unit, or null.
-    public static native String unitFailure(String unit);
-
-    // The scripted answers for that unit, one a load ("fill" or a failure text; the last repeats), or none.
-    public static native String[] unitAnswers(String unit);
+    // What load number nth (from 0) of that unit gets from the simulation: a failure text, or null for a fill.
+    public static native String unitAnswer(String unit, int nth);
 
     // The multi-network SDK's timing: {ready after, retry after}, in game seconds.
     public static native double[] sdkTiming();

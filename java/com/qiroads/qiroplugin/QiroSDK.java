@@ -30,8 +30,6 @@ public final class QiroSDK {
     private static final class Behaviour {
         final boolean fill, rewardedComplete, click;
         final double latency, showTime, duration;
-        final String fail;
-        final String[] answers;
 
         Behaviour(String unit) {
             double[] b = Host.unitBehaviour(unit);
@@ -41,8 +39,6 @@ public final class QiroSDK {
             click = b[3] != 0;
             showTime = b[4];
             duration = b[5];
-            fail = Host.unitFailure(unit);
-            answers = Host.unitAnswers(unit);
         }
     }
 
@@ -226,17 +222,9 @@ public final class QiroSDK {
         String unit = list[tier];
         int price = list.length - 1 - tier;
         Behaviour b = new Behaviour(unit);
-        String error = b.fail;
-        if (b.answers.length > 0) {
-            // A scripted sequence replaces fill and fail.
-            int at = answerAt.getOrDefault(unit, 0);
-            String a = b.answers[Math.min(at, b.answers.length - 1)];
-            answerAt.put(unit, at + 1);
-            error = a.equals("fill") ? null : a;
-        }
-        if (error == null && unit.isEmpty()) error = "Invalid Request";
-        if (error == null && !b.fill) error = "No Fill";
-        String failure = error;
+        int at = answerAt.getOrDefault(unit, 0);
+        answerAt.put(unit, at + 1);
+        String failure = Host.unitAnswer(unit, at);
         later(b.latency, () -> {
             if (failure != null) {
                 notify(k, n -> n.OnFailedToLoad(NETWORK_ADMOB, price, failure));
