@@ -113,11 +113,12 @@ std::string slashed(std::string_view dotted) {
     return s;
 }
 
-jclass global_class(JNIEnv* e, const char* name) {
+// `shown`: the name the error gives (the dotted one), when not `name` itself.
+jclass global_class(JNIEnv* e, const char* name, std::string_view shown = {}) {
     jclass local = e->FindClass(name);
     if (!local) {
         e->ExceptionClear();
-        throw JavaException(std::string("java.lang.ClassNotFoundException: ") + name);
+        throw JavaException("java.lang.ClassNotFoundException: " + std::string(shown.empty() ? name : shown));
     }
     auto g = static_cast<jclass>(e->NewGlobalRef(local));
     e->DeleteLocalRef(local);
@@ -185,16 +186,18 @@ void look_up_known(JNIEnv* e, Known& k) {
     k.boolean_value = method_id(e, k.boolean, "booleanValue", "()Z");
 }
 
+// The makers' libraries: the jar shipped with the assets, else the one built with the program.
+std::filesystem::path jar_path(const Options& o) {
+    std::filesystem::path shipped = o.assets_dir / "java" / "mobgates.jar";
+    std::error_code ec;
+    if (!o.assets_dir.empty() && std::filesystem::exists(shipped, ec)) return shipped;
+    return MOBGATES_JAVA_JAR;
+}
+
 std::string class_path(const Options& o) {
     std::string cp;
     for (const auto& p : o.classpath) cp += p.string() + ":";
-    std::filesystem::path shipped = o.assets_dir / "java" / "mobgates.jar";
-    std::error_code ec;
-    if (!o.assets_dir.empty() && std::filesystem::exists(shipped, ec))
-        cp += shipped.string();
-    else
-        cp += MOBGATES_JAVA_JAR;
-    return cp;
+    return cp + jar_path(o).string();
 }
 
 void* open_libjvm(std::string& error) {
@@ -318,13 +321,7 @@ jclass find_class(JNIEnv* e, std::string_view dotted) {
         std::lock_guard lock(v.mutex);
         if (auto it = v.classes.find(dotted); it != v.classes.end()) return it->second;
     }
-    jclass local = e->FindClass(slashed(dotted).c_str());
-    if (!local) {
-        e->ExceptionClear();
-        throw JavaException("java.lang.ClassNotFoundException: " + std::string(dotted));
-    }
-    auto g = static_cast<jclass>(e->NewGlobalRef(local));
-    e->DeleteLocalRef(local);
+    jclass g = global_class(e, slashed(dotted).c_str(), dotted);
     std::lock_guard lock(v.mutex);
     auto [it, fresh] = v.classes.emplace(std::string(dotted), g);
     if (!fresh) e->DeleteGlobalRef(g);
@@ -794,10 +791,9 @@ std::string problem() {
     if (!v.failure.empty()) return v.failure;
     std::string error;
     if (!open_libjvm(error)) return "the JVM could not be loaded: " + error;
-    std::string cp = class_path(v.options);
-    std::string jar = cp.substr(cp.rfind(':') + 1);
+    const std::filesystem::path jar = jar_path(v.options);
     std::error_code ec;
-    if (!std::filesystem::exists(jar, ec)) return "the makers' Java libraries are missing: " + jar;
+    if (!std::filesystem::exists(jar, ec)) return "the makers' Java libraries are missing: " + jar.string();
     return {};
 }
 
