@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/trace.hpp"
+#include "engine/core/utf8.hpp"
 
 namespace engine {
 namespace {
@@ -24,7 +25,7 @@ LogState& log_state() {
 
 struct SecretState {
     std::mutex mutex;
-    std::atomic<bool> any{false};  // lets a line without secrets to look for skip the lock
+    std::atomic<bool> any{false};     // lets a line without secrets to look for skip the lock
     std::vector<std::string> values;  // longest first, so a secret inside another is never half-replaced
     std::vector<std::string> keys;
 };
@@ -187,23 +188,6 @@ void Secrets::find_in(std::string_view text) {
         }
     }
 }
-
-namespace {
-// Length of the well-formed UTF-8 sequence at `s[i]` (a byte of 0x80 or more), or 0.
-std::size_t utf8_length(std::string_view s, std::size_t i) {
-    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = b(i);
-    std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((b(i + k) & 0xC0) != 0x80) return 0;
-    unsigned char c1 = b(i + 1);
-    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F) || (c == 0xF0 && c1 < 0x90) ||
-        (c == 0xF4 && c1 > 0x8F))
-        return 0;  // overlong, a surrogate, or past U+10FFFF
-    return n;
-}
-}  // namespace
 
 std::string printable(std::string_view text) {
     std::size_t i = 0;

@@ -59,6 +59,24 @@ TEST_F(JvmBridge, ValuesCrossBothWaysWithTheirJavaTypes) {
     EXPECT_EQ(sdk::java::call_static(echo, "add", {int32_t{2}, int32_t{3}}).as_int(), 5);
 }
 
+// Bytes that are not well-formed UTF-8 cross as U+FFFD, one for each, and come back as well-formed UTF-8: a
+// code point past U+10FFFF, an overlong form and an encoded surrogate never become Java surrogates.
+TEST_F(JvmBridge, MalformedUtf8CrossesAsReplacementCharacters) {
+    const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+    struct Case {
+        std::string sent, back;
+    };
+    const Case cases[] = {
+        {"\xF7\xBF\xBF\xBF", r + r + r + r},       // past U+10FFFF
+        {"\xC0\xAF", r + r},                       // an overlong '/'
+        {"\xED\xA0\x80", r + r + r},               // a surrogate written as UTF-8
+        {"ok\xE2\x82", "ok" + r + r},              // cut short
+        {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},  // U+10FFFF itself is fine
+    };
+    ObjectRef e = Object::create(echo, {"u"});
+    for (const Case& c : cases) EXPECT_EQ(e->call("join", {c.sent, ""}).as_string(), c.back + "|");
+}
+
 TEST_F(JvmBridge, ConstructorsAndObjectsAreChosenByTheArgumentTypes) {
     EXPECT_EQ(Object::create(echo, {int32_t{1}, 2.5f, true})->call("name").as_string(), "1/2.5/true");
     ObjectRef a = Object::create(echo, {"a"});

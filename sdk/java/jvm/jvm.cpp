@@ -55,6 +55,7 @@ ObjectRef make_proxy(std::string_view) {
 
 #include "engine/core/clock.hpp"
 #include "engine/core/main_thread.hpp"
+#include "engine/core/utf8.hpp"
 #include "sdk/java/jvm/jni_env.hpp"
 
 namespace sdk::java::jvm {
@@ -677,19 +678,14 @@ jstring to_java(JNIEnv* e, std::string_view s) {
     u.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
         auto c = static_cast<unsigned char>(s[i]);
-        char32_t cp = 0xFFFD;
-        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) {
+        char32_t cp = 0xFFFD;  // for a byte that starts no well-formed sequence
+        const std::size_t n = c < 0x80 ? 1 : engine::utf8_length(s, i);
+        if (n == 0) {
             ++i;
         } else {
             cp = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
-            bool ok = true;
-            for (std::size_t j = 1; j < n; ++j) {
-                auto d = static_cast<unsigned char>(s[i + j]);
-                if ((d & 0xC0) != 0x80) ok = false;
-                cp = (cp << 6) | (d & 0x3F);
-            }
-            if (!ok) cp = 0xFFFD, n = 1;
+            for (std::size_t j = 1; j < n; ++j)
+                cp = (cp << 6) | (static_cast<unsigned char>(s[i + j]) & 0x3F);
             i += n;
         }
         if (cp >= 0x10000) {
@@ -717,6 +713,8 @@ std::string from_java(JNIEnv* e, jstring s) {
         if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < u.size() && u[i + 1] >= 0xDC00 && u[i + 1] < 0xE000) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (u[i + 1] - 0xDC00);
             ++i;
+        } else if (cp >= 0xD800 && cp < 0xE000) {
+            cp = 0xFFFD;  // half a pair: no UTF-8 for it
         }
         if (cp < 0x80) {
             out.push_back(static_cast<char>(cp));
