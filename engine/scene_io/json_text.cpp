@@ -150,7 +150,7 @@ std::optional<json> parse_json_text(std::string_view text, JsonTextError& error)
     if (auto p = what.find("] "); p != std::string_view::npos) what.remove_prefix(p + 2);
     if (what.starts_with("parse error"))
         if (auto p = what.find(": "); p != std::string_view::npos) what.remove_prefix(p + 2);
-    error.reason = Secrets::redact(printable(what));
+    error.reason = printable(Secrets::redact(what));  // secrets first: escaping could hide one
     return std::nullopt;
 }
 
