@@ -23,16 +23,6 @@ PauseState& pause_state() {
     return s;
 }
 
-void run_guarded(const std::function<void()>& f, const char* what) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::error(std::string("Exception in ") + what + ": " + e.what());
-    } catch (...) {
-        Log::error(std::string("Exception in ") + what + ": unknown exception");
-    }
-}
-
 TimedQueue& run_queue() {
     static TimedQueue q("work on the run clock");
     return q;
@@ -78,7 +68,7 @@ void AppPause::deliver_waiting() {
     std::size_t i = 0;
     for (; i < s.waiting.size() && !paused(); ++i) {
         std::function<void()> e = std::move(s.waiting[i]);
-        run_guarded(e, "an event delivered after a pause");
+        run_logged(e, "an event delivered after a pause");
     }
     s.waiting.erase(s.waiting.begin(), s.waiting.begin() + static_cast<std::ptrdiff_t>(i));
 }

@@ -7,6 +7,16 @@
 
 namespace engine {
 
+void run_logged(const std::function<void()>& work, const char* what) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        Log::error(std::string("Exception in ") + what + ": " + e.what());
+    } catch (...) {
+        Log::error(std::string("Exception in ") + what + ": unknown exception");
+    }
+}
+
 void TimedQueue::post_at(double due, std::function<void()> work) {
     if (!work) return;
     std::lock_guard lock(mutex_);
@@ -34,15 +44,7 @@ void TimedQueue::drain(double now) {
         items_.resize(keep);
         count_.store(keep, std::memory_order_release);
     }
-    for (Work& w : due) {
-        try {
-            w.call();
-        } catch (const std::exception& e) {
-            Log::error(std::string("Exception in ") + what_ + ": " + e.what());
-        } catch (...) {
-            Log::error(std::string("Exception in ") + what_ + ": unknown exception");
-        }
-    }
+    for (Work& w : due) run_logged(w.call, what_);
     due.clear();
     std::lock_guard lock(mutex_);
     if (running_.capacity() < due.capacity()) running_.swap(due);

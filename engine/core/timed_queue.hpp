@@ -10,6 +10,9 @@
 
 namespace engine {
 
+// Runs `work`; a fault it throws becomes the error line "Exception in WHAT: ..." and goes no further.
+void run_logged(const std::function<void()>& work, const char* what);
+
 class TimedQueue {
   public:
     // `what` names the work in the error line of a fault it throws ("Exception in WHAT: ...").
