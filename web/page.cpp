@@ -2,7 +2,6 @@
 // browser (one callback a display frame) instead of a loop of our own, and the data folder kept in the
 // browser's storage. index.html passes the arguments (--size, --renderer, and from the page address --seed,
 // --level, --autoplay, --trace -) and mounts the storage before this starts.
-#include <SDL_mixer.h>
 #include <emscripten.h>
 
 #include <algorithm>
@@ -49,12 +48,18 @@ bool storage_dirty = false;
 void save_storage() {
     if (!storage_dirty) return;
     storage_dirty = false;
-    EM_ASM({ if (Module.syncData) Module.syncData(); });
+    EM_ASM({
+        if (Module.syncData) Module.syncData();
+    });
 }
 
 // Tells the page script; it shows what cannot go on in the page itself.
 void notify_page(const char* what, int code) {
-    EM_ASM({ if (Module.onGameEvent) Module.onGameEvent(UTF8ToString($0), $1); }, what, code);
+    EM_ASM(
+        {
+            if (Module.onGameEvent) Module.onGameEvent(UTF8ToString($0), $1);
+        },
+        what, code);
 }
 
 void end_game(Page& p, int code) {
@@ -62,10 +67,12 @@ void end_game(Page& p, int code) {
     p.ended = true;
     emscripten_cancel_main_loop();
     // The window stays open, so the last frame stays on the page under its message; only the sound stops.
-    Mix_Pause(-1);
-    Mix_PauseMusic();
+    p.runtime->audio().set_paused(true);
     for (auto& hook : engine::extensions().after_run) hook();
-    if (p.trace) engine::Trace::flush();
+    if (p.trace) {
+        engine::Trace::flush();
+        if (!p.trace->error().empty()) std::cerr << "mobgates: " << p.trace->error() << "\n";
+    }
     save_storage();
     // The runtime and its scene stay: the page keeps what it shows, and the storage has all it needs.
     notify_page(engine::App::quit_requested() ? "quit" : "ended", code);
@@ -99,7 +106,7 @@ bool parse(int argc, char** argv, engine::RunOptions& o) {
             if (!v) return false;
             char* end = nullptr;
             const unsigned long long n = std::strtoull(v, &end, 10);
-            if (!*v || *end) return false;
+            if (!*v || *end || *v == '-') return false;  // strtoull takes "-1" as the largest number
             out = static_cast<std::remove_reference_t<decltype(out)>>(n);
             ++i;
             return true;
@@ -121,7 +128,7 @@ bool parse(int argc, char** argv, engine::RunOptions& o) {
             o.renderer = v;
             ++i;
         } else if (a == "--size" && v && std::sscanf(v, "%dx%d", &o.width, &o.height) == 2 && o.width > 0 &&
-                   o.height > 0) {
+                   o.height > 0 && o.width <= 8192 && o.height <= 8192) {  // as the command allows
             ++i;
         } else {
             std::cerr << "mobgates: the page passed an unknown or bad argument: " << a << "\n";
