@@ -35,10 +35,6 @@ const std::string& SceneObject::cached_path() const {
     if (path_version_ != paths_version_) {
         path_cache_ = path();
         path_version_ = paths_version_;
-        path_plain_ = std::none_of(path_cache_.begin(), path_cache_.end(), [](char ch) {
-            auto c = static_cast<unsigned char>(ch);
-            return c < 0x20 || c == '"' || c == '\\';
-        });
     }
     return path_cache_;
 }

@@ -49,11 +49,6 @@ class SceneObject {
     std::string path() const;
     // The same, kept until any object is renamed or moved (the trace asks for it on every change it writes).
     const std::string& cached_path() const;
-    // Whether that path has no character JSON must escape (the trace then copies it as it is).
-    bool cached_path_plain() const {
-        cached_path();
-        return path_plain_;
-    }
 
     // Survives Scene::load of another scene (the cloned ad service objects).
     void keep_across_loads() { kept_ = true; }
@@ -93,7 +88,6 @@ class SceneObject {
     static inline uint64_t paths_version_ = 1;
     mutable uint64_t path_version_ = 0;
     mutable std::string path_cache_;
-    mutable bool path_plain_ = true;
 
     Scene* scene_;
     std::string name_;

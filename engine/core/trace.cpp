@@ -52,8 +52,8 @@ constexpr std::size_t block_size = 64 * 1024;
 // Lines are written through a raw cursor into room reserved ahead: appending to a string character by
 // character, with a capacity check each time, cost more than the rest of the line.
 struct TextBuffer {
-    std::string
-        text;  // sized ahead and kept so (growing a string fills it); the first `used` bytes are lines
+    // Sized ahead and kept so (growing a string fills it with zeros); the first `used` bytes are lines.
+    std::string text;
     std::size_t used = 0;
 
     char* reserve(std::size_t n) {
@@ -183,10 +183,10 @@ class Line {
         const std::string& path = o.cached_path();
         if (Secrets::may_hold(path)) return redacted(path);
         *p_++ = '"';
-        if (o.cached_path_plain())
-            put(path);
-        else
+        if (needs_escape(path))
             escape(path);
+        else
+            put(path);
         *p_++ = '"';
         return *this;
     }
