@@ -34,6 +34,98 @@ SecretState& secret_state() {
     return s;
 }
 
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The four hex digits of a \u escape at text[i] (the backslash), or -1.
+long read_u_escape(std::string_view text, std::size_t i) {
+    if (i + 6 > text.size() || text[i] != '\\' || text[i + 1] != 'u') return -1;
+    long v = 0;
+    for (std::size_t k = i + 2; k < i + 6; ++k) {
+        int d = hex_digit(text[k]);
+        if (d < 0) return -1;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
+void append_utf8(std::string& out, unsigned long cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+struct JsonStringRead {
+    std::size_t end;  // the closing quote, or the first byte a parser refuses (at most the text's size)
+    bool closed;
+    std::string decoded;
+};
+
+// The JSON string whose opening quote is at text[at], read as a parser reads it: escapes decoded, and ended
+// early where a parser gives up (a control character, a bad escape or surrogate, bytes that are not UTF-8), so
+// that what it quotes in its error holds all of the part read. Reading stops too once `limit` bytes are decoded.
+JsonStringRead read_json_string(std::string_view text, std::size_t at, std::size_t limit) {
+    JsonStringRead r{text.size(), false, {}};
+    std::size_t i = at + 1;
+    while (i < text.size() && r.decoded.size() < limit) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '"') {
+            r.closed = true;
+            break;
+        }
+        if (c < 0x20) break;
+        if (c >= 0x80) {
+            std::size_t n = utf8_length(text, i);
+            if (n == 0) break;
+            r.decoded.append(text.substr(i, n));
+            i += n;
+            continue;
+        }
+        if (c != '\\') {
+            r.decoded += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        if (i + 1 >= text.size()) break;
+        static constexpr std::string_view simple = "\"\\/bfnrt", meant = "\"\\/\b\f\n\r\t";
+        if (std::size_t k = simple.find(text[i + 1]); k != std::string_view::npos) {
+            r.decoded += meant[k];
+            i += 2;
+            continue;
+        }
+        long cp = read_u_escape(text, i);
+        if (cp < 0 || (cp >= 0xDC00 && cp <= 0xDFFF)) break;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            long low = read_u_escape(text, i + 6);
+            if (low < 0xDC00 || low > 0xDFFF) break;
+            append_utf8(r.decoded, 0x10000 + ((static_cast<unsigned long>(cp) - 0xD800) << 10) +
+                                       (static_cast<unsigned long>(low) - 0xDC00));
+            i += 12;
+            continue;
+        }
+        append_utf8(r.decoded, static_cast<unsigned long>(cp));
+        i += 6;
+    }
+    r.end = std::min(i, text.size());
+    return r;
+}
+
 }  // namespace
 
 const char* to_string(LogLevel l) {
@@ -161,31 +253,25 @@ void Secrets::find_in(std::string_view text) {
         std::lock_guard lock(s.mutex);
         keys = s.keys;
     }
+    if (keys.empty()) return;
+    std::size_t longest = 0;
+    for (const std::string& k : keys) longest = std::max(longest, k.size());
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    for (const std::string& key : keys) {
-        std::string quoted = "\"" + key + "\"";
-        for (std::size_t at = text.find(quoted); at != std::string_view::npos;
-             at = text.find(quoted, at + 1)) {
-            std::size_t i = at + quoted.size();
-            while (i < text.size() && blank(text[i])) ++i;
-            if (i >= text.size() || text[i] != ':') continue;
-            ++i;
-            while (i < text.size() && blank(text[i])) ++i;
-            if (i >= text.size() || text[i] != '"') continue;
-            // The value ends at its closing quote, or where a parser stops reading a damaged one: a control
-            // character, a bad escape, the end of the text.
-            std::size_t start = ++i;
-            while (i < text.size() && text[i] != '"' && static_cast<unsigned char>(text[i]) >= 0x20) {
-                if (text[i] == '\\') {
-                    if (i + 1 >= text.size() ||
-                        std::string_view("\"\\/bfnrtu").find(text[i + 1]) == std::string_view::npos)
-                        break;
-                    ++i;
-                }
-                ++i;
-            }
-            add(std::string(text.substr(start, std::min(i, text.size()) - start)));
-        }
+    // Every quote may open a key: a damaged file gives no reliable way to tell keys from values, and a key
+    // read with its escapes decoded ("m_qiro\u0041dsToken") is the same key to the parser.
+    for (std::size_t at = text.find('"'); at != std::string_view::npos; at = text.find('"', at + 1)) {
+        JsonStringRead key = read_json_string(text, at, longest + 1);
+        if (!key.closed || std::find(keys.begin(), keys.end(), key.decoded) == keys.end()) continue;
+        std::size_t i = key.end + 1;
+        while (i < text.size() && blank(text[i])) ++i;
+        if (i >= text.size() || text[i] != ':') continue;
+        ++i;
+        while (i < text.size() && blank(text[i])) ++i;
+        if (i >= text.size() || text[i] != '"') continue;
+        JsonStringRead value = read_json_string(text, i, std::string::npos);
+        // Both forms: the parser quotes the bytes it read, the program shows the value it holds.
+        add(std::string(text.substr(i + 1, value.end - i - 1)));
+        add(std::move(value.decoded));
     }
 }
 

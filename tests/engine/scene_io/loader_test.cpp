@@ -278,6 +278,17 @@ TEST_F(LoaderTest, ErrorLinesArePrintableAndHoldNoSecret) {
          "tok-9f8e7d"},
         {"token_bad_escape", "{\"name\": \"A\", \"m_token\": \"tok-5e6f\\q\"}", "[redacted]", "tok-5e6f"},
         {"token_cut_short", "{\"name\": \"A\", \"m_token\": \"tok-1a2b3c\n}", "[redacted]", "tok-1a2b3c"},
+        // The key as the parser reads it, whatever escapes spell it.
+        {"escaped_key_tab_in_token", "{\"name\": \"A\", \"m_tok\\u0065n\": \"tok-4d5c\tX\"}", "[redacted]",
+         "tok-4d5c"},
+        {"escaped_key_escaped_quote", "{\"name\": \"A\", \"m\\u005ftoken\" : \"tok\\\"9f8e\x02\"}", "[redacted]",
+         "9f8e"},
+        {"escaped_quote_in_token", "{\"name\": \"A\", \"m_token\": \"tok\\\"9f8e\x01\"}", "[redacted]", "9f8e"},
+        // The parser stops inside the value: what it quotes is the part before, which must be hidden too.
+        {"token_bad_hex", "{\"name\": \"A\", \"m_token\": \"tok-77aa\\u00zz\"}", "[redacted]", "tok-77aa"},
+        {"token_lone_surrogate", "{\"name\": \"A\", \"m_token\": \"tok-88bb\\ud800x\"}", "[redacted]",
+         "tok-88bb"},
+        {"token_bad_utf8", "{\"name\": \"A\", \"m_token\": \"tok-99cc\xc3(\"}", "[redacted]", "tok-99cc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
