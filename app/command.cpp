@@ -565,6 +565,7 @@ int run(int argc, char** argv) {
         }
     }
     for (auto& hook : extensions().after_run) hook();
+    if (code == 0 && engine::App::faulted()) code = 1;
     engine::Trace::flush();
     if (trace && !trace->error().empty()) {
         std::cerr << "mobgates: " << trace->error() << "\n";

@@ -14,6 +14,7 @@ namespace {
 
 struct AppState {
     bool quit = false;
+    bool faulted = false;
     std::string identifier = "com.qiro.mobgates";
     SystemLanguage language = SystemLanguage::Unknown;
     bool language_set = false;
@@ -68,6 +69,15 @@ void App::quit() {
 
 bool App::quit_requested() {
     return state().quit;
+}
+
+void App::stop_on_fault() {
+    state().faulted = true;
+    quit();
+}
+
+bool App::faulted() {
+    return state().faulted;
 }
 
 namespace {
@@ -141,6 +151,7 @@ void App::set_url_opener(std::function<bool(const std::string&)> opener) {
 void App::reset() {
     AppState& s = state();
     s.quit = false;
+    s.faulted = false;
     s.identifier = "com.qiro.mobgates";
     s.language_set = false;
     s.opener = nullptr;

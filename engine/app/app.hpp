@@ -14,6 +14,10 @@ public:
     // Asks the frame loop to end after this frame; traced as `quit`.
     static void quit();
     static bool quit_requested();
+    // Ends the run as quit() does, as a failure: the game cannot go on (its start-up stopped at a fault in
+    // the scene). The command then exits 1.
+    static void stop_on_fault();
+    static bool faulted();
 
     // Opens an address through the operating system without a shell. Only the schemes the app uses
     // (market, https, http, itms-apps) are opened; anything else is refused with a warning. Traced as `url`.

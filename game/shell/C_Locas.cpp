@@ -23,7 +23,9 @@ void C_Locas::f_Init() {
     if (!scene) throw std::runtime_error("C_Locas: no current scene");
     const std::vector<engine::SceneObject*> found = scene->find_with_tag("l");
     const auto n = static_cast<int32_t>(found.size());
-    mm_locas.assign(found.size(), nullptr);
+    // Filled aside and kept only whole: a fault stops at its level and leaves no empty entry to call through.
+    mm_locas.clear();
+    std::vector<C_Loca*> locas(found.size(), nullptr);
     for (engine::SceneObject* obj : found) {
         auto* loca = obj->get_component<C_Loca>();
         if (!loca) throw std::runtime_error("level '" + obj->path() + "' has no C_Loca");
@@ -33,11 +35,12 @@ void C_Locas::f_Init() {
         if (k < 0 || k >= n)
             throw std::runtime_error("level '" + obj->path() + "' is numbered outside 0.." +
                                      std::to_string(n - 1));
-        if (mm_locas[static_cast<size_t>(k)])
+        if (locas[static_cast<size_t>(k)])
             throw std::runtime_error("level '" + obj->path() + "' has the same number as another level");
-        mm_locas[static_cast<size_t>(k)] = loca;
+        locas[static_cast<size_t>(k)] = loca;
         loca->f_Hide();
     }
+    mm_locas = std::move(locas);
 }
 
 C_Loca* C_Locas::f_GetLocaActive() {

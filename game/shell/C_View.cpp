@@ -5,6 +5,7 @@
 
 #include "ads/facade/QFirebase.hpp"
 #include "ads/facade/QiroManager.hpp"
+#include "engine/app/app.hpp"
 #include "engine/input/input.hpp"
 #include "game/audio/C_Audio.hpp"
 #include "game/play/C_Finish.hpp"
@@ -46,11 +47,17 @@ C_View::~C_View() {
 }
 
 void C_View::on_start() {
-    required(mh_objMenu, *this, "menu (mh_objMenu)").set_active(true);
-    C_Events::E_ButtonClick.subscribe(button_handler(this));
-    C_Fader::E_NextScena.subscribe(scena_handler(this));
-    m_subscribed = true;
-    f_InitAll();
+    try {
+        required(mh_objMenu, *this, "menu (mh_objMenu)").set_active(true);
+        C_Events::E_ButtonClick.subscribe(button_handler(this));
+        C_Fader::E_NextScena.subscribe(scena_handler(this));
+        m_subscribed = true;
+        f_InitAll();
+    } catch (...) {
+        // Half started, the game would play on a scene it could not read: the run ends at its error.
+        engine::App::stop_on_fault();
+        throw;
+    }
     // Only the call that creates the ad service yields no instance: the start-up analytics go out once.
     if (!QiroManager::getInstance()) QFirebase::Init();
 }

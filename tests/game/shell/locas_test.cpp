@@ -95,6 +95,20 @@ TEST_F(LocasTest, TwoLevelsWithOneNumberOrALevelWithoutItsComponentAreFaults) {
     }
 }
 
+// After a fault the registry holds no level: showing, hiding and selecting fail with an error, not through an
+// empty entry.
+TEST_F(LocasTest, AFailedInitLeavesNoEmptyLevelToCallThrough) {
+    h.build([&] {
+        auto* root = h.make("Levels");
+        h.make("1", root, "l");  // found first, without its component
+        h.make("0", root, "l")->add_component<C_Loca>();
+    });
+    EXPECT_THROW(C_Locas::f_Init(), std::runtime_error);
+    EXPECT_THROW(C_Locas::f_Show(), std::runtime_error);
+    EXPECT_THROW(C_Locas::f_Hide(), std::runtime_error);
+    EXPECT_THROW(C_Locas::f_SetLocaActive(0), std::runtime_error);
+}
+
 TEST_F(LocasTest, SelectingHidesTheOldLevelAndShowsNothingUntilShow) {
     auto objs = levels({"0", "1", "2"});
     C_Locas::f_Init();
