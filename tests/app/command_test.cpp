@@ -12,14 +12,17 @@
 #include "engine/app/extensions.hpp"
 #include "engine/backend/headless/input_source.hpp"
 #include "engine/core/scene.hpp"
+#include "tests/support/test_dir.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// The data folder of the test that runs now: each has its own.
+fs::path data_dir;
+
 int run(std::vector<std::string> args) {
-    static const fs::path data = fs::path(::testing::TempDir()) / "mobgates_command_test";
-    std::vector<std::string> all = {"mobgates", "--data-dir", data.string(), "--assets",
+    std::vector<std::string> all = {"mobgates", "--data-dir", data_dir.string(), "--assets",
                                     std::string(MOBGATES_SOURCE_DIR) + "/assets"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -35,11 +38,17 @@ class CommandTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         // The first run installs the game's and the ad layer's hooks; later changes go over them.
+        test_support::TestDir first;
+        data_dir = first.path();
         run({"--headless", "--frames", "1", "--scene", tiny});
     }
-    void SetUp() override { saved_ = engine::extensions(); }
+    void SetUp() override {
+        saved_ = engine::extensions();
+        data_dir = dir_.path();
+    }
     void TearDown() override { engine::extensions() = saved_; }
     engine::Extensions saved_;
+    test_support::TestDir dir_;
 };
 
 // A bot that is done after a given number of frames and presses once.
@@ -119,14 +128,13 @@ TEST_F(CommandTest, AutoplayEndsTheRunAndPrintsTheSummary) {
 
     // So does a screenshot still to take: the frame that starts at 1 s is the 61st.
     per_frame = 0;
-    const fs::path shot = fs::path(::testing::TempDir()) / "mobgates_command_test_shot.png";
+    const fs::path shot = dir_ / "shot.png";
     testing::internal::CaptureStdout();
     EXPECT_EQ(run({"--headless", "--scene", tiny, "--autoplay", "--autoplay-delay", "0.25", "--level", "3",
                    "--screenshot", shot.string(), "--at", "1"}),
               0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "level=3 frames=61\n");
     EXPECT_TRUE(fs::exists(shot));
-    fs::remove(shot);
 }
 
 TEST_F(CommandTest, ManyRoundsInOneRunWithALineEachAndAClosingLine) {
