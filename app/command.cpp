@@ -26,6 +26,7 @@
 #include "engine/backend/window_backend.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/trace.hpp"
+#include "engine/files/files.hpp"
 #include "engine/scene_io/loader.hpp"
 #include "engine/scene_io/registry.hpp"
 #include "game/register_game.hpp"
@@ -369,8 +370,9 @@ int parse(int argc, char** argv, Parsed& p) {
         "--data-dir", o.data_dir,
         "The prefs and the analytics log (default $XDG_DATA_HOME/mobgates or ~/.local/share/mobgates)");
     app.add_option("--assets", p.assets,
-                   "The assets folder (default: beside the executable or the current folder)")
-        ->check(quiet(CLI::ExistingDirectory));
+                   "The assets folder, or a zip archive of it (default: beside the executable or the current "
+                   "folder)")
+        ->check(quiet(CLI::ExistingPath));
     app.add_flag("--autoplay", o.autoplay, "A bot plays a round as a person would");
     auto* rounds =
         app.add_option("--rounds", o.rounds,
@@ -478,6 +480,7 @@ int run(int argc, char** argv) {
 
     o.assets_dir =
         p.assets.empty() ? engine::Resources::find_default_root(argc > 0 ? argv[0] : "mobgates") : p.assets;
+    if (std::string error; !engine::Files::mount(o.assets_dir, &error)) return usage_error("--assets: " + error);
     if (o.scene.empty()) o.scene = o.assets_dir / "scenes" / "main.json";
     if (p.check && !p.check_file.empty())
         o.check_scene = p.check_file;

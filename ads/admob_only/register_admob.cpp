@@ -17,6 +17,7 @@
 #include "engine/core/log.hpp"
 #include "engine/scene_io/registry.hpp"
 #include "sdk/analytics/analytics.hpp"
+#include "engine/files/files.hpp"
 #include "sdk/java/support_library.hpp"
 #include "sdk/mobile_ads/simulation.hpp"
 
@@ -27,10 +28,7 @@ using QiroPlugin::Support::QManager;
 // Every token in the facade's template is a secret before anything is loaded, so that not even a load error
 // can print it; the text is read leniently, so a damaged template cannot hide its token.
 void register_template_secrets(const std::filesystem::path& assets) {
-    std::ifstream in(assets / "_QiroManager.json", std::ios::binary);
-    if (!in) return;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    engine::Secrets::find_in(text);
+    if (auto text = engine::Files::read(assets / "_QiroManager.json")) engine::Secrets::find_in(*text);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "engine/app/resources.hpp"
 
-#include <fstream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_clip.hpp"
 #include "engine/core/log.hpp"
+#include "engine/files/files.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/scene_io/loader.hpp"
 
@@ -44,9 +44,9 @@ uint32_t big_endian(const unsigned char* p) {
 
 // Width and height from the PNG's header chunk, without decoding the pixels.
 bool png_size(const fs::path& file, int& w, int& h) {
-    std::ifstream in(file, std::ios::binary);
+    auto in = Files::open(file);
     unsigned char head[24];
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    if (!in || !in->read(reinterpret_cast<char*>(head), sizeof head)) return false;
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (!std::equal(std::begin(signature), std::end(signature), head)) return false;
     if (std::string_view(reinterpret_cast<char*>(head + 12), 4) != "IHDR") return false;
@@ -58,11 +58,10 @@ bool png_size(const fs::path& file, int& w, int& h) {
 }
 
 void read_sprite_settings(Sprite& s, const fs::path& file) {
-    std::error_code ec;
-    if (!fs::exists(file, ec)) return;
+    auto text = Files::read(file);
+    if (!text) return;
     try {
-        std::ifstream in(file);
-        auto j = nlohmann::json::parse(in);
+        auto j = nlohmann::json::parse(*text);
         if (j.contains("ppu") && j["ppu"].is_number() && j["ppu"].get<float>() > 0)
             s.pixels_per_unit = j["ppu"];
         if (j.contains("pivot")) {
@@ -79,6 +78,9 @@ void read_sprite_settings(Sprite& s, const fs::path& file) {
 
 void Resources::set_root(fs::path assets_dir) {
     clear();
+    // A root that cannot be mounted (a damaged archive) finds nothing below it; the command has said why.
+    std::string error;
+    if (!Files::mount(assets_dir, &error)) Log::error(error);
     state().root = std::move(assets_dir);
 }
 
@@ -132,8 +134,7 @@ AudioClip* Resources::clip(std::string_view path) {
         if (safe_path(path)) {
             for (const char* ext : {".wav", ".ogg"}) {
                 fs::path file = with_suffix(path, ext);
-                std::error_code ec;
-                if (fs::is_regular_file(file, ec)) {
+                if (Files::is_file(file)) {
                     c = std::make_unique<AudioClip>();
                     c->path = std::string(path);
                     c->file = file.string();
@@ -148,14 +149,12 @@ AudioClip* Resources::clip(std::string_view path) {
 }
 
 bool Resources::exists_sprite(std::string_view path) {
-    std::error_code ec;
-    return safe_path(path) && fs::is_regular_file(with_suffix(path, ".png"), ec);
+    return safe_path(path) && Files::is_file(with_suffix(path, ".png"));
 }
 
 bool Resources::exists_clip(std::string_view path) {
-    std::error_code ec;
-    return safe_path(path) && (fs::is_regular_file(with_suffix(path, ".wav"), ec) ||
-                               fs::is_regular_file(with_suffix(path, ".ogg"), ec));
+    return safe_path(path) &&
+           (Files::is_file(with_suffix(path, ".wav")) || Files::is_file(with_suffix(path, ".ogg")));
 }
 
 SceneObject* Resources::instantiate(std::string_view path) {
@@ -169,8 +168,7 @@ SceneObject* Resources::instantiate(std::string_view path) {
         return nullptr;
     }
     fs::path file = with_suffix(path, ".json");
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) {
+    if (!Files::is_file(file)) {
         Log::warning("Template '" + std::string(path) + "' not found");
         return nullptr;
     }

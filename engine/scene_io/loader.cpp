@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -16,6 +15,7 @@
 
 #include "engine/app/resources.hpp"
 #include "engine/core/log.hpp"
+#include "engine/files/files.hpp"
 #include "engine/scene_io/json_text.hpp"
 #include "engine/scene_io/registry.hpp"
 
@@ -547,12 +547,9 @@ class Loader final : public LoadContext {
 };
 
 std::shared_ptr<json> parse_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in || std::filesystem::is_directory(file))
-        throw LoadFailure{{file.string(), "", "cannot open the file"}};
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
+    auto read = Files::read(file);
+    if (!read) throw LoadFailure{{file.string(), "", "cannot open the file"}};
+    std::string text = std::move(*read);
     // Before the parser can quote any of it in a message.
     Secrets::find_in(text);
     JsonTextError e;
@@ -565,18 +562,17 @@ std::shared_ptr<json> parse_file(const std::filesystem::path& file) {
 }
 
 std::shared_ptr<const json> cached_template(const std::filesystem::path& file) {
-    std::error_code ec;
-    auto mtime = std::filesystem::last_write_time(file, ec);
+    auto mtime = Files::stamp(file);
     std::string key = file.lexically_normal().string();
     {
         std::lock_guard lock(cache_mutex);
         auto it = template_cache.find(key);
-        if (!ec && it != template_cache.end() && it->second.mtime == mtime) return it->second.doc;
+        if (mtime && it != template_cache.end() && it->second.mtime == *mtime) return it->second.doc;
     }
     auto doc = parse_file(file);
-    if (!ec) {
+    if (mtime) {
         std::lock_guard lock(cache_mutex);
-        template_cache[key] = {mtime, doc};
+        template_cache[key] = {*mtime, doc};
     }
     return doc;
 }

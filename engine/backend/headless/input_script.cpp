@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
 #include "engine/app/answers.hpp"
@@ -13,6 +12,7 @@
 #include "engine/core/float_text.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/files/files.hpp"
 #include "engine/render/camera.hpp"
 
 namespace engine {
@@ -163,15 +163,13 @@ ScriptParse parse_input_script(std::string_view text, std::string_view file_name
 }
 
 ScriptParse load_input_script(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in || std::filesystem::is_directory(file)) {
+    auto text = Files::read(file);
+    if (!text) {
         ScriptParse out;
         out.error = file.string() + ": cannot open the input script";
         return out;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parse_input_script(ss.str(), file.string());
+    return parse_input_script(*text, file.string());
 }
 
 InputScript::InputScript(std::vector<ScriptEvent> events, Scene& scene, std::string file_name)

@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/files/files.hpp"
 
 namespace engine::sdl {
 namespace {
@@ -23,6 +25,7 @@ namespace {
 struct ClipData {
     Mix_Chunk* chunk = nullptr;
     Mix_Music* music = nullptr;
+    std::string music_bytes;  // music is decoded as it plays, from these
     bool chunk_failed = false, music_failed = false;
 };
 
@@ -42,10 +45,13 @@ ClipData& data_of(AudioClip& clip) {
 Mix_Chunk* chunk_of(AudioClip& clip) {
     ClipData& d = data_of(clip);
     if (!d.chunk && !d.chunk_failed) {
-        d.chunk = clip.file.empty() ? nullptr : Mix_LoadWAV(clip.file.c_str());
+        std::string error = "no file";
+        auto bytes = clip.file.empty() ? std::nullopt : Files::read(clip.file, &error);
+        d.chunk = bytes ? Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
+                        : nullptr;
         if (!d.chunk) {
             d.chunk_failed = true;
-            Log::warning("clip \"" + clip.path + "\" could not be read: " + Mix_GetError());
+            Log::warning("clip \"" + clip.path + "\" could not be read: " + (bytes ? Mix_GetError() : error));
         }
     }
     return d.chunk;
@@ -54,10 +60,17 @@ Mix_Chunk* chunk_of(AudioClip& clip) {
 Mix_Music* music_of(AudioClip& clip) {
     ClipData& d = data_of(clip);
     if (!d.music && !d.music_failed) {
-        d.music = clip.file.empty() ? nullptr : Mix_LoadMUS(clip.file.c_str());
+        std::string error = "no file";
+        auto bytes = clip.file.empty() ? std::nullopt : Files::read(clip.file, &error);
+        if (bytes) d.music_bytes = std::move(*bytes);
+        d.music = bytes ? Mix_LoadMUS_RW(SDL_RWFromConstMem(d.music_bytes.data(),
+                                                             static_cast<int>(d.music_bytes.size())),
+                                          1)
+                        : nullptr;
         if (!d.music) {
             d.music_failed = true;
-            Log::warning("music \"" + clip.path + "\" could not be read: " + Mix_GetError());
+            d.music_bytes.clear();
+            Log::warning("music \"" + clip.path + "\" could not be read: " + (bytes ? Mix_GetError() : error));
         }
     }
     return d.music;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #if defined(__GLIBC__)
@@ -16,6 +17,7 @@
 
 #include "engine/app/resources.hpp"
 #include "engine/core/log.hpp"
+#include "engine/files/files.hpp"
 #include "engine/core/threads.hpp"
 
 namespace engine::sdl {
@@ -73,7 +75,7 @@ std::string gui_font_file() {
     std::error_code ec;
     if (!Resources::root().empty()) {
         auto own = Resources::root() / "Fonts" / "DejaVuSans.ttf";
-        if (std::filesystem::exists(own, ec)) return own.string();
+        if (Files::is_file(own)) return own.string();
     }
     for (const char* f : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                           "/usr/share/fonts/TTF/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"})
@@ -173,9 +175,12 @@ SDL_Surface* convert(SDL_Surface* s, Uint32 format) {
 // `scale`: how many screen pixels an image pixel covers where the image is drawn at its own size.
 DecodedImage decode(const std::string& file, float scale) {
     DecodedImage d;
-    SDL_Surface* surface = file.empty() ? nullptr : IMG_Load(file.c_str());
+    std::string error = file.empty() ? "no image file" : "";
+    std::optional<std::string> bytes = file.empty() ? std::nullopt : Files::read(file, &error);
+    SDL_Surface* surface =
+        bytes ? IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1) : nullptr;
     if (!surface) {
-        d.error = SDL_GetError();
+        d.error = bytes ? SDL_GetError() : error;
         return d;
     }
     d.image_w = surface->w;
@@ -391,8 +396,14 @@ void Painter::draw_gui(const DrawGui& item, std::size_t index) {
 TTF_Font* Painter::font(int size) {
     for (auto& f : fonts_)
         if (f.size == size) return f.font;
-    static const std::string file = gui_font_file();
-    TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), size);
+    // Read once and kept: every size's font reads from these bytes for as long as it is open.
+    static const std::optional<std::string> bytes = [] {
+        std::string file = gui_font_file();
+        return file.empty() ? std::nullopt : Files::read(file);
+    }();
+    TTF_Font* f =
+        bytes ? TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, size)
+              : nullptr;
     if (!f) {
         if (!font_missing_logged_) Log::warning("GUI font not found; GUI text is not drawn");
         font_missing_logged_ = true;

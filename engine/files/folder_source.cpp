@@ -1,0 +1,56 @@
+#include <fstream>
+#include <sstream>
+
+#include "engine/files/files.hpp"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FolderSource : public FileSource {
+  public:
+    explicit FolderSource(fs::path folder) : folder_(std::move(folder)) {}
+
+    std::optional<std::string> read(std::string_view entry, std::string& error) const override {
+        fs::path file = path_of(entry);
+        std::error_code ec;
+        std::ifstream in(file, std::ios::binary);
+        if (!in || fs::is_directory(file, ec)) {
+            error = file.string() + ": cannot open the file";
+            return std::nullopt;
+        }
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        if (in.bad()) {
+            error = file.string() + ": cannot read the file";
+            return std::nullopt;
+        }
+        return std::move(ss).str();
+    }
+
+    bool is_file(std::string_view entry) const override {
+        std::error_code ec;
+        return fs::is_regular_file(path_of(entry), ec);
+    }
+
+    std::optional<fs::file_time_type> stamp(std::string_view entry) const override {
+        std::error_code ec;
+        auto t = fs::last_write_time(path_of(entry), ec);
+        if (ec) return std::nullopt;
+        return t;
+    }
+
+  private:
+    fs::path path_of(std::string_view entry) const { return folder_.empty() ? fs::path(entry) : folder_ / entry; }
+
+    fs::path folder_;
+};
+
+}  // namespace
+
+std::shared_ptr<const FileSource> folder_source(fs::path folder) {
+    return std::make_shared<FolderSource>(std::move(folder));
+}
+
+}  // namespace engine

@@ -1,0 +1,160 @@
+#include "engine/files/files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#ifdef MOBGATES_HAVE_LIBZIP
+#include <zip.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Files;
+
+// Entries of the little asset tree every backend is read from.
+const std::map<std::string, std::string> tree{
+    {"scenes/main.json", R"({"objects": []})"},
+    {"Audio/0_but.wav", std::string("RIFF\0\0\0\0WAVE", 12)},
+    {"a b/with space.txt", "blank in the name"},
+};
+
+class FilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("mobgates-files-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        Files::unmount();
+        fs::remove_all(dir_);
+    }
+
+    fs::path folder(const std::string& name) {
+        fs::path root = dir_ / name;
+        for (const auto& [entry, bytes] : tree) {
+            fs::create_directories((root / entry).parent_path());
+            std::ofstream(root / entry, std::ios::binary) << bytes;
+        }
+        return root;
+    }
+
+#ifdef MOBGATES_HAVE_LIBZIP
+    // `prefix` puts the tree below a folder of the archive; `extra` entries go in beside it. Stored, not
+    // compressed, so that a test can find an entry's bytes in the file.
+    fs::path archive(const std::string& name, const std::string& prefix,
+                     const std::map<std::string, std::string>& extra = {}) {
+        fs::path file = dir_ / name;
+        int code = 0;
+        zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        EXPECT_NE(z, nullptr);
+        auto add = [&](const std::string& entry, const std::string& bytes) {
+            zip_source_t* src = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
+            zip_int64_t i = zip_file_add(z, entry.c_str(), src, ZIP_FL_ENC_UTF_8);
+            ASSERT_GE(i, 0) << zip_strerror(z);
+            zip_set_file_compression(z, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0);
+        };
+        if (!prefix.empty()) zip_dir_add(z, prefix.c_str(), 0);
+        for (const auto& [entry, bytes] : tree) add(prefix + entry, bytes);
+        for (const auto& [entry, bytes] : extra) add(entry, bytes);
+        EXPECT_EQ(zip_close(z), 0);
+        return file;
+    }
+#endif
+
+    fs::path dir_;
+};
+
+// Every way the assets are kept reads the same bytes by the same paths.
+TEST_F(FilesTest, FolderAndArchivesReadTheSameTree) {
+    std::vector<std::pair<std::string, fs::path>> roots{{"folder", folder("assets")}};
+#ifdef MOBGATES_HAVE_LIBZIP
+    roots.push_back({"zip of the files", archive("flat.zip", "")});
+    roots.push_back({"zip of the folder", archive("folder.zip", "assets/")});
+    // A package: classes beside the assets folder.
+    roots.push_back({"jar", archive("game.jar", "assets/", {{"com/mobgates/Main.class", "\xca\xfe\xba\xbe"}})});
+#endif
+    for (const auto& [what, root] : roots) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(Files::mount(root));
+        for (const auto& [entry, bytes] : tree) {
+            EXPECT_TRUE(Files::is_file(root / entry)) << entry;
+            EXPECT_EQ(Files::read(root / entry), bytes) << entry;
+            auto in = Files::open(root / entry);
+            ASSERT_NE(in, nullptr) << entry;
+            std::ostringstream ss;
+            ss << in->rdbuf();
+            EXPECT_EQ(ss.str(), bytes) << entry;
+            EXPECT_TRUE(Files::stamp(root / entry).has_value()) << entry;
+        }
+        // A path that only leaves and comes back in is still inside.
+        EXPECT_EQ(Files::read(root / "scenes" / ".." / "scenes/main.json"), tree.at("scenes/main.json"));
+        for (const char* missing : {"scenes/none.json", "scenes", "scenes/", "Audio/0_but"}) {
+            std::string error;
+            EXPECT_FALSE(Files::is_file(root / missing)) << missing;
+            EXPECT_EQ(Files::read(root / missing, &error), std::nullopt) << missing;
+            EXPECT_FALSE(error.empty()) << missing;
+            EXPECT_EQ(Files::open(root / missing), nullptr) << missing;
+        }
+        Files::unmount();
+    }
+}
+
+#ifdef MOBGATES_HAVE_LIBZIP
+// Outside the mounted archive the file system answers, including a file beside the archive with a name the
+// archive starts with.
+TEST_F(FilesTest, PathsOutsideTheArchiveComeFromTheFileSystem) {
+    fs::path zip = archive("assets.zip", "");
+    std::ofstream(dir_ / "script.txt") << "0.5 tap 1,1\n";
+    std::ofstream(dir_ / "assets.zip.txt") << "beside";
+    ASSERT_TRUE(Files::mount(zip));
+    EXPECT_EQ(Files::read(dir_ / "script.txt"), "0.5 tap 1,1\n");
+    EXPECT_EQ(Files::read(dir_ / "assets.zip.txt"), "beside");
+    EXPECT_EQ(Files::read(zip / "scenes/main.json"), tree.at("scenes/main.json"));
+    // Relative and absolute forms of one path are one file.
+    fs::path here = fs::current_path();
+    fs::current_path(dir_);
+    EXPECT_EQ(Files::read("assets.zip/scenes/main.json"), tree.at("scenes/main.json"));
+    fs::current_path(here);
+}
+
+// A damaged entry is refused whole: no game reads half a scene as if it were all of it.
+TEST_F(FilesTest, DamagedEntryIsAnErrorNotShortData) {
+    fs::path zip = archive("assets.zip", "");
+    std::string bytes;
+    {
+        std::ifstream in(zip, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::size_t at = bytes.find("blank in the name");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = 'B';
+    std::ofstream(zip, std::ios::binary | std::ios::trunc) << bytes;
+    ASSERT_TRUE(Files::mount(zip));
+    std::string error;
+    EXPECT_EQ(Files::read(zip / "a b/with space.txt", &error), std::nullopt);
+    EXPECT_NE(error.find("with space.txt"), std::string::npos) << error;
+    EXPECT_EQ(Files::read(zip / "scenes/main.json"), tree.at("scenes/main.json"));
+}
+#endif
+
+// What cannot be mounted says why and leaves the assets that were mounted in place.
+TEST_F(FilesTest, BadRootIsRefusedAndTheEarlierMountStays) {
+    fs::path good = folder("assets");
+    std::ofstream(dir_ / "notes.txt") << "not an archive";
+    std::ofstream(dir_ / "short.zip", std::ios::binary) << std::string("PK\3\4 cut short", 15);
+    ASSERT_TRUE(Files::mount(good));
+    for (const char* bad : {"notes.txt", "short.zip"}) {
+        std::string error;
+        EXPECT_FALSE(Files::mount(dir_ / bad, &error)) << bad;
+        EXPECT_NE(error.find(bad), std::string::npos) << error;
+        EXPECT_EQ(Files::mounted_root(), good.lexically_normal());
+    }
+}
+
+}  // namespace
