@@ -11,32 +11,7 @@ bin="$build/mobgates"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# The demo panel's buttons on a 480x960 screen, pressed in a loop of 10 s for the whole run.
-python3 - "$seconds" >"$tmp/input.txt" <<'PY'
-import sys
-end = float(sys.argv[1])
-loop = [(0.5, "tap 360,160"),                      # toast
-        (1.0, "answer popup 1"), (1.2, "tap 360,320"),   # one button
-        (2.0, "answer popup -99"), (2.2, "tap 360,480"), # two
-        (3.0, "answer popup 0"), (3.2, "tap 360,640"),   # three
-        (4.0, "answer quit 0"), (4.2, "tap 440,640"),    # the quit dialog, Continue
-        (5.0, "tap 280,160"), (7.0, "tap 200,160"),       # a rewarded video, an interstitial
-        (8.0, "tap 120,320"), (8.5, "tap 120,160")]       # banner off and on
-t = 1.0
-while t + 10 < end:
-    for dt, ev in loop:
-        print(f"{t + dt:.2f} {ev}")
-    t += 10
-PY
-cat >"$tmp/sim.json" <<'JSON'
-{"units": {"*": {"latency": 0.3, "click": true, "show_time": 1.0, "duration": 2.0},
-           "ca-app-pub-3940256099942544/6300978111": {"fail": "Network Error", "latency": 0.4},
-           "demo-admob-banner-high": {"fail": "No Fill", "latency": 0.2},
-           "demo-admob-banner-medium": {"fill": false, "latency": 0.2},
-           "demo-admob-banner-low": {"fail": "Network Error", "latency": 0.2},
-           "demo-admob-inter-high": {"fail": "No Fill"}},
- "java": {"ready_after": 0.5, "retry_after": 3.0}}
-JSON
+"$src/tools/busy_plugin_demo.sh" "$tmp" "$seconds"
 
 run() {
     local backend=$1

@@ -43,6 +43,14 @@ std::string class_name_of(JNIEnv* e, jobject o);
 // When a Java exception is pending: clears it and throws JavaException with its text (Throwable.toString()).
 void rethrow_pending(JNIEnv* e);
 
+// `result` of a call into Java, once its exception (if any) is turned into JavaException: every such call is
+// looked at before the next JNI call, as the JVM's own checker demands.
+template <class R>
+R checked(JNIEnv* e, R result) {
+    rethrow_pending(e);
+    return result;
+}
+
 // The classes the native side registers methods on (Host, NativeHandler).
 void register_host_natives(JNIEnv* e);
 void register_handler_natives(JNIEnv* e);

@@ -47,6 +47,7 @@ ObjectRef make_proxy(std::string_view) {
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -214,6 +215,12 @@ void* open_libjvm(std::string& error) {
 
 void start_stats_file();
 
+// What the JVM prints (its JNI checker's warnings among it) goes to standard error: standard output may be
+// the trace.
+jint JNICALL jvm_print(FILE*, const char* format, va_list args) {
+    return std::vfprintf(stderr, format, args);
+}
+
 // Called with vm().mutex held.
 void start_locked(Vm& v) {
     if (v.started) return;
@@ -246,6 +253,7 @@ void start_locked(Vm& v) {
                                   "-Djava.awt.headless=true"};
     std::vector<JavaVMOption> jopts;
     for (auto& o : opts) jopts.push_back({o.data(), nullptr});
+    jopts.push_back({const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&jvm_print)});
     JavaVMInitArgs args{};
     args.version = JNI_VERSION_10;
     args.nOptions = static_cast<jint>(jopts.size());
@@ -341,7 +349,8 @@ const ClassDef* shadow(std::string_view name, bool is_interface) {
 
 // The JNI descriptor of a java.lang.Class.
 std::string descriptor(JNIEnv* e, jobject cls) {
-    std::string n = from_java(e, static_cast<jstring>(e->CallObjectMethod(cls, vm().k.class_get_name)));
+    std::string n =
+        from_java(e, static_cast<jstring>(checked(e, e->CallObjectMethod(cls, vm().k.class_get_name))));
     static const std::map<std::string, std::string, std::less<> > prim{
         {"void", "V"},   {"int", "I"},   {"float", "F"}, {"boolean", "Z"}, {"long", "J"},
         {"double", "D"}, {"short", "S"}, {"byte", "B"},  {"char", "C"}};
@@ -397,12 +406,12 @@ jobjectArray param_classes(JNIEnv* e, const Args& args, bool objects_as_object) 
 jobject find_compatible(JNIEnv* e, jclass cls, std::string_view name, const Args& args, bool constructor) {
     const Known& k = vm().k;
     auto all = static_cast<jobjectArray>(
-        e->CallObjectMethod(cls, constructor ? k.class_get_constructors : k.class_get_methods));
+        checked(e, e->CallObjectMethod(cls, constructor ? k.class_get_constructors : k.class_get_methods)));
     if (!all) return nullptr;
     for (jsize i = 0; i < e->GetArrayLength(all); ++i) {
         jobject m = e->GetObjectArrayElement(all, i);
         if (!constructor) {
-            auto n = static_cast<jstring>(e->CallObjectMethod(m, k.method_name));
+            auto n = static_cast<jstring>(checked(e, e->CallObjectMethod(m, k.method_name)));
             bool same = from_java(e, n) == name;
             e->DeleteLocalRef(n);
             if (!same) {
@@ -410,7 +419,7 @@ jobject find_compatible(JNIEnv* e, jclass cls, std::string_view name, const Args
                 continue;
             }
         }
-        auto params = static_cast<jobjectArray>(e->CallObjectMethod(m, k.executable_params));
+        auto params = static_cast<jobjectArray>(checked(e, e->CallObjectMethod(m, k.executable_params)));
         bool fits = e->GetArrayLength(params) == static_cast<jsize>(args.size());
         for (std::size_t j = 0; fits && j < args.size(); ++j) {
             jobject p = e->GetObjectArrayElement(params, static_cast<jsize>(j));
@@ -425,13 +434,13 @@ jobject find_compatible(JNIEnv* e, jclass cls, std::string_view name, const Args
                     fits = e->IsSameObject(p, k.boolean_type);
                     break;
                 case Type::String:
-                    fits = e->CallBooleanMethod(p, k.class_is_assignable, k.string) == JNI_TRUE;
+                    fits = checked(e, e->CallBooleanMethod(p, k.class_is_assignable, k.string)) == JNI_TRUE;
                     break;
                 default: {
                     const ObjectRef& o = args[j].as_object();
-                    fits = o ? (o->java_ref() &&
-                                e->CallBooleanMethod(p, k.class_is_instance, raw(o->java_ref())) == JNI_TRUE)
-                             : e->CallBooleanMethod(p, k.class_is_primitive) != JNI_TRUE;
+                    fits = o ? (o->java_ref() && checked(e, e->CallBooleanMethod(p, k.class_is_instance,
+                                                                                 raw(o->java_ref()))) == JNI_TRUE)
+                             : checked(e, e->CallBooleanMethod(p, k.class_is_primitive)) != JNI_TRUE;
                 }
             }
             e->DeleteLocalRef(p);
@@ -474,12 +483,12 @@ Vm::Resolved resolve(JNIEnv* e, jclass cls, std::string_view cls_name, std::stri
             e->ExceptionClear();
             continue;
         }
-        auto params = static_cast<jobjectArray>(e->CallObjectMethod(m, k.executable_params));
+        auto params = static_cast<jobjectArray>(checked(e, e->CallObjectMethod(m, k.executable_params)));
         bool is_static = false;
         std::string result = "V";
         if (kind != Kind::constructor) {
-            is_static = (e->CallIntMethod(m, k.method_modifiers) & 0x0008) != 0;
-            result = descriptor(e, e->CallObjectMethod(m, k.method_return_type));
+            is_static = (checked(e, e->CallIntMethod(m, k.method_modifiers)) & 0x0008) != 0;
+            result = descriptor(e, checked(e, e->CallObjectMethod(m, k.method_return_type)));
             if (is_static != (kind == Kind::static_method)) continue;
         }
         std::string sig = "(";
@@ -599,10 +608,11 @@ Value boxed_value(JNIEnv* e, jobject o) {
     const Known& k = vm().k;
     if (!o) return Value(ObjectRef{});
     if (e->IsInstanceOf(o, k.integer))
-        return Value(static_cast<int32_t>(e->CallIntMethod(o, k.integer_value)));
+        return Value(static_cast<int32_t>(checked(e, e->CallIntMethod(o, k.integer_value))));
     if (e->IsInstanceOf(o, k.floating))
-        return Value(static_cast<float>(e->CallFloatMethod(o, k.float_value)));
-    if (e->IsInstanceOf(o, k.boolean)) return Value(e->CallBooleanMethod(o, k.boolean_value) == JNI_TRUE);
+        return Value(static_cast<float>(checked(e, e->CallFloatMethod(o, k.float_value))));
+    if (e->IsInstanceOf(o, k.boolean))
+        return Value(checked(e, e->CallBooleanMethod(o, k.boolean_value)) == JNI_TRUE);
     if (e->IsInstanceOf(o, k.string)) return Value(from_java(e, static_cast<jstring>(o)));
     return Value(wrap(e, o));
 }
@@ -737,7 +747,7 @@ std::string from_java(JNIEnv* e, jstring s) {
 
 std::string class_name_of(JNIEnv* e, jobject o) {
     jclass c = e->GetObjectClass(o);
-    auto n = static_cast<jstring>(e->CallObjectMethod(c, vm().k.class_get_name));
+    auto n = static_cast<jstring>(checked(e, e->CallObjectMethod(c, vm().k.class_get_name)));
     std::string s = from_java(e, n);
     e->DeleteLocalRef(n);
     e->DeleteLocalRef(c);
@@ -840,7 +850,7 @@ Value get_static(std::string_view class_name, std::string_view field) {
             e->ExceptionClear();
             throw JavaException("java.lang.NoSuchFieldError: no static field " + key);
         }
-        std::string d = descriptor(e, e->CallObjectMethod(rf, v.k.field_type));
+        std::string d = descriptor(e, checked(e, e->CallObjectMethod(rf, v.k.field_type)));
         auto t = type_of_descriptor(d);
         if (!t || *t == Type::Void)
             throw JavaException("java.lang.UnsupportedOperationException: " + key + " is " + d);
@@ -867,7 +877,7 @@ ObjectRef make_proxy(std::string_view interface_name) {
     LocalFrame frame(e);
     const Known& k = vm().k;
     jclass cls = find_class(e, interface_name);
-    if (e->CallBooleanMethod(cls, k.class_is_interface) != JNI_TRUE)
+    if (checked(e, e->CallBooleanMethod(cls, k.class_is_interface)) != JNI_TRUE)
         throw JavaException("java.lang.IllegalArgumentException: " + std::string(interface_name) +
                             " is not an interface");
     Peers& p = peers();
@@ -878,7 +888,7 @@ ObjectRef make_proxy(std::string_view interface_name) {
     }
     jobject handler = e->NewObject(k.handler, k.handler_init, static_cast<jlong>(peer));
     rethrow_pending(e);
-    jobject loader = e->CallObjectMethod(cls, k.class_get_loader);
+    jobject loader = checked(e, e->CallObjectMethod(cls, k.class_get_loader));
     jobjectArray ifaces = e->NewObjectArray(1, k.klass, cls);
     jobject proxy = e->CallStaticObjectMethod(k.reflect_proxy, k.new_proxy, loader, ifaces, handler);
     rethrow_pending(e);
