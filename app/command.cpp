@@ -486,10 +486,9 @@ int run(int argc, char** argv) {
         o.check_scene = p.check_file;
     else if (p.check)
         o.check_scene = std::filesystem::path();
+    // A data folder that cannot be made or written is no reason not to play: the prefs say so once and every
+    // result of the run is reported as not kept.
     if (o.data_dir.empty()) o.data_dir = default_data_dir();
-    std::error_code ec;
-    std::filesystem::create_directories(o.data_dir, ec);
-    if (ec) return usage_error("--data-dir: cannot create " + o.data_dir.string() + ": " + ec.message());
 
     std::unique_ptr<engine::FileTraceSink> trace;
     if (!o.trace.empty()) {

@@ -1,5 +1,7 @@
 // Preferences: int, float and string values by key in an embedded SQLite database. Every write is committed
-// at once. A damaged or unreadable file is reported, moved aside and replaced by a fresh one, never a crash.
+// at once. A damaged file is reported, moved aside and replaced by a fresh one holding every value that could
+// still be read; a file that cannot be written where it is (a full disk, a read-only folder) is left alone and
+// read into memory, and every write that does not reach it says so. Never a crash.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -12,7 +14,8 @@ namespace engine {
 class Prefs {
   public:
     // Opens (or creates) "prefs.sqlite" in `data_dir`; an empty path keeps values in memory only. False
-    // when the file cannot be used and the values of this run are kept in memory instead.
+    // when the file cannot be written and the values of this run are kept in memory instead (raise_int
+    // then reports every raise as not stored).
     static bool open(const std::filesystem::path& data_dir);
     static void close();
 
