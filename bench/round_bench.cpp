@@ -52,7 +52,8 @@ void round(benchmark::State& state, bool traced) {
                                                                     .screen_height = 1280,
                                                                     .seed = 17,
                                                                     .seeded = true});
-        for (auto& hook : engine::extensions().before_load) hook(options);
+        const nlohmann::json no_ads_sim = nlohmann::json::object();
+        for (auto& hook : engine::extensions().before_load) hook({options, no_ads_sim});
         auto loaded = engine::scene_io::load_scene(runtime->scene(), options.scene);
         if (!loaded) {
             state.SkipWithError(loaded.error->to_string().c_str());

@@ -1,7 +1,7 @@
-// The game in a web page: the same set-up as the command's window run, with the frames handed out by the
-// browser (one callback a display frame) instead of a loop of our own, and the data folder kept in the
-// browser's storage. index.html passes the arguments (--size, --renderer, and from the page address --seed,
-// --level, --autoplay, --trace -) and mounts the storage before this starts.
+// The game in a web page: the command's session and flags, with the frames handed out by the browser (one
+// callback a display frame) instead of a loop of our own, and the data folder kept in the browser's storage.
+// index.html passes the arguments (--size, --renderer, and from the page address --seed, --level, --autoplay,
+// --trace -) and mounts the storage before this starts.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -10,32 +10,24 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <type_traits>
 
-#include "app/command.hpp"
+#include "app/flags.hpp"
+#include "app/session.hpp"
 #include "engine/app/answers.hpp"
 #include "engine/app/app.hpp"
-#include "engine/app/extensions.hpp"
 #include "engine/app/prefs.hpp"
 #include "engine/app/runtime.hpp"
 #include "engine/app/storage.hpp"
-#include "engine/backend/headless/trace_file.hpp"
 #include "engine/backend/sdl/window_session.hpp"
 #include "engine/core/scene.hpp"
-#include "engine/core/trace.hpp"
 #include "engine/render/camera.hpp"
-#include "engine/scene_io/loader.hpp"
 #include "game/autoplay/autoplay.hpp"
 
 namespace {
 
 struct Page {
-    engine::RunOptions options;
-    std::unique_ptr<engine::FileTraceSink> trace;
-    std::unique_ptr<engine::Runtime> runtime;
-    std::unique_ptr<engine::InputSource> bot;
-    std::unique_ptr<engine::sdl::WindowSession> session;
+    mobgates::Session session;
+    std::unique_ptr<engine::sdl::WindowSession> window;
     double last_ms = 0;
     uint64_t frames = 0;
     bool ended = false;
@@ -67,14 +59,10 @@ void end_game(Page& p, int code) {
     p.ended = true;
     emscripten_cancel_main_loop();
     // The window stays open, so the last frame stays on the page under its message; only the sound stops.
-    p.runtime->audio().set_paused(true);
-    for (auto& hook : engine::extensions().after_run) hook();
-    if (p.trace) {
-        engine::Trace::flush();
-        if (!p.trace->error().empty()) std::cerr << "mobgates: " << p.trace->error() << "\n";
-    }
-    save_storage();
+    p.session.runtime().audio().set_paused(true);
     // The runtime and its scene stay: the page keeps what it shows, and the storage has all it needs.
+    code = p.session.quit(code);
+    save_storage();
     notify_page(engine::App::quit_requested() ? "quit" : "ended", code);
 }
 
@@ -83,11 +71,11 @@ void frame(void* arg) {
     const double now = emscripten_get_now();
     // Real frame time; a hidden tab (no frames for a while) counts as one long frame at most.
     float dt = p.last_ms > 0 ? static_cast<float>(std::clamp((now - p.last_ms) / 1000.0, 0.0, 0.1))
-                             : static_cast<float>(p.session->period());
+                             : static_cast<float>(p.window->period());
     p.last_ms = now;
     bool going = false;
     try {
-        going = p.session->frame(dt);
+        going = p.window->frame(dt);
     } catch (const std::exception& e) {
         std::cerr << "mobgates: error: " << e.what() << "\n";
         end_game(p, 1);
@@ -98,46 +86,6 @@ void frame(void* arg) {
     if (!going) end_game(p, 0);
 }
 
-bool parse(int argc, char** argv, engine::RunOptions& o) {
-    for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
-        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
-        auto number = [&](auto& out) {
-            if (!v) return false;
-            char* end = nullptr;
-            const unsigned long long n = std::strtoull(v, &end, 10);
-            if (!*v || *end || *v == '-') return false;  // strtoull takes "-1" as the largest number
-            out = static_cast<std::remove_reference_t<decltype(out)>>(n);
-            ++i;
-            return true;
-        };
-        if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--trace" && v) {
-            o.trace = v;
-            ++i;
-        } else if (a == "--seed") {
-            uint64_t s = 0;
-            if (!number(s)) return false;
-            o.seed = s;
-        } else if (a == "--level") {
-            int l = 0;
-            if (!number(l) || l > 5) return false;
-            o.level = l;
-        } else if (a == "--renderer" && v) {
-            o.renderer = v;
-            ++i;
-        } else if (a == "--size" && v && std::sscanf(v, "%dx%d", &o.width, &o.height) == 2 && o.width > 0 &&
-                   o.height > 0 && o.width <= 8192 && o.height <= 8192) {  // as the command allows
-            ++i;
-        } else {
-            std::cerr << "mobgates: the page passed an unknown or bad argument: " << a << "\n";
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 // Ask the page script: the screen pixels of an object by name, the drag a person would make now, a stored
@@ -145,7 +93,7 @@ bool parse(int argc, char** argv, engine::RunOptions& o) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void mobgates_resize(int w, int h) {
-    if (page && page->session && w > 0 && h > 0) SDL_SetWindowSize(page->session->window(), w, h);
+    if (page && page->window && w > 0 && h > 0) SDL_SetWindowSize(page->window->window(), w, h);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* mobgates_where(const char* name) {
@@ -188,41 +136,29 @@ EMSCRIPTEN_KEEPALIVE double mobgates_frames() {
 
 int main(int argc, char** argv) {
     page = new Page;  // lives as long as the page: the browser calls the frames after main has returned
-    engine::RunOptions& o = page->options;
-    if (!parse(argc, argv, o)) {
+    mobgates::Flags flags;
+    if (mobgates::read_flags(argc, argv, flags) >= 0) {
         notify_page("bad-arguments", 2);
         return 2;
     }
+    engine::RunOptions& o = flags.options;
     // The page chooses (it can ask the browser what WebGL runs on); a page has no device nodes to look at.
     if (o.renderer == "auto") o.renderer = "software";
+    o.headless = false;
     o.assets_dir = "/assets";
     o.scene = o.assets_dir / "scenes" / "main.json";
     o.data_dir = "/data";  // the browser's storage, mounted by the page
     engine::Storage::set_listener([] { storage_dirty = true; });
 
-    if (!o.trace.empty()) {
-        std::string error;
-        page->trace = engine::FileTraceSink::open(o.trace, &error);
-        if (!page->trace) {
-            std::cerr << "mobgates: " << error << "\n";
-            return 2;
-        }
-        engine::Trace::set_sink(page->trace.get());
+    if (int code = page->session.init(flags); code != 0) {
+        code = page->session.quit(code);
+        notify_page("no-scene", code);
+        return code;
     }
-    mobgates::register_game_parts();
-    for (auto& hook : engine::extensions().before_load) hook(o);
-
-    page->runtime = std::make_unique<engine::Runtime>(engine::runtime_config(o));
-    auto loaded = engine::scene_io::load_scene(page->runtime->scene(), o.scene);
-    if (!loaded) {
-        std::cerr << loaded.error->to_string() << "\n";
-        notify_page("no-scene", 2);
-        return 2;
-    }
-    if (o.autoplay && engine::extensions().make_autoplay) page->bot = engine::extensions().make_autoplay(o);
     int code = 0;
-    page->session = engine::sdl::WindowSession::open(*page->runtime, o, page->bot.get(), code, false);
-    if (!page->session) {
+    page->window = engine::sdl::WindowSession::open(page->session, page->session.options(), code, false);
+    if (!page->window) {
+        page->session.quit(code);
         notify_page("no-window", code);
         return code;
     }

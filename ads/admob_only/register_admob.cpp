@@ -1,9 +1,7 @@
 // The components of the facade and the AdMob ad manager, and what they plug into the mobgates command: the
 // simulated ad network (--ads-sim), the analytics log in the data folder, the Java support library, and the
 // per-frame settling of the SDK's answers.
-#include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 
@@ -99,15 +97,15 @@ void register_admob_components(engine::scene_io::Registry& reg) {
 void install_admob_extensions(engine::Extensions& ext) {
     sdk::java::register_support_library();
     QiroSDKOnlyAdmob::install_script_ads();
-    ext.before_load.push_back([](const engine::RunOptions& o) {
+    ext.before_load.push_back([](const engine::RunSetup& run) -> std::string {
+        const engine::RunOptions& o = run.options;
         register_template_secrets(o.assets_dir);
         sdk::mobile_ads::Simulation::reset();
         if (!o.ads_sim.empty()) {
             try {
-                sdk::mobile_ads::Simulation::load_file(o.ads_sim);
+                sdk::mobile_ads::Simulation::configure(run.ads_sim);
             } catch (const std::exception& e) {
-                std::cerr << "mobgates: --ads-sim: " << e.what() << "\n";
-                std::exit(2);
+                return "--ads-sim: " + o.ads_sim.string() + ": " + e.what();
             }
         }
         // Headless runs have nobody to close a full-screen ad: the simulated viewer does.
@@ -117,6 +115,7 @@ void install_admob_extensions(engine::Extensions& ext) {
             std::filesystem::create_directories(o.data_dir, ec);
             sdk::analytics::Analytics::set_log_file(o.data_dir / "analytics.jsonl");
         }
+        return {};
     });
     // Answers of the simulated network are queued before the frame that is due to run them.
     ext.per_frame.push_back([] {

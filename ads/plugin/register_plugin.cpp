@@ -1,10 +1,6 @@
 // The plugin's component types for the scene loader, and its part of the mobgates command: the simulated
 // makers' SDK on the Java side, with its ready delay from the ads simulation file.
-#include <cstdlib>
-#include <fstream>
-#include <iostream>
-#include <sstream>
-#include <stdexcept>
+#include <string>
 
 #include "ads/plugin/check_plugin_scene.hpp"
 #include "ads/plugin/main/AdUnitsAndroid.hpp"
@@ -64,37 +60,20 @@ void register_plugin_components(engine::scene_io::Registry& reg) {
     }
 }
 
-namespace {
-
-sdk::java::qiroads::Settings read_settings(const std::filesystem::path& file) {
-    if (file.empty()) return {};
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error(file.string() + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        return sdk::java::qiroads::settings_from_json(text.str());
-    } catch (const std::exception& e) {
-        throw std::runtime_error(file.string() + ": " + e.what());
-    }
-}
-
-}  // namespace
-
 void install_plugin_extensions(engine::Extensions& ext) {
     ext.scene_checks.push_back({"plugin", is_plugin_scene, check_plugin_scene});
-    ext.before_load.push_back([](const engine::RunOptions& o) {
+    ext.before_load.push_back([](const engine::RunSetup& run) -> std::string {
         // A fresh plugin for every run: no client, no callbacks, no SDK object left from an earlier one.
         Platforms::QPlatform::reset();
         Platforms::Android::ClientAndroid::mc_qiroSdk.reset();
         sdk::java::qiroads::register_qiro_sdk();
         try {
-            sdk::java::qiroads::configure(read_settings(o.ads_sim));
+            sdk::java::qiroads::configure(sdk::java::qiroads::settings_from_document(run.ads_sim));
         } catch (const std::exception& e) {
             // The ad network reads only its own keys, so a bad "java" part is reported here, as the same
             // usage error.
-            std::cerr << "mobgates: --ads-sim: " << e.what() << "\n";
-            std::exit(2);
+            return "--ads-sim: " + run.options.ads_sim.string() + ": " + e.what();
         }
+        return {};
     });
 }

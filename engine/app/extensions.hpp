@@ -8,12 +8,21 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/run_options.hpp"
 
 namespace engine {
 
 class Scene;
-class InputSource;  // engine/backend/headless/input_source.hpp
+class InputSource;  // engine/input/input_source.hpp
+
+// What a run hands each area before the scene loads: the options, and the --ads-sim document read once
+// (an empty object without the flag), of which each area takes its own part.
+struct RunSetup {
+    const RunOptions& options;
+    const nlohmann::json& ads_sim;
+};
 
 // Data checks of one area for scenes it applies to (the game's own scene, the plugin demo, ...).
 struct SceneCheck {
@@ -29,8 +38,10 @@ struct Extensions {
     std::function<std::string(uint64_t frames, double wall_ms)> autoplay_summary;
     // Scene data checks the code does not make at run time; each runs on the scenes it applies to.
     std::vector<SceneCheck> scene_checks;
-    // Before the scene is loaded / after the run ends (the ads simulation, the analytics log, ...).
-    std::vector<std::function<void(const RunOptions&)>> before_load;
+    // Before the scene is loaded / after the run ends (the ads simulation, the analytics log, ...). A
+    // before_load hook returns what stops the run ("--ads-sim: FILE: ..."), or nothing; the run then ends as
+    // a usage error, and the after_run hooks still wind down what the earlier ones started.
+    std::vector<std::function<std::string(const RunSetup&)>> before_load;
     std::vector<std::function<void()>> after_run;
     // Once per frame before the scene's update, on the main thread (simulated SDKs pump their events).
     std::vector<std::function<void()>> per_frame;

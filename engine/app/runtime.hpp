@@ -36,6 +36,7 @@ class Runtime {
     const RuntimeConfig& config() const { return cfg_; }
 
     void set_render_backend(RenderBackend* r) { render_ = r; }
+    RenderBackend* render_backend() const { return render_; }
     // nullptr goes back to the silent backend; set it before a backend passed here is deleted.
     void set_audio_backend(AudioBackend* a);
     AudioBackend& audio();

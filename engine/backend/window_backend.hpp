@@ -8,16 +8,15 @@
 
 namespace engine {
 
-class Runtime;
-class InputSource;
+class FrameHost;
 struct RunOptions;
 struct DrawList;
 
 struct WindowBackend {
     // Whether a display a person can see is there (not the dummy or offscreen video drivers).
     bool (*display_available)();
-    // Runs the runtime in a window until the app quits or the window closes; the process exit code.
-    int (*run_window)(Runtime& runtime, const RunOptions& options, InputSource* extra);
+    // Runs the host's frames in a window until the run ends or the window closes; 2 when it cannot open.
+    int (*run_window)(FrameHost& host, const RunOptions& options);
     // Draws `list` offscreen with the software renderer and writes it as PNG.
     bool (*render_png)(const DrawList& list, int width, int height, const std::filesystem::path& file);
 };

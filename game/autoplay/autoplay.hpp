@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/backend/headless/input_source.hpp"
+#include "engine/input/input_source.hpp"
 
 class C_Mob;
 class C_PointEnd;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/headless/input_source.hpp"
+#include "engine/input/input_source.hpp"
 #include "game/autoplay/autoplay.hpp"
 
 class C_AutoplayRounds : public engine::InputSource {

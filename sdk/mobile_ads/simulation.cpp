@@ -238,6 +238,15 @@ class KeyPath {
 }  // namespace
 
 void Simulation::load_file(const std::filesystem::path& file) {
+    const nlohmann::json doc = read_file(file);
+    try {
+        configure(doc);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(file.string() + ": " + e.what());
+    }
+}
+
+nlohmann::json Simulation::read_file(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) throw std::runtime_error(file.string() + ": cannot be read");
     nlohmann::json doc;
@@ -253,11 +262,7 @@ void Simulation::load_file(const std::filesystem::path& file) {
         throw std::runtime_error(file.string() + ": " + (key.empty() ? std::string("a value") : key) +
                                  ": number too large");
     }
-    try {
-        configure(doc);
-    } catch (const std::runtime_error& e) {
-        throw std::runtime_error(file.string() + ": " + e.what());
-    }
+    return doc;
 }
 
 void Simulation::configure(const nlohmann::json& doc) {

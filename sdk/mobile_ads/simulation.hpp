@@ -61,6 +61,9 @@ class Simulation {
     // negative time, a number too large for its type).
     static void load_file(const std::filesystem::path& file);
     static void configure(const nlohmann::json& doc);  // the same, from a document
+    // The file as a document, for every part of the run that reads its own keys from it; throws as above
+    // when it is not JSON.
+    static nlohmann::json read_file(const std::filesystem::path& file);
     static void reset();                               // the default network, no viewer
 
     static UnitBehaviour behaviour(const std::string& unit);

@@ -10,7 +10,7 @@
 
 #include "engine/app/app.hpp"
 #include "engine/app/extensions.hpp"
-#include "engine/backend/headless/input_source.hpp"
+#include "engine/input/input_source.hpp"
 #include "engine/core/scene.hpp"
 #include "tests/support/test_dir.hpp"
 
@@ -104,9 +104,10 @@ TEST_F(CommandTest, AutoplayEndsTheRunAndPrintsTheSummary) {
     ext.autoplay_summary = [](uint64_t frames, double) { return "level=3 frames=" + std::to_string(frames); };
     int per_frame = 0, before = 0, after = 0;
     ext.per_frame.push_back([&] { ++per_frame; });
-    ext.before_load.push_back([&](const engine::RunOptions& o) {
+    ext.before_load.push_back([&](const engine::RunSetup& setup) -> std::string {
         ++before;
-        EXPECT_TRUE(o.headless);
+        EXPECT_TRUE(setup.options.headless);
+        return {};
     });
     ext.after_run.push_back([&] { ++after; });
     testing::internal::CaptureStdout();

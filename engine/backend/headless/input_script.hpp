@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/backend/headless/input_source.hpp"
+#include "engine/input/input_source.hpp"
 #include "engine/core/math.hpp"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/app/runtime.hpp"
-#include "engine/backend/headless/input_source.hpp"
+#include "engine/input/input_source.hpp"
 
 namespace engine {
 

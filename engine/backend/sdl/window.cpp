@@ -14,14 +14,14 @@
 
 #include "engine/app/app.hpp"
 #include "engine/app/screen.hpp"
-#include "engine/backend/headless/runner.hpp"
+#include "engine/app/frame_host.hpp"
+#include "engine/app/runtime.hpp"
 #include "engine/backend/sdl/bench_probe.hpp"
 #include "engine/backend/sdl/mixer_audio.hpp"
 #include "engine/backend/sdl/offscreen.hpp"
 #include "engine/backend/sdl/painter.hpp"
 #include "engine/backend/sdl/pointer.hpp"
 #include "engine/backend/sdl/renderer_choice.hpp"
-#include "engine/backend/sdl/scripted_pointer.hpp"
 #include "engine/backend/sdl/window_session.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/trace.hpp"
@@ -125,11 +125,10 @@ struct WindowSession::Parts {
     WindowRender render;
     MixerAudio audio;
     PointerTracker pointer;
-    ScriptedPointer scripted;
 };
 
-std::unique_ptr<WindowSession> WindowSession::open(Runtime& runtime, const RunOptions& options,
-                                                   InputSource* extra, int& exit_code, bool fit) {
+std::unique_ptr<WindowSession> WindowSession::open(FrameHost& host, const RunOptions& options, int& exit_code,
+                                                   bool fit) {
     exit_code = 2;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::error(std::string("no window: ") + SDL_GetError());
@@ -161,9 +160,9 @@ std::unique_ptr<WindowSession> WindowSession::open(Runtime& runtime, const RunOp
     }
     exit_code = 0;
     std::unique_ptr<WindowSession> s(new WindowSession);
+    Runtime& runtime = host.runtime();
+    s->host_ = &host;
     s->runtime_ = &runtime;
-    s->options_ = &options;
-    s->extra_ = extra;
     s->window_ = window;
     s->renderer_ = renderer;
     s->parts_ = std::make_unique<Parts>(renderer, s->probe_);
@@ -190,7 +189,7 @@ bool WindowSession::frame(float dt) {
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) return false;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) update_size();
-        parts_->pointer.handle(e, scale_x_, scale_y_, out_w_, out_h_);
+        if (auto ev = parts_->pointer.translate(e, scale_x_, scale_y_, out_w_, out_h_)) host_->event(*ev);
     }
 
     bool keep_on = Screen::sleep_timeout() == Screen::never_sleep;
@@ -199,32 +198,13 @@ bool WindowSession::frame(float dt) {
         screen_kept_on_ = keep_on;
     }
 
-    InputState state = parts_->pointer.take();
-    // Scripts and limits count on the run clock, from the start of the frame about to run, as headless.
-    const Clock& clock = runtime_->scene().clock();
-    const double t = clock.run_time + static_cast<double>(clock.run_delta);
-    if (extra_) state = parts_->scripted.frame(state, *extra_, frames_ + 1, t);
-    for (auto& hook : engine::extensions().per_frame) hook();
-    runtime_->frame(dt, state, true);
-    ++frames_;
-    // --screenshot in a window: the frame just shown, drawn again offscreen by the same painter code.
-    if (!shot_taken_ && !options_->screenshot.empty() && time_reached(t, options_->screenshot_at)) {
-        shot_taken_ = true;
-        if (!render_png(runtime_->draw_list(), out_w_, out_h_, options_->screenshot)) exit_code_ = 1;
-    }
-
+    const bool going = host_->iterate(dt);
     // A window run's trace is followed live (tests/cli/window_e2e.sh): hand each frame's lines on.
     if (Trace::enabled()) {
         Trace::flush();
         std::fflush(nullptr);
     }
-
-    if (App::quit_requested() || parts_->render.bench_done()) return false;
-    const uint64_t frame_limit = options_->frames.value_or(0);
-    const double time_limit = options_->seconds.value_or(0);
-    if (frame_limit && frames_ >= frame_limit) return false;
-    if (time_limit > 0 && runtime_->scene().clock().run_time + dt >= time_limit) return false;
-    return true;
+    return going && !parts_->render.bench_done();
 }
 
 int WindowSession::finish() {
@@ -250,9 +230,9 @@ WindowSession::~WindowSession() {
     finish();
 }
 
-int run_window(Runtime& runtime, const engine::RunOptions& options, InputSource* extra) {
+int run_window(FrameHost& host, const engine::RunOptions& options) {
     int exit_code = 0;
-    auto session = WindowSession::open(runtime, options, extra, exit_code);
+    auto session = WindowSession::open(host, options, exit_code);
     if (!session) return exit_code;
 
     using clock = std::chrono::steady_clock;

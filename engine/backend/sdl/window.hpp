@@ -1,13 +1,12 @@
-// The real window: runs the runtime frame by frame with real frame times until the app quits or the window
-// closes. `extra` (a bot) may add input each frame. Returns the process exit code.
+// The real window: runs the host's frames with real frame times until the run ends or the window closes.
+// Returns the window's exit code (2 when it cannot open).
 #pragma once
-#include "engine/app/extensions.hpp"
-#include "engine/app/runtime.hpp"
-#include "engine/backend/headless/input_source.hpp"
+#include "engine/app/frame_host.hpp"
+#include "engine/app/run_options.hpp"
 
 namespace engine::sdl {
 
 bool display_available();
-int run_window(Runtime& runtime, const engine::RunOptions& options, InputSource* extra);
+int run_window(FrameHost& host, const engine::RunOptions& options);
 
 }  // namespace engine::sdl

@@ -5,27 +5,28 @@
 
 #include <memory>
 
+#include "engine/app/frame_host.hpp"
 #include "engine/app/run_options.hpp"
 #include "engine/app/runtime.hpp"
-#include "engine/backend/headless/input_source.hpp"
 #include "engine/backend/sdl/bench_probe.hpp"
 
 namespace engine::sdl {
 
 class WindowSession {
 public:
-    // Opens the window, shrunk to fit the display when `fit_to_display` (a page's canvas is already fitted);
-    // on failure returns nullptr with `exit_code` set.
-    static std::unique_ptr<WindowSession> open(Runtime& runtime, const RunOptions& options, InputSource* extra,
-                                               int& exit_code, bool fit_to_display = true);
+    // Opens the window for `host`'s run, shrunk to fit the display when `fit_to_display` (a page's canvas is
+    // already fitted); on failure returns nullptr with `exit_code` set.
+    static std::unique_ptr<WindowSession> open(FrameHost& host, const RunOptions& options, int& exit_code,
+                                               bool fit_to_display = true);
     ~WindowSession();
 
-    // Runs one frame `dt` seconds after the last; false once the run is over (quit, window closed, limits).
+    // Hands the window's events to the run and runs one frame `dt` seconds after the last; false once the run
+    // is over (the run says so, the window closed).
     bool frame(float dt);
     // The display's frame period in seconds.
     double period() const { return period_; }
     SDL_Window* window() const { return window_; }
-    // Ends the run; returns the process exit code.
+    // Closes the window; returns its exit code (the run's own comes from the host).
     int finish();
 
 private:
@@ -33,9 +34,8 @@ private:
     WindowSession() = default;
     void update_size();
 
+    FrameHost* host_ = nullptr;
     Runtime* runtime_ = nullptr;
-    const RunOptions* options_ = nullptr;
-    InputSource* extra_ = nullptr;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<Parts> parts_;
@@ -44,9 +44,7 @@ private:
     int out_w_ = 1, out_h_ = 1;
     float scale_x_ = 1, scale_y_ = 1;
     bool screen_kept_on_ = false;
-    bool shot_taken_ = false;
     bool finished_ = false;
-    uint64_t frames_ = 0;
     int exit_code_ = 0;
 };
 

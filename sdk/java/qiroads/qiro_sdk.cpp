@@ -329,8 +329,11 @@ const Settings& settings() {
 }
 
 Settings settings_from_json(std::string_view json_text) {
+    return settings_from_document(nlohmann::json::parse(json_text));
+}
+
+Settings settings_from_document(const nlohmann::json& doc) {
     Settings s;
-    auto doc = nlohmann::json::parse(json_text);
     if (!doc.is_object() || !doc.contains("java")) return s;
     const auto& java = doc["java"];
     if (!java.is_object()) throw std::runtime_error("java: expected an object");

@@ -27,6 +27,8 @@
 #pragma once
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 namespace sdk::java::qiroads {
 
 inline constexpr std::string_view sdk_class = "com.qiroads.qiroplugin.QiroSDK";
@@ -49,6 +51,7 @@ void configure(const Settings& s);
 // Reads the "java" part of an ads simulation document ({"java": {"ready_after": S}}); other keys are ignored.
 // Throws std::runtime_error naming the key when a value has the wrong type.
 Settings settings_from_json(std::string_view json_text);
+Settings settings_from_document(const nlohmann::json& doc);
 const Settings& settings();
 
 // What the SDK holds now, for tests.

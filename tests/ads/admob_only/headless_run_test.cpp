@@ -1,4 +1,5 @@
 // The mobgates command itself, headless, with the real scene and templates and a simulated network.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -172,8 +173,13 @@ TEST_F(HeadlessRunTest, ABadSimulationFileIsAUsageErrorNamingTheKey) {
           Case{R"({"units": {"x": {"answers": [true]}}})", "units\\.x\\.answers\\[0\\]"}}) {
         SCOPED_TRACE(c.file);
         std::ofstream(dir / "sim.json") << c.file;
-        EXPECT_EXIT(run({"--headless", "--seconds", "1", "--ads-sim", (dir / "sim.json").string()}),
-                    ::testing::ExitedWithCode(2), c.named);
+        // The run returns its usage error rather than ending the process, and no frame runs.
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(run({"--headless", "--seconds", "1", "--ads-sim", (dir / "sim.json").string(), "--trace",
+                       (dir / "trace.jsonl").string()}),
+                  2);
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), ::testing::ContainsRegex(c.named));
+        for (const auto& e : trace()) EXPECT_EQ(e["frame"], 1) << e.dump();
     }
 }
 

@@ -7,7 +7,16 @@
 namespace {
 
 using engine::InputState;
-using engine::sdl::PointerTracker;
+
+// The window's path: SDL events into input events, folded into each frame's state.
+struct PointerTracker {
+    engine::sdl::PointerTracker tracker;
+    engine::EventInput fold;
+    void handle(const SDL_Event& e, float sx, float sy, int w, int h) {
+        if (auto ev = tracker.translate(e, sx, sy, w, h)) fold.event(*ev);
+    }
+    InputState take() { return fold.take(); }
+};
 
 SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
     SDL_Event e{};

@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/scripted_pointer.hpp"
+#include "engine/input/scripted_pointer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ TEST(ScriptedPointer, AScriptedDragIsHeldFromItsDownToItsUpWhateverTheMouseDoes)
         "0.1 down 100,900\n0.3 move 300,600\n0.5 up 500,300\n0.7 tap 40,40\n0.9 key back\n", "drag.txt");
     ASSERT_TRUE(script) << script.error;
     engine::InputScript window_script(script.events, scene, "drag.txt");
-    engine::sdl::ScriptedPointer pointer;
+    engine::ScriptedPointer pointer;
 
     // The real mouse only hovers at 7,7 (the window's frames bring nothing else from it).
     InputState hover;
@@ -77,7 +77,7 @@ TEST(ScriptedPointer, TheWindowSeesWhatAHeadlessRunSeesAndTheMouseWorksBetween) 
     ASSERT_TRUE(script);
     engine::InputScript in_window(script.events, scene, "s.txt");
     engine::InputScript headless(script.events, scene, "s.txt");
-    engine::sdl::ScriptedPointer pointer;
+    engine::ScriptedPointer pointer;
     InputState carried;
     for (uint64_t f = 1; f <= 8; ++f) {
         InputState idle;

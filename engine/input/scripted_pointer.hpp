@@ -5,10 +5,10 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/backend/headless/input_source.hpp"
+#include "engine/input/input_source.hpp"
 #include "engine/input/input.hpp"
 
-namespace engine::sdl {
+namespace engine {
 
 class ScriptedPointer {
   public:
@@ -20,4 +20,4 @@ class ScriptedPointer {
     InputState carried_{};
 };
 
-}  // namespace engine::sdl
+}  // namespace engine

@@ -1,6 +1,6 @@
-#include "engine/backend/sdl/scripted_pointer.hpp"
+#include "engine/input/scripted_pointer.hpp"
 
-namespace engine::sdl {
+namespace engine {
 
 InputState ScriptedPointer::frame(const InputState& real, InputSource& source, uint64_t frame, double t) {
     InputState s = carried_;
@@ -15,4 +15,4 @@ InputState ScriptedPointer::frame(const InputState& real, InputSource& source, u
     return s;
 }
 
-}  // namespace engine::sdl
+}  // namespace engine

@@ -1,0 +1,333 @@
+#include "app/session.hpp"
+
+#include <chrono>
+#include <iostream>
+#include <optional>
+#include <vector>
+
+#include "ads/register_ads.hpp"
+#include "app/command.hpp"
+#include "engine/app/app.hpp"
+#include "engine/app/extensions.hpp"
+#include "engine/app/runtime.hpp"
+#include "engine/app/screen.hpp"
+#include "engine/backend/headless/input_script.hpp"
+#include "engine/backend/headless/runner.hpp"
+#include "engine/backend/headless/trace_file.hpp"
+#include "engine/backend/window_backend.hpp"
+#include "engine/core/trace.hpp"
+#include "engine/files/files.hpp"
+#include "engine/input/scripted_pointer.hpp"
+#include "engine/scene_io/loader.hpp"
+#include "engine/scene_io/registry.hpp"
+#include "game/register_game.hpp"
+#include "sdk/java/jvm.hpp"
+#include "sdk/mobile_ads/simulation.hpp"
+
+namespace mobgates {
+
+using engine::extensions;
+using engine::RunOptions;
+
+namespace {
+
+// A headless run without --seconds, --frames or a bot to end it stops here, so it cannot run for ever.
+constexpr double default_headless_cap = 600.0;
+
+// Renders the frame it is handed into the screenshot file, at the screen's size.
+class ScreenshotCapture : public engine::RenderBackend {
+  public:
+    explicit ScreenshotCapture(std::filesystem::path file) : file_(std::move(file)) {}
+    void present(const engine::DrawList& list) override {
+        done = true;
+        std::string error;
+        const engine::WindowBackend* b = engine::window_backend(&error);
+        if (!b) std::cerr << "mobgates: no screenshot: " << error << "\n";
+        ok = b && b->render_png(list, engine::Screen::width(), engine::Screen::height(), file_);
+    }
+    bool done = false, ok = false;
+
+  private:
+    std::filesystem::path file_;
+};
+
+// Several input sources as one, asked in order.
+struct SourceChain : engine::InputSource {
+    std::vector<engine::InputSource*> sources;
+    void before_frame(uint64_t frame, double t, engine::InputState& state) override {
+        for (auto* s : sources) s->before_frame(frame, t, state);
+    }
+};
+
+}  // namespace
+
+struct Session::Impl {
+    Flags flags;
+    std::unique_ptr<engine::FileTraceSink> trace;
+    bool trace_set = false;
+    bool jvm = false;
+    bool hooks_ran = false;
+    bool ended = false;
+    std::unique_ptr<engine::Runtime> runtime;
+    engine::ScriptParse script;
+    std::unique_ptr<engine::InputScript> input;
+    std::unique_ptr<engine::InputSource> bot;
+    std::unique_ptr<ScreenshotCapture> shot;
+    SourceChain sources;
+
+    // Limits of a headless run; a window runs until --frames, --seconds or the app's quit.
+    std::optional<double> seconds;
+    std::optional<uint64_t> frame_limit;
+
+    // The input: a headless run carries the sources' pointer from frame to frame; a run with a platform
+    // (window, page, Java host) takes the platform's events, and a script or bot drives the frames it acts in.
+    engine::InputState carried{};
+    engine::EventInput events;
+    engine::ScriptedPointer scripted;
+
+    uint64_t frames = 0;
+    double next_time = 0;
+    std::optional<std::chrono::steady_clock::time_point> started, stopped;
+
+    const RunOptions& o() const { return flags.options; }
+    bool over() const;
+    engine::InputState input_for(uint64_t frame);
+};
+
+Session::Session() : impl_(std::make_unique<Impl>()) {}
+
+Session::~Session() {
+    if (!impl_->ended) quit(0);
+    // The objects go while the trace is still there to hear about it.
+    impl_->input.reset();
+    impl_->bot.reset();
+    impl_->runtime.reset();
+    if (impl_->jvm) sdk::java::set_backend(sdk::java::Backend::Model);
+    if (impl_->trace_set) engine::Trace::set_sink(nullptr);
+}
+
+engine::Runtime& Session::runtime() {
+    return *impl_->runtime;
+}
+
+const RunOptions& Session::options() const {
+    return impl_->o();
+}
+
+uint64_t Session::frames() const {
+    return impl_->frames;
+}
+
+int Session::init(const Flags& flags) {
+    Impl& m = *impl_;
+    m.flags = flags;
+    const RunOptions& o = m.o();
+
+    if (std::string error; !engine::Files::mount(o.assets_dir, &error)) return usage_error("--assets: " + error);
+    // A data folder that cannot be made or written is no reason not to play: the prefs say so once and every
+    // result of the run is reported as not kept.
+
+    if (!o.trace.empty()) {
+        std::string error;
+        m.trace = engine::FileTraceSink::open(o.trace, &error);
+        if (!m.trace) {
+            std::cerr << "mobgates: " << error << "\n";
+            return 2;
+        }
+        engine::Trace::set_sink(m.trace.get());
+        m.trace_set = true;
+    }
+
+    if (flags.java == "jvm") {
+        sdk::java::jvm::set_options({.classpath = {}, .assets_dir = o.assets_dir});
+        // The JVM itself starts on the first crossing; what would stop it is told here.
+        if (std::string why = sdk::java::jvm::problem(); !why.empty()) return usage_error("--java jvm: " + why);
+        sdk::java::set_backend(sdk::java::Backend::Jvm);
+        m.jvm = true;
+    }
+    register_game_parts();
+    // After the ad layer has added its own script events.
+    if (!o.input.empty()) {
+        m.script = engine::load_input_script(o.input);
+        if (!m.script) {
+            std::cerr << m.script.error << "\n";
+            return 2;
+        }
+    }
+
+    // One read of the file; each area takes its own keys from the document.
+    nlohmann::json ads_sim = nlohmann::json::object();
+    if (!o.ads_sim.empty()) {
+        try {
+            ads_sim = sdk::mobile_ads::Simulation::read_file(o.ads_sim);
+        } catch (const std::exception& e) {
+            std::cerr << "mobgates: --ads-sim: " << e.what() << "\n";
+            return 2;
+        }
+    }
+    m.hooks_ran = true;
+    const engine::RunSetup setup{o, ads_sim};
+    for (auto& hook : extensions().before_load)
+        if (std::string error = hook(setup); !error.empty()) {
+            std::cerr << "mobgates: " << error << "\n";
+            return 2;
+        }
+
+    m.runtime = std::make_unique<engine::Runtime>(engine::runtime_config(o));
+    if (o.check_scene) return 0;
+
+    auto loaded = engine::scene_io::load_scene(m.runtime->scene(), o.scene);
+    if (!loaded) {
+        std::cerr << loaded.error->to_string() << "\n";
+        return 2;
+    }
+    if (!o.input.empty()) {
+        m.input = std::make_unique<engine::InputScript>(m.script.events, m.runtime->scene(), o.input.string());
+        m.sources.sources.push_back(m.input.get());
+    }
+    if (o.autoplay) {
+        if (!extensions().make_autoplay) {
+            std::cerr << "mobgates: autoplay is not available in this build\n";
+            return 2;
+        }
+        m.bot = extensions().make_autoplay(o);
+        if (m.bot) m.sources.sources.push_back(m.bot.get());
+    }
+    m.seconds = o.seconds;
+    m.frame_limit = o.frames;
+    if (o.headless && !m.seconds && !m.frame_limit && !m.bot) m.seconds = default_headless_cap;
+    if (!o.screenshot.empty()) m.shot = std::make_unique<ScreenshotCapture>(o.screenshot);
+    return 0;
+}
+
+bool Session::Impl::over() const {
+    if (frame_limit && frames >= *frame_limit) return true;
+    if (seconds && engine::time_reached(next_time, *seconds)) return true;
+    if (engine::App::quit_requested()) return true;
+    if (!o().headless) return false;
+    // A given length, or a screenshot still to take, wins over the bot, so that a script can go on after the
+    // round (replay, menu) and the panel can be captured.
+    if (bot && bot->finished() && !seconds && !frame_limit && !(shot && !shot->done)) return true;
+    return !seconds && !frame_limit &&
+           engine::time_reached(next_time, default_headless_cap * static_cast<double>(o().rounds));
+}
+
+engine::InputState Session::Impl::input_for(uint64_t frame) {
+    if (!o().headless) {
+        engine::InputState real = events.take();
+        return sources.sources.empty() ? real : scripted.frame(real, sources, frame, next_time);
+    }
+    // Held and position carry over between frames; the edges belong to one frame.
+    carried.pointer_down = false;
+    carried.pointer_up = false;
+    carried.escape_down = false;
+    sources.before_frame(frame, next_time, carried);
+    return carried;
+}
+
+void Session::event(const engine::InputEvent& e) {
+    impl_->events.event(e);
+}
+
+bool Session::iterate(float dt) {
+    Impl& m = *impl_;
+    if (m.ended || !m.runtime || m.over()) {
+        if (!m.stopped) m.stopped = std::chrono::steady_clock::now();
+        return false;
+    }
+    if (!m.started) m.started = std::chrono::steady_clock::now();
+    // The simulated SDKs hand over what their threads have answered.
+    for (auto& hook : extensions().per_frame) hook();
+    const uint64_t frame = m.frames + 1;
+    const engine::InputState state = m.input_for(frame);
+
+    engine::Runtime& rt = *m.runtime;
+    const bool capture = m.shot && !m.shot->done && engine::time_reached(m.next_time, m.o().screenshot_at);
+    // Without a window the frame is drawn only for the screenshot.
+    const bool borrowed = capture && !rt.render_backend();
+    if (borrowed) rt.set_render_backend(m.shot.get());
+    rt.frame(dt, state, true);
+    if (borrowed) rt.set_render_backend(nullptr);
+    // A frame drawn with nothing to draw, or drawn in the window, is captured from its list.
+    if (capture && !m.shot->done) m.shot->present(rt.draw_list());
+
+    m.frames = frame;
+    const engine::Clock& c = rt.scene().clock();
+    m.next_time = c.run_time + static_cast<double>(c.run_delta);
+    return true;
+}
+
+int Session::check_scene() {
+    Impl& m = *impl_;
+    const std::filesystem::path file = m.o().check_scene->empty() ? m.o().scene : *m.o().check_scene;
+    engine::Scene& scene = m.runtime->scene();
+    auto result = engine::scene_io::load_scene(scene, file, {.create = false});
+    if (!result) {
+        std::cerr << result.error->to_string() << "\n";
+        return 2;
+    }
+    std::vector<std::string> findings;
+    std::string known;
+    bool any = false;
+    for (const auto& check : extensions().scene_checks) {
+        known += (known.empty() ? "" : ", ") + check.name;
+        if (!check.applies(scene)) continue;
+        any = true;
+        for (auto& f : check.run(scene)) findings.push_back(std::move(f));
+    }
+    for (auto& f : findings) std::cout << f << "\n";
+    if (!any)
+        std::cout << file.string() << ": none of the data checks (" << (known.empty() ? "none built in" : known)
+                  << ") is for this scene; only its load was checked\n";
+    if (findings.empty()) std::cout << file.string() << ": ok\n";
+    return findings.empty() ? 0 : 1;
+}
+
+int Session::quit(int code) {
+    Impl& m = *impl_;
+    if (m.ended) return code;
+    m.ended = true;
+    if (m.runtime && !m.o().check_scene && code == 0) {
+        if (m.shot && !m.shot->done && m.o().headless) {
+            std::cerr << "mobgates: the run ended before run time " << m.o().screenshot_at
+                      << "; no screenshot written\n";
+            code = 1;
+        } else if (m.shot && m.shot->done && !m.shot->ok) {
+            std::cerr << "mobgates: " << m.o().screenshot.string() << ": cannot write the screenshot\n";
+            code = 1;
+        }
+        if (m.bot && m.o().headless && extensions().autoplay_summary) {
+            const auto end = m.stopped.value_or(std::chrono::steady_clock::now());
+            const double wall_ms =
+                m.started ? std::chrono::duration<double, std::milli>(end - *m.started).count() : 0.0;
+            std::cout << extensions().autoplay_summary(m.frames, wall_ms) << "\n";
+        }
+    }
+    if (m.hooks_ran)
+        for (auto& hook : extensions().after_run) hook();
+    if (code == 0 && engine::App::faulted()) code = 1;
+    if (m.trace_set) {
+        engine::Trace::flush();
+        if (!m.trace->error().empty()) {
+            std::cerr << "mobgates: " << m.trace->error() << "\n";
+            if (code == 0) code = 1;
+        }
+    }
+    return code;
+}
+
+void register_game_parts() {
+    auto& reg = engine::scene_io::Registry::global();
+    engine::scene_io::register_engine_components(reg);
+    register_game_components(reg);
+    register_ads_components(reg);
+    // The hooks are appended by the install functions, so they go in once per process.
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        install_game_extensions(extensions());
+        install_ads_extensions(extensions());
+    }
+}
+
+}  // namespace mobgates

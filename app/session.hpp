@@ -1,0 +1,53 @@
+// One run of the game, whatever drives it: the command's headless loop and window, the web page, a Java
+// thread. init() sets the run up (trace, the Java side, every area's parts and hooks, the runtime, the scene),
+// iterate() runs one frame, event() takes a platform event for the next one, quit() winds the run down.
+// A front end is a short loop over these:
+//     Session s;  int code = s.init(flags);
+//     if (code == 0) while (s.iterate(dt)) { /* hand platform events to s.event() */ }
+//     code = s.quit(code);
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/flags.hpp"
+#include "engine/app/frame_host.hpp"
+
+namespace mobgates {
+
+class Session : public engine::FrameHost {
+  public:
+    Session();
+    ~Session() override;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Sets the run up from the flags (their defaults already filled in). Returns 0 when frames may run, else
+    // the exit code, with what is wrong on standard error; quit() is still to be called either way.
+    // With --check-scene the scene is loaded without starting it, for check_scene().
+    int init(const Flags& flags);
+
+    // One frame `dt` seconds after the last: the SDK pump, the input (platform events, the input script, the
+    // bot), the runtime's frame, the screenshot. False, without running a frame, once the run is over: the
+    // app quit, --frames or --seconds reached, and headless also the bot done or the run's time cap.
+    bool iterate(float dt) override;
+    void event(const engine::InputEvent& e) override;
+    engine::Runtime& runtime() override;
+
+    // --check-scene: the data checks of every area that applies; their findings on standard output.
+    int check_scene();
+
+    // Ends the run: the screenshot's and the bot's word, the after_run hooks, the trace flushed. Returns the
+    // exit code: `code` unless the run itself failed later (a screenshot or trace not written). The runtime
+    // and its scene stay until the session goes, so a page can keep showing the last frame.
+    int quit(int code);
+
+    const engine::RunOptions& options() const;
+    uint64_t frames() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace mobgates

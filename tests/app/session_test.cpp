@@ -1,0 +1,91 @@
+// A run driven as a front end drives it: the platform's events, a frame at a time, then the wind-down.
+#include "app/session.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/command.hpp"
+#include "engine/app/app.hpp"
+#include "engine/app/extensions.hpp"
+#include "engine/input/input.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string tiny = std::string(MOBGATES_SOURCE_DIR) + "/tests/cli/fixtures/tiny.json";
+
+mobgates::Flags flags_for(bool headless) {
+    mobgates::Flags f;
+    f.options.headless = headless;
+    f.options.scene = tiny;
+    f.options.assets_dir = std::string(MOBGATES_SOURCE_DIR) + "/assets";
+    f.options.data_dir = fs::path(::testing::TempDir()) / "mobgates_session_test";
+    return f;
+}
+
+class SessionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        mobgates::register_game_parts();
+        saved_ = engine::extensions();
+        engine::App::reset();
+    }
+    void TearDown() override { engine::extensions() = saved_; }
+    engine::Extensions saved_;
+};
+
+TEST_F(SessionTest, PlatformEventsReachTheNextFrameAndTheRunEndsAtItsLimit) {
+    mobgates::Flags f = flags_for(false);
+    f.options.frames = 4;
+    mobgates::Session s;
+    ASSERT_EQ(s.init(f), 0);
+    using K = engine::InputEvent::Kind;
+    // A tap inside one frame is seen as its press in one frame and its release in the next.
+    s.event({K::pointer_down, {10, 20}});
+    s.event({K::pointer_up, {10, 20}});
+    s.event({K::back, {}});
+    ASSERT_TRUE(s.iterate(1.0f / 60));
+    EXPECT_TRUE(engine::Input::get_pointer_down());
+    EXPECT_TRUE(engine::Input::get_key_down(engine::KeyCode::escape));
+    EXPECT_EQ(engine::Input::pointer_position(), (engine::Vec2{10, 20}));
+    ASSERT_TRUE(s.iterate(1.0f / 60));
+    EXPECT_TRUE(engine::Input::get_pointer_up());
+    EXPECT_FALSE(engine::Input::get_key_down(engine::KeyCode::escape));
+    EXPECT_TRUE(s.iterate(1.0f / 60));
+    EXPECT_TRUE(s.iterate(1.0f / 60));
+    EXPECT_FALSE(s.iterate(1.0f / 60)) << "--frames 4";
+    EXPECT_EQ(s.frames(), 4u);
+    EXPECT_EQ(s.quit(0), 0);
+}
+
+TEST_F(SessionTest, AHookThatRefusesTheRunStopsItAndWhatStartedIsWoundDown) {
+    auto& ext = engine::extensions();
+    std::vector<std::string> calls;
+    ext.before_load = {[&](const engine::RunSetup&) -> std::string {
+                           calls.push_back("first");
+                           return {};
+                       },
+                       [&](const engine::RunSetup& run) -> std::string {
+                           calls.push_back("second");
+                           EXPECT_TRUE(run.ads_sim.is_object());
+                           return "--ads-sim: not today";
+                       },
+                       [&](const engine::RunSetup&) -> std::string {
+                           calls.push_back("third");
+                           return {};
+                       }};
+    ext.after_run = {[&] { calls.push_back("after"); }};
+    mobgates::Session s;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(s.init(flags_for(true)), 2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "mobgates: --ads-sim: not today\n");
+    EXPECT_FALSE(s.iterate(1.0f / 60)) << "no frame runs after a failed start";
+    EXPECT_EQ(s.quit(2), 2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "after"}));
+}
+
+}  // namespace
