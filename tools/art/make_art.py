@@ -1,11 +1,11 @@
 #!/usr/bin/python3
-"""Draws every sprite and synthesises every sound of the game into assets/.
+"""Draws every sprite and synthesises every sound of the game into assets/, and the desktop icon into packaging/icons/.
 
 Deterministic: the same inputs (this file, Pillow, numpy, the DejaVu fonts) give byte-identical files, so the
 outputs are committed and the tool only runs when the artwork changes:
 
-    /usr/bin/python3 tools/art/make_art.py            # writes into assets/
-    /usr/bin/python3 tools/art/make_art.py --out DIR  # somewhere else
+    /usr/bin/python3 tools/art/make_art.py                        # writes into assets/ and packaging/icons/
+    /usr/bin/python3 tools/art/make_art.py --out DIR --icons DIR  # somewhere else
 
 Needs python3-pil, python3-numpy, vorbis-tools and fonts-dejavu-core (Debian). Sprites are drawn at 100 pixels per world
 unit; images are supersampled and scaled down for smooth edges.
@@ -19,8 +19,14 @@ import tempfile
 import struct
 import wave
 
-import numpy as np
-from PIL import Image, ImageDraw, ImageFilter, ImageFont
+import shutil
+import sys
+
+try:
+    import numpy as np
+    from PIL import Image, ImageDraw, ImageFilter, ImageFont
+except ImportError as e:
+    sys.exit(f"make_art.py: {e.name} is missing: install Debian's python3-pil and python3-numpy")
 
 SS = 4  # supersampling factor
 FONT_DIR = "/usr/share/fonts/truetype/dejavu"
@@ -158,7 +164,7 @@ def bob(phase):
     return abs(math.sin(phase)) * -3
 
 
-def draw_mob(kind, view, phase):
+def draw_mob(kind, view, phase, size=MOB):
     """One frame of a mob: view 'v' (front, walking up or down) or 'h' (side, facing left)."""
     name, hexc = KINDS[kind]
     c = rgb(hexc) + (255,)
@@ -336,7 +342,7 @@ def draw_mob(kind, view, phase):
             ell(d, 78, 58 + b, 7, 16, dark, OUTLINE, 2)
             eyes(d, 50, 38 + b, 10, 6)
             poly(d, [(44, 46 + b), (56, 46 + b), (50, 54 + b)], beak, OUTLINE, 2)
-    return finish(img, MOB, MOB)
+    return finish(img, size, size)
 
 
 def draw_highlight(kind):
@@ -978,12 +984,37 @@ def make_music():
         subprocess.run(["oggenc", "-Q", "-q", "3", "--serial", "1", "-o", os.path.join(OUT, "Audio/music.ogg"), os.path.join(tmp, "music.wav")], check=True)
 
 
+# ---------------------------------------------------------------- the application icon
+
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def make_icons(out):
+    """The desktop icon at the hicolor theme's sizes: mob 1 on the menu's night-blue tile, each size drawn from the
+    supersampled picture, not scaled from another size."""
+    for n in ICON_SIZES:
+        tile, d = canvas(n, n)
+        d.rounded_rectangle((0, 0, n * SS - 1, n * SS - 1), radius=n * SS // 5, fill=(56, 44, 108, 255))
+        mob = draw_mob(1, "v", 0.0, size=round(n * 0.9))
+        tile = finish(tile, n, n)
+        tile.paste(mob, ((n - mob.width) // 2, (n - mob.height) // 2 + n // 40), mob)
+        path = os.path.join(out, f"{n}x{n}", "apps", "mobgates.png")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        tile.save(path, optimize=True)
+
+
 def main():
     global OUT
+    here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--out", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets"))
+    ap.add_argument("--out", default=os.path.join(here, "..", "..", "assets"))
+    ap.add_argument("--icons", default=os.path.join(here, "..", "..", "packaging", "icons"),
+                    help="where the desktop icons go (a hicolor theme tree)")
     args = ap.parse_args()
+    if shutil.which("oggenc") is None:
+        sys.exit("make_art.py: oggenc is missing (it encodes the music): install Debian's vorbis-tools")
     OUT = os.path.normpath(args.out)
+    make_icons(os.path.normpath(args.icons))
     make_mobs()
     make_gate()
     for k in range(len(LEVELS)):
