@@ -187,6 +187,7 @@ int read_flags(int argc, char** argv, Flags& p) {
     RunOptions& o = p.options;
     CLI::App app{"mobgates: a casual puzzle game. Without --headless it opens a window.", "mobgates"};
     app.footer(help_footer);
+    app.set_version_flag("--version", std::string("mobgates ") + MOBGATES_VERSION, "Print the version and exit");
     app.get_formatter()->column_width(34);
 
     app.add_flag("--headless", o.headless, "No window; fixed time step");
@@ -273,6 +274,9 @@ int read_flags(int argc, char** argv, Flags& p) {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::cout << app.help();
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        std::cout << app.version() << '\n';
         return 0;
     } catch (const CLI::ParseError& e) {
         return usage_error(e.what());
