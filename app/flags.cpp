@@ -214,6 +214,17 @@ int read_flags(int argc, char** argv, Flags& p) {
             ->check(whole_number);
     app.add_option("--autoplay-delay", o.autoplay_delay, "The bot's reaction time in seconds (default 0.6)")
         ->check(non_negative);
+    const CLI::Validator bot_style(
+        [](std::string& s) -> std::string {
+            if (s != "hurry" && s != "hints") return "expected hurry or hints, got " + s;
+            return {};
+        },
+        "");
+    app.add_option_function<std::string>(
+           "--autoplay-style", [&o](const std::string& s) { o.autoplay_hints = s == "hints"; },
+           "With --autoplay: hurry (taps walking mobs from the start, the default) or hints (a first-time "
+           "player: hurries only once the finger has shown the tap)")
+        ->check(bot_style);
     // The menu has the buttons goLev_0 ... goLev_5; any other level has no button to press.
     const CLI::Validator menu_level(
         [](std::string& s) -> std::string {
@@ -257,6 +268,7 @@ int read_flags(int argc, char** argv, Flags& p) {
                               {"--data-dir", "DIR"},
                               {"--assets", "DIR"},
                               {"--autoplay-delay", "S"},
+                              {"--autoplay-style", "hurry|hints"},
                               {"--level", "K"},
                               {"--rounds", "N"},
                               {"--ads-sim", "FILE"},

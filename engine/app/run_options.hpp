@@ -20,6 +20,7 @@ struct RunOptions {
     std::filesystem::path data_dir;  // default the user's data directory
     bool autoplay = false;
     double autoplay_delay = 0.6;
+    bool autoplay_hints = false;  // the bot hurries only once the finger has shown it how
     uint64_t rounds = 1;  // rounds the bot plays in one run (Replay between them)
     std::optional<int> level;
     std::filesystem::path ads_sim;

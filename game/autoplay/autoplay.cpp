@@ -8,6 +8,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/render/camera.hpp"
+#include "game/play/C_Finger.hpp"
 #include "game/play/C_Finish.hpp"
 #include "game/play/C_Mob.hpp"
 #include "game/play/C_Mobs.hpp"
@@ -55,6 +56,13 @@ C_Mob* C_Autoplay::f_PickWalking() const {
         if (mob && mob->object().active_self() && mob->m_status >= C_Mob::m_stUp && mob->m_speedBonus == 1)
             return mob;
     return nullptr;
+}
+
+C_Mob* C_Autoplay::f_HintedMob() {
+    if (!m_finger)
+        if (engine::Scene* scene = engine::Scene::current()) m_finger = scene->find_component<C_Finger>();
+    if (!m_finger || !m_finger->mh_finderObj || !m_finger->mh_finderObj->active_self()) return nullptr;
+    return C_Finger::m_isHurryShow ? C_Finger::m_hurryMob : nullptr;
 }
 
 C_PointEnd* C_Autoplay::f_GateFor(const C_Mob& _mob) const {
@@ -141,7 +149,16 @@ void C_Autoplay::before_frame(uint64_t /*frame*/, double t, engine::InputState& 
     if (!m_holding) {
         // Waiting mobs first; with none to send, hurry a walking one along with a tap.
         C_Mob* mob = f_PickMob();
-        C_Mob* walking = mob ? nullptr : f_PickWalking();
+        C_Mob* walking = nullptr;
+        if (!m_followHints) {
+            walking = mob ? nullptr : f_PickWalking();
+        } else if (C_Mob* hinted = f_HintedMob()) {
+            // The finger shows a tap on a walking mob: do as it shows first.
+            walking = hinted;
+            mob = nullptr;
+        } else if (!mob && C_Mob::m_hurryCount >= C_Finger::m_hurryLearned) {
+            walking = f_PickWalking();
+        }
         if (!mob && !walking) {
             m_actAt = -1;
             return;

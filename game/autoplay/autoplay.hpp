@@ -12,6 +12,7 @@
 class C_Mob;
 class C_PointEnd;
 class C_Finish;
+class C_Finger;
 namespace engine {
 class SceneObject;
 }
@@ -34,6 +35,9 @@ class C_Autoplay : public engine::InputSource {
     static constexpr double m_noButton = 5;
     // The level the last bot made was asked to play, for the summary line.
     static inline int32_t m_summaryLevel = 0;
+    // Style: false hurries walking mobs from the start; true plays as a first-time player, who taps a walking
+    // mob when the finger shows it and hurries on its own once the game counts the move as learned.
+    static inline bool m_followHints = false;
 
     int32_t level() const { return m_level; }
 
@@ -55,6 +59,7 @@ class C_Autoplay : public engine::InputSource {
     C_Mob* f_PickMob() const;
     C_Mob* f_PickWalking() const;
     C_PointEnd* f_GateFor(const C_Mob& _mob) const;
+    C_Mob* f_HintedMob();  // the walking mob the finger's tap hint shows, while it shows one
 
     double m_delay;
     int32_t m_level;
@@ -70,6 +75,7 @@ class C_Autoplay : public engine::InputSource {
     engine::Vec2 m_pointer{};
     engine::Vec2 m_dragFrom{};
     C_Finish* m_finish = nullptr;  // found once
+    C_Finger* m_finger = nullptr;  // found once
     double m_pressAt = 0;
     double m_startedAt = -1;  // game time of the bot's first frame; its time limits count from there
 };

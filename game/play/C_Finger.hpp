@@ -1,6 +1,8 @@
 // The tutorial finger: after 5.5 s without activity in a round it appears on a random waiting mob, glides
-// to the gate with that mob's icon and fades away.
+// to the gate with that mob's icon and fades away. Until the player has hurried a mob twice in this run, it
+// also shows a tap on a walking mob once a moment passes without a press while one walks unhurried.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -16,6 +18,9 @@ class C_Finger : public engine::Component {
     static constexpr float m_idleTime = 5.5f;  // seconds without activity before a hint
     static constexpr float m_speed = 1;        // units per second of the glide
     static constexpr float m_rest = 0.13f;     // seconds at the gate before fading
+    static constexpr float m_hurryIdle = 1.0f;  // seconds without a press, a mob walking, before the tap hint
+    static constexpr int32_t m_hurryLearned = 2;  // hurries after which the tap hint is no longer shown
+    static constexpr float m_tapTime = 0.9f;      // seconds of the two dips of the tap hint
 
     engine::Curve mac_show;
     engine::Curve mac_moving;  // not read
@@ -25,6 +30,9 @@ class C_Finger : public engine::Component {
     engine::SpriteRenderer* mh_finderSpren = nullptr;  // only its alpha is changed
     static inline bool m_isFinderShow = false;
     static inline float m_timeClick = 0;
+    static inline bool m_isHurryShow = false;  // a tap hint is in progress
+    static inline float m_timeHurry = 0;       // seconds without a press while a mob walks unhurried
+    static inline C_Mob* m_hurryMob = nullptr;  // the mob the tap hint shows, while it runs
 
     C_Finger() { wants_frame = false; }
 
@@ -35,6 +43,10 @@ class C_Finger : public engine::Component {
   private:
     engine::Routine FinderStart();
     engine::Routine FinderShow();
+    engine::Routine FinderHurry(C_Mob* _mob);
+    void f_HurryWatch();
+    void f_HurryEnd();
+    static C_Mob* f_HurryCandidate();
     void f_SetAlpha(float _alpha);
     void f_StepAside();
     static bool f_AdUp();  // a full-screen ad covers the game

@@ -22,7 +22,7 @@ void C_Hud::on_frame() {
     const bool shown = C_Mobs::f_isRoundShown();
     if (mh_bar) mh_bar->set_active(shown);
     if (!shown) {
-        m_time = m_sent = -1;
+        m_time = m_sent = m_last = -1;
         return;
     }
     // Whole seconds, rounded up: 34 at the start, 0 once no more waves come.
@@ -31,4 +31,9 @@ void C_Hud::on_frame() {
     const int32_t sent = C_Mobs::f_CountSent();
     if (time != m_time) f_SetNumber(mm_spRenTime, m_time = time);
     if (sent != m_sent) f_SetNumber(mm_spRenSent, m_sent = sent);
+    // The clock has run out but the round goes on until every mob in play has left: say so, and how many.
+    const int32_t last = time == 0 && C_Mobs::m_isPull > 0 ? C_Mobs::m_isPull : 0;
+    if (mh_last) mh_last->set_active(last > 0);
+    if (last > 0 && last != m_last) f_SetNumber(mm_spRenLast, last);
+    m_last = last;
 }

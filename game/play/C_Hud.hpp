@@ -1,5 +1,6 @@
 // The slim bar along the top of a round: the seconds left until the last wave and the mobs sent so far,
-// drawn with the panel's digit sprites, left-aligned in their slots. Shown while the selected level is.
+// drawn with the panel's digit sprites, left-aligned in their slots. Shown while the selected level is. Once no
+// more waves come, a "last mobs" sign with the number of mobs still in play covers the seconds.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -15,6 +16,8 @@ class C_Hud : public engine::Component {
     std::vector<engine::SpriteRenderer*> mm_spRenTime;  // digit slots, left to right
     std::vector<engine::SpriteRenderer*> mm_spRenSent;  // digit slots, left to right
     std::vector<engine::Sprite*> mm_numbers;            // element d: the digit d
+    engine::SceneObject* mh_last = nullptr;             // the "last mobs" sign, over the seconds
+    std::vector<engine::SpriteRenderer*> mm_spRenLast;  // digit slots on the sign, left to right
 
     void on_frame() override;
 
@@ -22,5 +25,5 @@ class C_Hud : public engine::Component {
     void f_SetNumber(std::vector<engine::SpriteRenderer*>& _slots, int32_t _value);
 
   private:
-    int32_t m_time = -1, m_sent = -1;  // what the slots show, so unchanged numbers are not set again
+    int32_t m_time = -1, m_sent = -1, m_last = -1;  // what the slots show, so unchanged numbers are not set again
 };

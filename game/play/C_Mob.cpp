@@ -184,6 +184,7 @@ void C_Mob::f_ClickDownMob() {
         C_Events::SendMobSelectOK(m_idMob);
         C_Audio::f_PlaySound(m_soundSelect);
     } else if (m_status >= 3) {
+        if (m_speedBonus != m_bonus) ++m_hurryCount;
         m_speedBonus = m_bonus;
     }
 }

@@ -37,6 +37,7 @@ class C_Mob : public engine::Component {
     int32_t m_clipIndex = 0;
     float m_clipTime = 0;
     static inline C_Mob* mc_mobSel = nullptr;
+    static inline int32_t m_hurryCount = 0;  // presses in this run that hurried a walking mob
     int32_t m_indexRoad = 0;
     std::vector<CE_PathPoint> mce_PathPoint;
     int32_t m_indexPosPath = 0;

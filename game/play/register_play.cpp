@@ -55,7 +55,9 @@ void register_play_components(engine::scene_io::Registry& reg) {
         .field("mh_bar", &C_Hud::mh_bar)
         .field("mm_spRenTime", &C_Hud::mm_spRenTime)
         .field("mm_spRenSent", &C_Hud::mm_spRenSent)
-        .field("mm_numbers", &C_Hud::mm_numbers);
+        .field("mm_numbers", &C_Hud::mm_numbers)
+        .field("mh_last", &C_Hud::mh_last)
+        .field("mm_spRenLast", &C_Hud::mm_spRenLast);
     reg.component<C_Finger>("C_Finger")
         .field("mac_show", &C_Finger::mac_show)
         .field("mac_moving", &C_Finger::mac_moving)
@@ -69,6 +71,7 @@ void install_play_extensions(engine::Extensions& ext) {
     ext.make_autoplay = [](const engine::RunOptions& opt) -> std::unique_ptr<engine::InputSource> {
         std::optional<int32_t> level;
         if (opt.level) level = static_cast<int32_t>(*opt.level);
+        C_Autoplay::m_followHints = opt.autoplay_hints;
         if (opt.rounds > 1) {
             const uint64_t seed = opt.seed ? *opt.seed : std::random_device{}();
             return std::make_unique<C_AutoplayRounds>(opt.autoplay_delay, level, opt.rounds, seed,

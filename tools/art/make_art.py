@@ -605,7 +605,13 @@ def make_menu_back():
     for i in range(7):
         x = 60 + i * 150
         d.rounded_rectangle((x - 50, top, x + 50, top + 110), radius=30, fill=(30, 30, 64, 255))
-        d.rounded_rectangle((x - 34, top + 16, x + 34, top + 110), radius=22, fill=(18, 18, 40, 255))
+        d.rounded_rectangle((x - 34, top + 16, x + 34, top + 110), radius=22, fill=(70, 58, 130, 255))
+        d.rounded_rectangle((x - 26, top + 26, x + 26, top + 110), radius=18, fill=(96, 80, 160, 255))
+    # a mob in every gate's opening, so the row reads as gates the mobs come home to, not empty slots
+    for i in range(7):
+        mob = draw_mob(i % len(KINDS), "v", i * math.pi / 3).resize((64, 64), Image.LANCZOS)
+        img.paste(mob, (60 + i * 150 - 32, top + 40), mob)
+    d = ImageDraw.Draw(img)
     d.rectangle((0, top + 110, BACK_W, BACK_H), fill=(26, 26, 56, 255))
     d.line((0, top + 110, BACK_W, top + 110), fill=(44, 40, 90, 255), width=4)
     # Between the level buttons and the bottom row: every kind walking in line to a gate, as in the game,
@@ -694,7 +700,87 @@ def make_buttons():
     save(button(220, 96, "#d4a017", "RATE", icon=icon_star, size=32), "UI/btn_rate")
     save(button(220, 96, "#2e86c1", "SITE", icon=icon_globe, size=32), "UI/btn_site")
     save(button(240, 100, "#2e86c1", "MENU", icon=icon_home, size=34), "UI/btn_menu")
-    save(button(240, 100, "#27ae60", "REPLAY", icon=icon_replay, size=34), "UI/btn_replay")
+    # REPLAY is the longest label: a smaller size keeps it clear of its icon.
+    save(button(240, 100, "#27ae60", "REPLAY", icon=icon_replay, size=29), "UI/btn_replay")
+    save(button(240, 100, "#27ae60", "RESUME", icon=icon_play, size=29), "UI/btn_resume")
+    save(button(240, 100, "#8e6bbf", "SOUND", "ON", icon=icon_speaker_on, size=30), "UI/btn_sound_on")
+    save(button(240, 100, "#7f7f8f", "SOUND", "OFF", icon=icon_speaker_off, size=30), "UI/btn_sound_off")
+    make_pause_button()
+
+
+def icon_speaker(d, cx, cy):
+    poly(d, [(cx - 16, cy - 7), (cx - 7, cy - 7), (cx + 5, cy - 17), (cx + 5, cy + 17), (cx - 7, cy + 7),
+             (cx - 16, cy + 7)], (255, 255, 255, 255), OUTLINE, 3)
+
+
+def icon_speaker_on(d, cx, cy):
+    icon_speaker(d, cx - 4, cy)
+    for r in (9, 17):
+        d.arc(S(cx + 3 - r, cy - r, cx + 3 + r, cy + r), -50, 50, fill=(255, 255, 255, 255), width=4 * SS)
+
+
+def icon_speaker_off(d, cx, cy):
+    icon_speaker(d, cx - 4, cy)
+    for sg in (-1, 1):
+        d.line(S(cx + 6, cy - 8 * sg, cx + 20, cy + 8 * sg), fill=OUTLINE, width=8 * SS)
+        d.line(S(cx + 6, cy - 8 * sg, cx + 20, cy + 8 * sg), fill=(255, 255, 255, 255), width=4 * SS)
+
+
+def make_pause_button():
+    """The round's pause button, 96x96: a round button with two bars."""
+    w = 96
+    img, d = canvas(w, w)
+    b = rgb("#5b4a9a")
+    ell(d, w / 2, w / 2 + 3, 42, 42, shade(b, 0.55) + (255,))
+    ell(d, w / 2, w / 2, 42, 42, b + (255,), OUTLINE, 4)
+    for x in (w / 2 - 11, w / 2 + 11):
+        rrect(d, x - 6, w / 2 - 17, x + 6, w / 2 + 17, 4, (255, 255, 255, 255), OUTLINE, 3)
+    save(finish(img, w, w), "UI/btn_pause")
+
+
+# The pause panel, 460x560: a title band and room for three 240x100 buttons at y = +1.05, -0.25, -1.55 units.
+PAUSE_W, PAUSE_H = 460, 560
+
+
+def make_pause_back():
+    img, d = paper_panel(PAUSE_W, PAUSE_H, (140, 110, 200, 255), 96, "PAUSED", 54, 46)
+    save(finish(img, PAUSE_W, PAUSE_H), "UI/pause_back")
+
+
+def make_best_badge():
+    """The best result on a level button, 110x52: a star and room for two half-size digits at its right."""
+    w, h = 110, 52
+    img, d = canvas(w, h)
+    rrect(d, 2, 4, w - 2, h - 2, 22, (0, 0, 0, 80))
+    rrect(d, 2, 2, w - 2, h - 4, 22, (40, 34, 70, 230), OUTLINE, 3)
+    pts = []
+    for i in range(10):
+        r = 15 if i % 2 == 0 else 7
+        a = -math.pi / 2 + i * math.pi / 5
+        pts.append((26 + math.cos(a) * r, 25 + math.sin(a) * r))
+    poly(d, pts, (255, 220, 70, 255), OUTLINE, 3)
+    save(finish(img, w, h), "UI/best_badge")
+
+
+def make_new_best():
+    """The ribbon over the finish panel when a round raised a best, 360x96."""
+    w, h = 360, 96
+    img, d = canvas(w, h)
+    red = (214, 60, 70, 255)
+    poly(d, [(6, 24), (60, 24), (60, 84), (6, 84), (26, 54)], shade(red, 0.7) + (255,), OUTLINE, 3)
+    poly(d, [(w - 6, 24), (w - 60, 24), (w - 60, 84), (w - 6, 84), (w - 26, 54)], shade(red, 0.7) + (255,), OUTLINE, 3)
+    rrect(d, 40, 8, w - 40, h - 14, 16, red, OUTLINE, 4)
+    text_centered(d, w / 2, (h - 6) / 2, "NEW BEST!", 40, (255, 240, 160, 255), 4, OUTLINE)
+    save(finish(img, w, h), "UI/new_best")
+
+
+def make_hud_last():
+    """Over the bar's clock once no more waves come, 210x52: LAST MOBS, then the scene's two digits."""
+    w, h = 210, 52
+    img, d = canvas(w, h)
+    rrect(d, 0, 0, w, h, 24, (120, 60, 40, 240), OUTLINE, 3)
+    text_centered(d, 78, h / 2, "LAST MOBS", 22, (255, 240, 200, 255), 3, OUTLINE)
+    save(finish(img, w, h), "UI/hud_last")
 
 
 # The finish panel, 560x660. The scene puts the round's digits on the row y = +1.0, the best result's on
@@ -703,16 +789,22 @@ PANEL_W, PANEL_H = 560, 660
 ROW_CUR, ROW_BEST = 1.0, -0.55
 
 
-def make_finish_back():
-    img, d = canvas(PANEL_W, PANEL_H)
+def paper_panel(w, h, band, band_line, title, title_y, title_size):
+    """A panel of paper with a coloured title band down to `band_line` px; returns the canvas."""
+    img, d = canvas(w, h)
     paper = (250, 244, 228, 255)
-    rrect(d, 8, 16, PANEL_W - 8, PANEL_H - 4, 40, (0, 0, 0, 90))
-    rrect(d, 8, 8, PANEL_W - 8, PANEL_H - 12, 40, paper)
-    rrect(d, 11, 11, PANEL_W - 11, 160, 37, (255, 190, 60, 255))
-    d.rectangle(S(11, 116, PANEL_W - 11, 160), fill=paper)
-    d.line(S(11, 116, PANEL_W - 11, 116), fill=OUTLINE, width=6 * SS)
-    rrect(d, 8, 8, PANEL_W - 8, PANEL_H - 12, 40, None, OUTLINE, 6)
-    text_centered(d, PANEL_W / 2, 64, "ROUND OVER", 50, (255, 255, 255, 255), 5, OUTLINE)
+    rrect(d, 8, 16, w - 8, h - 4, 40, (0, 0, 0, 90))
+    rrect(d, 8, 8, w - 8, h - 12, 40, paper)
+    rrect(d, 11, 11, w - 11, band_line + 44, 37, band)
+    d.rectangle(S(11, band_line, w - 11, band_line + 44), fill=paper)
+    d.line(S(11, band_line, w - 11, band_line), fill=OUTLINE, width=6 * SS)
+    rrect(d, 8, 8, w - 8, h - 12, 40, None, OUTLINE, 6)
+    text_centered(d, w / 2, title_y, title, title_size, (255, 255, 255, 255), 5, OUTLINE)
+    return img, d
+
+
+def make_finish_back():
+    img, d = paper_panel(PANEL_W, PANEL_H, (255, 190, 60, 255), 116, "ROUND OVER", 64, 50)
     cx, cy = PANEL_W / 2, PANEL_H / 2
     slot = (234, 224, 200, 255)
     edge = (190, 170, 140, 255)
@@ -1024,6 +1116,10 @@ def main():
     make_title()
     make_buttons()
     make_finish_back()
+    make_pause_back()
+    make_best_badge()
+    make_new_best()
+    make_hud_last()
     make_digits()
     make_finger()
     make_feedback()

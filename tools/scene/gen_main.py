@@ -184,8 +184,13 @@ def hud():
                     components=[sprite(None, SORT_HUD + 1)]) for i, x in enumerate(xs)]
     time = slots("time", [-1.35, -1.05])
     sent = slots("sent", [0.74, 1.04, 1.34])
+    # Once no more waves come, "LAST MOBS" and how many are still in play cover the clock and its seconds.
+    left = [obj("left_%d" % i, position=[x, 0.02, 0], scale=[0.5, 0.5, 1],
+                components=[sprite(None, SORT_HUD + 3)]) for i, x in enumerate([0.55, 0.85])]
+    last = obj("last", active=False, position=[-1.1, 0, 0], components=[sprite("UI/hud_last", SORT_HUD + 2)],
+               children=left)
     bar = obj("bar", active=False, position=[0, HUD_Y, 0], components=[sprite("UI/hud_bar", SORT_HUD)],
-              children=time + sent)
+              children=time + sent + [last])
     base = "Game/Hud/bar/"
     return obj("Hud", components=[{
         "type": "C_Hud",
@@ -193,6 +198,8 @@ def hud():
         "mm_spRenTime": [ref(base + o["name"], "SpriteRenderer") for o in time],
         "mm_spRenSent": [ref(base + o["name"], "SpriteRenderer") for o in sent],
         "mm_numbers": ["UI/num_%d" % d for d in range(10)],
+        "mh_last": ref("Game/Hud/bar/last"),
+        "mm_spRenLast": [ref(base + "last/" + o["name"], "SpriteRenderer") for o in left],
     }], children=[bar])
 
 

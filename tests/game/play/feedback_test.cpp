@@ -180,8 +180,23 @@ TEST_F(FeedbackTest, TheBarCountsDownToTheLastWaveAndCountsTheMobsSent) {
     h.frame(Harness::release(at(*right)));
     h.frame();
     EXPECT_EQ(digits("sent_", 3), "1") << "counted when sent, not only on arrival";
+    EXPECT_FALSE(shown("Game/Hud/bar/last"));
     h.frames(60 * 33);
     EXPECT_EQ(digits("time_", 2), "0");
+    // No more waves, but the mobs of the last one are still in play: the bar says so and how many.
+    ASSERT_GT(C_Mobs::m_isPull, 0);
+    EXPECT_TRUE(shown("Game/Hud/bar/last"));
+    EXPECT_EQ(digits("last/left_", 2), std::to_string(C_Mobs::m_isPull));
+    while (C_Mob* m = waiting()) {
+        h.frame(Harness::press(at(*m)));
+        h.frame(Harness::release(at(*gate(*m, true))));
+        h.frame();
+        EXPECT_EQ(digits("last/left_", 2), std::to_string(C_Mobs::m_isPull)) << "counts down as they leave";
+    }
+    int frames = 0;
+    while (C_Mobs::m_isPull > 0 && ++frames < 3000) h.frame();
+    h.frame();
+    EXPECT_FALSE(shown("Game/Hud/bar/last")) << "gone once the last mob has left";
     shell_test::leave_round(h, 40);
     EXPECT_FALSE(shown("Game/Hud/bar"));
 }
@@ -207,22 +222,105 @@ TEST_F(FeedbackTest, ThePanelSoundsDimsTheRoundAndCentresItsDigits) {
     }
 }
 
-TEST_F(FeedbackTest, TheHintStepsAsideAtAPressWithoutChangingItsTiming) {
-    enter(3);
-    // No press since the wave: the hint comes 5.5 s after it.
-    int frames = 0;
-    while (!shown("Game/Finger/finger") && ++frames < 600) h.frame();
-    ASSERT_TRUE(shown("Game/Finger/finger"));
-    h.frames(20);
-    h.frame(Harness::press({0, -6, 0}));  // on nothing
-    EXPECT_FALSE(shown("Game/Finger/finger"));
-    EXPECT_TRUE(C_Finger::m_isFinderShow) << "the run goes on to its end";
-    frames = 0;
-    while (C_Finger::m_isFinderShow && ++frames < 600) {
-        h.frame();
-        EXPECT_FALSE(shown("Game/Finger/finger"));
+// A press hides the hint in whichever phase the run is: appearing, gliding, resting at the gate, fading.
+TEST_F(FeedbackTest, TheHintStepsAsideAtAPressInEveryPhaseWithoutChangingItsTiming) {
+    enum class Phase { appearing, gliding, resting, fading };
+    for (Phase phase : {Phase::appearing, Phase::gliding, Phase::resting, Phase::fading}) {
+        SCOPED_TRACE(static_cast<int>(phase));
+        enter(3);
+        // No press since the wave: the hint comes 5.5 s after it.
+        int frames = 0;
+        while (!shown("Game/Finger/finger") && ++frames < 600) h.frame();
+        ASSERT_TRUE(shown("Game/Finger/finger"));
+        engine::Transform& hand = h.scene.find_path("Game/Finger/finger")->transform();
+        auto* sprite = h.scene.find_path("Game/Finger/finger")->get_component<engine::SpriteRenderer>();
+        engine::Vec3 before = hand.position();
+        auto in_phase = [&] {
+            const engine::Vec3 now = hand.position();
+            const bool moved = engine::distance(now, before) > 1e-6f;
+            before = now;
+            const float a = sprite->color().a;
+            switch (phase) {
+                case Phase::appearing:
+                    return a > 0.3f && a < 0.9f;
+                case Phase::gliding:
+                    return moved;
+                case Phase::resting:
+                    return !moved && a >= 1 && C_Finger::m_isFinderShow && frames > 60;
+                case Phase::fading:
+                    return a < 0.8f && frames > 60;
+            }
+            return false;
+        };
+        frames = 0;
+        while (!in_phase() && ++frames < 900) h.frame();
+        ASSERT_LT(frames, 900);
+        h.frame(Harness::press({0, -6, 0}));  // on nothing
+        EXPECT_FALSE(shown("Game/Finger/finger")) << "hidden in the frame of the press";
+        EXPECT_TRUE(C_Finger::m_isFinderShow) << "the run goes on to its end";
+        frames = 0;
+        while (C_Finger::m_isFinderShow && ++frames < 600) {
+            h.frame();
+            EXPECT_FALSE(shown("Game/Finger/finger"));
+        }
+        EXPECT_FALSE(C_Finger::m_isFinderShow);
+        shell_test::leave_round(h, 40);
     }
-    EXPECT_FALSE(C_Finger::m_isFinderShow);
+}
+
+// Once a mob walks its path, the finger shows a tap on it a second after the last press, follows it, and
+// steps aside at a press; the move comes first when its hint is due; after two hurries it is not shown again.
+TEST_F(FeedbackTest, TheFingerTeachesTheHurryTapUntilThePlayerHasHurriedTwice) {
+    C_Mob::m_hurryCount = 0;
+    enter(3);
+    C_Mob* mob = waiting();
+    ASSERT_NE(mob, nullptr);
+    int waits = 0;
+    for (C_Mob* m : C_Mobs::mm_mobs) waits += m->f_isWaitMoving();
+    ASSERT_GE(waits, 3) << "one to send, one for the move's hint, one to hurry";
+    h.frame(Harness::press(at(*mob)));
+    h.frame(Harness::release(at(*gate(*mob, true))));
+    ASSERT_GE(mob->m_status, C_Mob::m_stUp);
+    const engine::SceneObject* hand = h.scene.find_path("Game/Finger/finger");
+    int frames = 0;
+    while (!hand->active_self() && ++frames < 200) h.frame();
+    EXPECT_NEAR(frames, 61, 2) << "a second without a press while the mob walks";
+    ASSERT_TRUE(C_Finger::m_isHurryShow);
+    EXPECT_EQ(C_Finger::m_hurryMob, mob);
+    h.frames(30);
+    EXPECT_NEAR(hand->transform().position().x, at(*mob).x, 1e-4);
+    EXPECT_NEAR(hand->transform().position().y, at(*mob).y, 1e-4) << "it follows the walking mob";
+    h.frame(Harness::press({0, -6.3f, 0}));
+    EXPECT_FALSE(hand->active_self()) << "steps aside at a press";
+
+    // Left alone, the tap hint comes back and the move's hint, due 5.5 s after the last press, takes over.
+    frames = 0;
+    while (!C_Finger::m_isFinderShow && ++frames < 600) {
+        h.frame();
+        if (C_Finger::m_isFinderShow) {
+            EXPECT_FALSE(C_Finger::m_isHurryShow);
+        }
+    }
+    ASSERT_TRUE(C_Finger::m_isFinderShow);
+    EXPECT_TRUE(hand->active_self());
+    EXPECT_FALSE(C_Finger::m_isHurryShow);
+
+    // Two hurries: the move is learned and the tap hint does not come again this run.
+    for (int i = 0; i < 2; ++i) {
+        C_Mob* next = waiting();
+        ASSERT_NE(next, nullptr);
+        h.frame(Harness::press(at(*next)));
+        h.frame(Harness::release(at(*gate(*next, true))));
+        h.frames(5);
+        h.frame(Harness::press(at(*next)));
+        EXPECT_FLOAT_EQ(next->m_speedBonus, C_Mob::m_bonus);
+        h.frame(Harness::release(at(*next)));
+    }
+    EXPECT_EQ(C_Mob::m_hurryCount, 2);
+    for (int f = 0; f < 300; ++f) {
+        h.frame();
+        ASSERT_FALSE(C_Finger::m_isHurryShow) << "frame " << f;
+    }
 }
 
 // A full-screen ad over the round: a hint under way goes at once, none starts while the ad is up, and the

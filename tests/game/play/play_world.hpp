@@ -62,6 +62,7 @@ class World {
         engine::Prefs::open({});
         engine::Random::seed(7);
         C_Mob::mc_mobSel = nullptr;
+        C_Mob::m_hurryCount = 0;
         scene.make_current();
         scene.begin_batch();
 
