@@ -60,7 +60,8 @@ Exit codes: 0 ok; 1 --check-scene findings, a screenshot or trace that could not
 during the run; 2 usage error, bad input script, or a scene that cannot be loaded.)";
 
 std::filesystem::path default_data_dir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    // A relative XDG_DATA_HOME is to be ignored, as the XDG base directory rules say.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && std::filesystem::path(xdg).is_absolute())
         return std::filesystem::path(xdg) / "mobgates";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "mobgates";
@@ -69,12 +70,16 @@ std::filesystem::path default_data_dir() {
 
 
 // Value checks with plain messages; no description, so that --help shows only the form ("--seconds S").
+// A number is written in decimals (1, 0.25, 1e-3): the library would also read 0x10 as 16, while whole
+// numbers such as --frames take decimal digits only.
 CLI::Validator number_check(bool zero_ok) {
     return CLI::Validator(
         [zero_ok](std::string& s) -> std::string {
+            static const std::regex decimal(R"((\d+\.?\d*|\.\d+)([eE][-+]?\d+)?)");
             double v = 0;
-            if (!CLI::detail::lexical_cast(s, v) || !std::isfinite(v) || v < 0 || (!zero_ok && v == 0))
-                return std::string("expected a number ") + (zero_ok ? ">= 0" : "> 0") + ", got " + s;
+            if (!std::regex_match(s, decimal) || !CLI::detail::lexical_cast(s, v) || !std::isfinite(v) ||
+                (!zero_ok && v == 0))
+                return std::string("expected a number ") + (zero_ok ? ">= 0" : "> 0") + " in decimals, got " + s;
             return {};
         },
         "");
@@ -95,8 +100,14 @@ const CLI::Validator whole_number(
 
 // What one run can get through: a billion frames take an hour or more even with nothing on screen.
 constexpr uint64_t max_run_frames = 1'000'000'000;
-// Below this a frame advances game time by less than its rounding.
+// Below this a frame advances game time by less than its rounding; above it a frame would skip whole
+// animations (a window frame is at most 0.1 s).
 constexpr double min_dt = 1e-6;
+constexpr double max_dt = 1.0;
+// Rounds of one run: 100,000 rounds are about 240 million frames, a few minutes of CPU.
+constexpr uint64_t max_rounds = 100'000;
+// The bot's reaction time: longer than a 34-s round and no mob would ever be sent.
+constexpr double max_autoplay_delay = 60.0;
 // The largest screen a frame is drawn on: a side of 8192 is 256 MB of pixels already.
 constexpr int max_screen_side = 8192;
 
@@ -110,6 +121,11 @@ std::string run_limits(const RunOptions& o) {
     if (o.frames && *o.frames > max_run_frames)
         return "--frames: at most " + std::to_string(max_run_frames) + ", got " + std::to_string(*o.frames);
     if (o.dt < min_dt) return "--dt: expected at least " + text(min_dt) + " seconds, got " + text(o.dt);
+    if (o.dt > max_dt) return "--dt: at most " + text(max_dt) + " second, got " + text(o.dt);
+    if (o.rounds > max_rounds)
+        return "--rounds: at most " + std::to_string(max_rounds) + ", got " + std::to_string(o.rounds);
+    if (o.autoplay_delay > max_autoplay_delay)
+        return "--autoplay-delay: at most " + text(max_autoplay_delay) + " seconds, got " + text(o.autoplay_delay);
     for (auto [flag, value] :
          {std::pair{"--seconds", o.seconds.value_or(0)}, std::pair{"--at", o.screenshot_at}})
         if (value / o.dt > static_cast<double>(max_run_frames))
@@ -157,6 +173,8 @@ std::string closest_flag(const CLI::App& app, std::string word) {
     return best;
 }
 
+constexpr const char* dev_verbs[] = {"play", "test", "build", "bench", "package", "fuzz", "web"};
+
 // What to say about arguments the command does not take.
 std::string unexpected_message(const CLI::App& app, const std::vector<std::string>& extra) {
     const std::string& first = extra.front();
@@ -166,12 +184,15 @@ std::string unexpected_message(const CLI::App& app, const std::vector<std::strin
                (hint.empty() ? "" : "; did you mean " + hint + "?");
     }
     // Habits from the source folder's ./dev script.
-    for (const char* verb : {"play", "test", "build", "bench", "package", "fuzz", "web"})
+    for (const char* verb : dev_verbs)
         if (first == verb)
             return "'" + first +
                    "' is a ./dev command, not an argument of mobgates: in the source folder run " + "./dev " +
                    first + (first == "play" ? " [mobgates flags]" : "") + ", or run mobgates with flags only";
     std::string hint = closest_flag(app, first);
+    for (const char* verb : dev_verbs)
+        if (hint.empty() && first.size() >= 3 && edit_distance(first, verb) == 1)
+            hint = std::string("./dev ") + verb + ", in the source folder";
     return "unexpected argument '" + first + "'; mobgates takes flags only" +
            (hint.empty() ? "" : " (did you mean " + hint + "?)");
 }
@@ -257,28 +278,31 @@ int read_flags(int argc, char** argv, Flags& p) {
            "The window's renderer: auto (the GPU if there is a real one, else software), gpu, software")
         ->check(quiet(CLI::IsMember({"auto", "gpu", "software"})));
 
-    for (auto [flag, form] : {std::pair{"--seconds", "S"},
-                              {"--frames", "N"},
-                              {"--dt", "SECONDS"},
-                              {"--seed", "N"},
-                              {"--scene", "FILE"},
-                              {"--size", "WxH"},
-                              {"--input", "FILE"},
-                              {"--trace", "FILE|-"},
-                              {"--data-dir", "DIR"},
-                              {"--assets", "DIR"},
-                              {"--autoplay-delay", "S"},
-                              {"--autoplay-style", "hurry|hints"},
-                              {"--level", "K"},
-                              {"--rounds", "N"},
-                              {"--ads-sim", "FILE"},
-                              {"--java", "model|jvm"},
-                              {"--check-scene", "[FILE]"},
-                              {"--log", "LEVEL"},
-                              {"--screenshot", "FILE"},
-                              {"--at", "S"},
-                              {"--renderer", "auto|gpu|software"}})
-        app.get_option(flag)->type_name(form);
+    // The form --help shows, and a missing value's message names.
+    static constexpr std::pair<std::string_view, const char*> forms[] = {
+        {"--seconds", "S"},
+        {"--frames", "N"},
+        {"--dt", "SECONDS"},
+        {"--seed", "N"},
+        {"--scene", "FILE"},
+        {"--size", "WxH"},
+        {"--input", "FILE"},
+        {"--trace", "FILE|-"},
+        {"--data-dir", "DIR"},
+        {"--assets", "DIR"},
+        {"--autoplay-delay", "S"},
+        {"--autoplay-style", "hurry|hints"},
+        {"--level", "K"},
+        {"--rounds", "N"},
+        {"--ads-sim", "FILE"},
+        {"--java", "model|jvm"},
+        {"--check-scene", "[FILE]"},
+        {"--log", "LEVEL"},
+        {"--screenshot", "FILE"},
+        {"--at", "S"},
+        {"--renderer", "auto|gpu|software"},
+    };
+    for (auto [flag, form] : forms) app.get_option(std::string(flag))->type_name(form);
 
     // Unknown arguments are collected rather than refused, so the message can name the first one and guess.
     app.allow_extras();
@@ -290,6 +314,12 @@ int read_flags(int argc, char** argv, Flags& p) {
     } catch (const CLI::CallForVersion&) {
         std::cout << app.version() << '\n';
         return 0;
+    } catch (const CLI::ArgumentMismatch& e) {
+        // The library says "--level: 1 required K missing".
+        std::string what = e.what(), flag = what.substr(0, what.find(':'));
+        for (auto [known, form] : forms)
+            if (flag == known) return usage_error(flag + " needs a value: " + flag + " " + form);
+        return usage_error(what);
     } catch (const CLI::ParseError& e) {
         return usage_error(e.what());
     }

@@ -41,11 +41,22 @@ done <<'CASES'
 --size 16384x16384
 --size 8193x100
 --screenshot x.png --at 1e12
+--dt 1.5
+--dt 1e300
+--seconds 0x10
+--at 0x1 --screenshot x.png
+--dt 1e-2x
+--autoplay --rounds 100001
+--autoplay --rounds 18446744073709551615
+--autoplay-delay 60.5
+--autoplay-delay 1e308
 CASES
 
 # Values at the limits are taken.
 run --headless --scene "$FIX/tiny.json" --frames 1 --dt 0.000001 --seconds 1000 --size 8192x16
 [ "$RC" -eq 0 ] || fail "values at the limits: exit $RC: $(cat "$TMP/err")"
+run --headless --autoplay --frames 1 --dt 1 --seconds 1e9 --rounds 100000 --autoplay-delay 60
+[ "$RC" -eq 0 ] || fail "values at the upper limits: exit $RC: $(cat "$TMP/err")"
 
 # A trace that cannot be written fails the run and says why, whatever the rest of the run did.
 if [ -w /dev/full ]; then
@@ -81,7 +92,19 @@ help|did you mean --help?
 headless|unexpected argument 'headless'; mobgates takes flags only (did you mean --headless?)
 foo|unexpected argument 'foo'
 foo|!did you mean
+plya|did you mean ./dev play, in the source folder?
+--level|--level needs a value: --level K
+--seconds|--seconds needs a value: --seconds S
+--seconds 0x10|--seconds: expected a number >= 0 in decimals, got 0x10
+--dt 2|--dt: at most 1 second, got 2
+--autoplay --rounds 100001|--rounds: at most 100000, got 100001
 CASES
+
+# A relative XDG_DATA_HOME is ignored, as the XDG rules say: the data goes to ~/.local/share/mobgates.
+(cd "$TMP" && HOME="$TMP/home" XDG_DATA_HOME=relative "$BIN" --assets "$SRC/assets" --headless --frames 1) \
+    >"$TMP/out" 2>"$TMP/err"
+[ -e "$TMP/relative" ] && fail "a relative XDG_DATA_HOME was used"
+[ -e "$TMP/home/.local/share/mobgates/prefs.sqlite" ] || fail "a relative XDG_DATA_HOME: no data in ~/.local/share"
 
 # A bad input script names its file and line.
 run --headless --scene "$FIX/tiny.json" --input "$FIX/bad_script.txt"
