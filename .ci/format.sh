@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# CI: every tracked C++ file as clang-format (.clang-format) would write it. Lists each place that differs and
+# fails; `clang-format -i FILE` fixes one, `git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format -i` all.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./dev install clang-format
+git ls-files -z '*.cpp' '*.hpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+echo "ci: the C++ files follow .clang-format"
