@@ -181,6 +181,8 @@ int Session::init(const Flags& flags) {
         std::cerr << loaded.error->to_string() << "\n";
         return 2;
     }
+    // Every input is read and checked: from here on the trace file is written.
+    if (m.trace) m.trace->begin();
     if (!o.input.empty()) {
         m.input = std::make_unique<engine::InputScript>(m.script.events, m.runtime->scene(), o.input.string());
         m.sources.sources.push_back(m.input.get());
@@ -266,6 +268,7 @@ int Session::check_scene() {
         std::cerr << result.error->to_string() << "\n";
         return 2;
     }
+    if (m.trace) m.trace->begin();
     std::vector<std::string> findings;
     std::string known;
     bool any = false;

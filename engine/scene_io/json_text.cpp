@@ -1,5 +1,6 @@
 #include "engine/scene_io/json_text.hpp"
 
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/log.hpp"
@@ -37,12 +38,23 @@ class PathSax {
     }
     bool start_object(std::size_t n) {
         begin_value();
-        frames_.push_back({false, 0, {}, false});
+        frames_.push_back({false, 0, {}, false, {}});
         return dom_.start_object(n);
     }
     bool key(json::string_t& k) {
-        frames_.back().key = k;
-        frames_.back().has_key = true;
+        Frame& f = frames_.back();
+        f.key = k;
+        f.has_key = true;
+        // The library keeps the last of two equal keys without a word; a file that says a thing twice is
+        // refused, naming where.
+        if (!f.keys.insert(k).second) {
+            failed = true;
+            duplicate = true;
+            what_ = "duplicate key \"" + k + "\"";
+            path_ = current_path();
+            dotted_ = current_dotted();
+            return false;
+        }
         return dom_.key(k);
     }
     bool end_object() {
@@ -52,7 +64,7 @@ class PathSax {
     }
     bool start_array(std::size_t n) {
         begin_value();
-        frames_.push_back({true, 0, {}, false});
+        frames_.push_back({true, 0, {}, false, {}});
         return dom_.start_array(n);
     }
     bool end_array() {
@@ -65,12 +77,14 @@ class PathSax {
         position_ = position;
         what_ = e.what();
         path_ = current_path();
+        dotted_ = current_dotted();
         return false;
     }
 
     bool failed = false;
+    bool duplicate = false;  // failed on a key given twice; the library knows no position for it
     std::size_t position_ = 0;
-    std::string what_, path_;
+    std::string what_, path_, dotted_;
 
   private:
     struct Frame {
@@ -78,6 +92,7 @@ class PathSax {
         std::size_t count;  // arrays: elements begun
         std::string key;    // objects: the key of the value being read
         bool has_key;
+        std::unordered_set<std::string> keys;  // objects: every key so far
     };
 
     template <class F>
@@ -105,6 +120,22 @@ class PathSax {
                 append_pointer_token(p, std::to_string(innermost ? f.count : f.count - 1));
             else if (f.has_key)
                 append_pointer_token(p, f.key);
+        }
+        return p;
+    }
+
+    // The same place as "units.i2.answers[1]".
+    std::string current_dotted() const {
+        std::string p;
+        for (std::size_t i = 0; i < frames_.size(); ++i) {
+            const Frame& f = frames_[i];
+            bool innermost = i + 1 == frames_.size();
+            if (f.array) {
+                p += "[" + std::to_string(innermost ? f.count : f.count - 1) + "]";
+            } else if (f.has_key) {
+                if (!p.empty()) p += '.';
+                p += f.key;
+            }
         }
         return p;
     }
@@ -142,8 +173,9 @@ std::optional<json> parse_json_text(std::string_view text, JsonTextError& error)
     // The position is one past the offending character.
     auto [line, col] = line_column(text, sax.position_ > 0 ? sax.position_ - 1 : 0);
     error.json_path = sax.path_;
-    error.line = line;
-    error.column = col;
+    error.key_path = printable(Secrets::redact(sax.dotted_));
+    error.line = sax.duplicate ? 0 : line;
+    error.column = sax.duplicate ? 0 : col;
     // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..." -> "syntax error
     // ..."
     std::string_view what = sax.what_;

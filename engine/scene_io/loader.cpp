@@ -554,6 +554,7 @@ std::shared_ptr<json> parse_file(const std::filesystem::path& file) {
     Secrets::find_in(text);
     JsonTextError e;
     auto doc = parse_json_text(text, e);
+    if (!doc && e.line == 0) throw LoadFailure{{file.string(), e.json_path, e.reason}};
     if (!doc)
         throw LoadFailure{{file.string(), e.json_path,
                            "malformed JSON at line " + std::to_string(e.line) + ", column " +

@@ -1,10 +1,11 @@
 #include "sdk/mobile_ads/simulation.hpp"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -14,7 +15,11 @@
 #include <vector>
 
 #include "engine/core/app_pause.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/spelling.hpp"
 #include "engine/core/threads.hpp"
+#include "engine/files/files.hpp"
+#include "engine/scene_io/json_text.hpp"
 
 namespace sdk::mobile_ads {
 
@@ -131,8 +136,26 @@ Network& net() {
     return n;
 }
 
+// Every key a file may give; any other is refused with the nearest of these.
+constexpr std::array<std::string_view, 2> top_keys = {"units", "java"};
+constexpr std::array<std::string_view, 2> java_keys = {"ready_after", "retry_after"};
+constexpr std::array<std::string_view, 10> unit_keys = {
+    "fill", "fail", "latency", "answers", "rewarded", "click", "show_time", "duration", "skip_after", "refresh"};
+
+void refuse_unknown_keys(const nlohmann::json& object, std::span<const std::string_view> known,
+                         const std::string& where) {
+    for (auto& item : object.items()) {
+        const std::string& key = item.key();
+        if (std::find(known.begin(), known.end(), key) != known.end()) continue;
+        std::string near = engine::nearest_word(key, known);
+        throw std::runtime_error((where.empty() ? "" : where + ".") + key + ": unknown key" +
+                                 (near.empty() ? "" : "; did you mean " + near + "?"));
+    }
+}
+
 UnitBehaviour parse_unit(const nlohmann::json& j, const std::string& where) {
     if (!j.is_object()) throw std::runtime_error(where + ": expected an object");
+    refuse_unknown_keys(j, unit_keys, where);
     UnitBehaviour b;
     bool fill_or_fail = false;
     for (auto& item : j.items()) {
@@ -147,7 +170,8 @@ UnitBehaviour parse_unit(const nlohmann::json& j, const std::string& where) {
             fill_or_fail = true;
         } else if (key == "fail") {
             if (v.is_null()) continue;
-            if (!v.is_string()) throw bad("a text");
+            // An empty text would be a failure nobody can tell apart, as an empty answer would.
+            if (!v.is_string() || v.get_ref<const std::string&>().empty()) throw bad("a failure text");
             b.fail = v.get<std::string>();
             fill_or_fail = true;
         } else if (key == "answers") {
@@ -174,66 +198,12 @@ UnitBehaviour parse_unit(const nlohmann::json& j, const std::string& where) {
             if (!v.is_boolean()) throw bad("a boolean");
             b.click = v.get<bool>();
         }
-        // Other keys are left for other parts of the simulation.
     }
     if (fill_or_fail && !b.answers.empty())
         throw std::runtime_error(where +
                                  ".answers: give either \"answers\" or \"fill\" / \"fail\", not both");
     return b;
 }
-
-// The key path of the value being read ("units.i2.latency", "units.r.answers[1]"), so that a value the
-// parser itself rejects (a number too large for a double) is reported with its key.
-class KeyPath {
-  public:
-    bool on(nlohmann::json::parse_event_t event, const nlohmann::json& parsed) {
-        using E = nlohmann::json::parse_event_t;
-        switch (event) {
-            case E::object_start:
-                frames_.push_back({false, {}, 0});
-                break;
-            case E::array_start:
-                frames_.push_back({true, {}, 0});
-                break;
-            case E::key:
-                if (!frames_.empty())
-                    frames_.back().key = parsed.is_string() ? parsed.get<std::string>() : "";
-                break;
-            case E::object_end:
-            case E::array_end:
-                if (!frames_.empty()) frames_.pop_back();
-                next_element();
-                break;
-            case E::value:
-                next_element();
-                break;
-        }
-        return true;
-    }
-    std::string text() const {
-        std::string out;
-        for (const Frame& f : frames_) {
-            if (f.array) {
-                out += "[" + std::to_string(f.index) + "]";
-            } else {
-                if (!out.empty()) out += '.';
-                out += f.key;
-            }
-        }
-        return out;
-    }
-
-  private:
-    void next_element() {
-        if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
-    }
-    struct Frame {
-        bool array;
-        std::string key;
-        std::size_t index;
-    };
-    std::vector<Frame> frames_;
-};
 
 }  // namespace
 
@@ -247,26 +217,36 @@ void Simulation::load_file(const std::filesystem::path& file) {
 }
 
 nlohmann::json Simulation::read_file(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error(file.string() + ": cannot be read");
-    nlohmann::json doc;
-    KeyPath path;
-    try {
-        doc = nlohmann::json::parse(in, [&path](int, nlohmann::json::parse_event_t ev,
-                                                nlohmann::json& parsed) { return path.on(ev, parsed); });
-    } catch (const nlohmann::json::parse_error& e) {
-        // Where the text goes wrong helps more than that it does.
-        throw std::runtime_error(file.string() + ": not valid JSON (at byte " + std::to_string(e.byte) + ")");
-    } catch (const nlohmann::json::out_of_range&) {
-        std::string key = path.text();
-        throw std::runtime_error(file.string() + ": " + (key.empty() ? std::string("a value") : key) +
-                                 ": number too large");
-    }
-    return doc;
+    const std::string name = engine::printable(file.string());
+    std::optional<std::string> text = engine::Files::read(file);
+    if (!text) throw std::runtime_error(name + ": cannot be read");
+    engine::scene_io::JsonTextError e;
+    std::optional<nlohmann::json> doc = engine::scene_io::parse_json_text(*text, e);
+    if (doc) return std::move(*doc);
+    // Where the text goes wrong helps more than that it does; a number the parser cannot hold, and a key given
+    // twice, are told by their key.
+    const std::string at = e.key_path.empty() ? std::string("a value") : e.key_path;
+    if (e.line == 0) throw std::runtime_error(name + ": " + at + ": " + e.reason);
+    if (e.reason.find("number overflow") != std::string::npos)
+        throw std::runtime_error(name + ": " + at + ": number too large");
+    throw std::runtime_error(name + ": not valid JSON (at line " + std::to_string(e.line) + ", column " +
+                             std::to_string(e.column) + ": " + e.reason + ")");
 }
 
 void Simulation::configure(const nlohmann::json& doc) {
+    try {
+        configure_checked(doc);
+    } catch (const std::runtime_error& e) {
+        // Keys come from the file: no raw control bytes on the terminal, nothing secret.
+        throw std::runtime_error(engine::printable(engine::Secrets::redact(e.what())));
+    }
+}
+
+void Simulation::configure_checked(const nlohmann::json& doc) {
     if (!doc.is_object()) throw std::runtime_error("the document is not an object");
+    refuse_unknown_keys(doc, top_keys, "");
+    // The values under "java" are the multi-network SDK's to read; their names are known here.
+    if (auto it = doc.find("java"); it != doc.end() && it->is_object()) refuse_unknown_keys(*it, java_keys, "java");
     std::map<std::string, UnitBehaviour, std::less<>> units;
     std::optional<UnitBehaviour> any;
     if (auto it = doc.find("units"); it != doc.end()) {

@@ -58,12 +58,18 @@ struct LoadAnswer {
 class Simulation {
   public:
     // Throws std::runtime_error naming the file and the key when the file cannot be used (a wrong type, a
-    // negative time, a number too large for its type).
+    // negative time, a number too large for its type, an unknown key, a key given twice); what it quotes
+    // from the file is printable.
     static void load_file(const std::filesystem::path& file);
     static void configure(const nlohmann::json& doc);  // the same, from a document
     // The file as a document, for every part of the run that reads its own keys from it; throws as above
     // when it is not JSON.
     static nlohmann::json read_file(const std::filesystem::path& file);
+
+  private:
+    static void configure_checked(const nlohmann::json& doc);
+
+  public:
     static void reset();                               // the default network, no viewer
 
     static UnitBehaviour behaviour(const std::string& unit);

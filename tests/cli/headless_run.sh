@@ -38,6 +38,9 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$BIN" --data-dir "$TMP/fre
 RC=$?
 [ "$RC" -eq 0 ] || fail "no display, level 3: exit $RC"
 grep -Eq '^level=3 result=([0-9]+) best=\1 ' "$TMP/out" || fail "no display, level 3: the round ended early"
+# ... and the bot's round leaves the player's data folder alone, and says how to get a window.
+[ ! -e "$TMP/fresh" ] || fail "no display: the bot's round wrote the data folder: $(ls "$TMP/fresh")"
+grep -q "xvfb-run -a" "$TMP/err" || fail "no display: the message does not say how to get a window: $(cat "$TMP/err")"
 [ "$(wc -l <"$TMP/err")" -eq 1 ] || fail "no display: more than the one fallback line on stderr"
 # A normal start says nothing on standard error; --log warning shows the start-up's warning lines, which the
 # trace has either way.

@@ -66,6 +66,34 @@ if [ -w /dev/full ]; then
         fail "--trace /dev/full: $(cat "$TMP/err")"
 fi
 
+# A usage error leaves an existing trace file byte for byte as it was, and makes none where there was none,
+# whether it is found while reading the flags or the files they name.
+printf '{"units": {"*": {"latancy": 1}}}' >"$TMP/bad_sim.json"
+while IFS= read -r args; do
+    [ -z "$args" ] && continue
+    printf 'an earlier trace\n' >"$TMP/kept.jsonl"
+    before=$(sha256sum <"$TMP/kept.jsonl")
+    # shellcheck disable=SC2086
+    run --headless --frames 5 --trace "$TMP/kept.jsonl" $args
+    [ "$RC" -eq 2 ] || fail "trace kept, $args: exit $RC, expected 2"
+    [ "$(sha256sum <"$TMP/kept.jsonl")" = "$before" ] || fail "trace kept, $args: the file changed"
+    rm -f "$TMP/new.jsonl"
+    # shellcheck disable=SC2086
+    run --headless --frames 5 --trace "$TMP/new.jsonl" $args
+    [ ! -e "$TMP/new.jsonl" ] || fail "trace kept, $args: a trace file was made"
+done <<CASES
+--size 0x0
+--ads-sim $TMP/bad_sim.json
+--input $FIX/bad_script.txt
+--scene $FIX/bad_malformed.json
+--scene $FIX/bad_dangling.json
+CASES
+# A run that starts writes it afresh.
+printf 'an earlier trace\n' >"$TMP/kept.jsonl"
+run --headless --frames 5 --trace "$TMP/kept.jsonl"
+[ "$RC" -eq 0 ] && ! grep -q "an earlier trace" "$TMP/kept.jsonl" && grep -q '"frame":1' "$TMP/kept.jsonl" ||
+    fail "a run does not write its trace over the earlier one"
+
 # The message names what was not understood and, when one is close, the flag that was meant; a ./dev verb
 # points to ./dev. A line "ARGS|TEXT" wants TEXT in the message; "ARGS|!TEXT" wants it absent.
 while IFS='|' read -r args want; do

@@ -1,4 +1,9 @@
 // The trace sink of headless runs: JSON Lines to a file or to standard output ("-").
+//
+// A file is opened at once (so that a path that cannot be written is a usage error before anything runs) but
+// left as it was until begin(): the lines that come before (the scene's load) are held, so a run that stops
+// on a usage error leaves an existing trace file byte for byte as it was, and makes none where there was
+// none.
 #pragma once
 #include <cstdio>
 #include <memory>
@@ -13,6 +18,8 @@ class FileTraceSink : public TraceSink {
     // nullptr and `error` set when the file cannot be opened.
     static std::unique_ptr<FileTraceSink> open(const std::string& target, std::string* error);
     ~FileTraceSink() override;
+    // Every input has been read and checked: the file is emptied and gets the held lines, then every line.
+    void begin();
     void write_line(std::string_view json_line) override;
     void write_block(std::string_view lines) override;
     // Standard output is shared with the summary lines, which must come after the lines before them.
@@ -31,6 +38,8 @@ class FileTraceSink : public TraceSink {
     bool owned_;
     std::string name_;
     std::string error_;
+    bool held_ = false;  // lines wait in held_text_ until begin()
+    std::string held_text_;
 };
 
 }  // namespace engine
