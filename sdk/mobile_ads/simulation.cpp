@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <span>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -10,6 +9,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <span>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -139,8 +139,9 @@ Network& net() {
 // Every key a file may give; any other is refused with the nearest of these.
 constexpr std::array<std::string_view, 2> top_keys = {"units", "java"};
 constexpr std::array<std::string_view, 2> java_keys = {"ready_after", "retry_after"};
-constexpr std::array<std::string_view, 10> unit_keys = {
-    "fill", "fail", "latency", "answers", "rewarded", "click", "show_time", "duration", "skip_after", "refresh"};
+constexpr std::array<std::string_view, 10> unit_keys = {"fill",       "fail",   "latency",   "answers",
+                                                        "rewarded",   "click",  "show_time", "duration",
+                                                        "skip_after", "refresh"};
 
 void refuse_unknown_keys(const nlohmann::json& object, std::span<const std::string_view> known,
                          const std::string& where) {
@@ -223,8 +224,8 @@ nlohmann::json Simulation::read_file(const std::filesystem::path& file) {
     engine::scene_io::JsonTextError e;
     std::optional<nlohmann::json> doc = engine::scene_io::parse_json_text(*text, e);
     if (doc) return std::move(*doc);
-    // Where the text goes wrong helps more than that it does; a number the parser cannot hold, and a key given
-    // twice, are told by their key.
+    // Where the text goes wrong helps more than that it does; a number the parser cannot hold, and a key
+    // given twice, are told by their key.
     const std::string at = e.key_path.empty() ? std::string("a value") : e.key_path;
     if (e.line == 0) throw std::runtime_error(name + ": " + at + ": " + e.reason);
     if (e.reason.find("number overflow") != std::string::npos)
@@ -246,7 +247,8 @@ void Simulation::configure_checked(const nlohmann::json& doc) {
     if (!doc.is_object()) throw std::runtime_error("the document is not an object");
     refuse_unknown_keys(doc, top_keys, "");
     // The values under "java" are the multi-network SDK's to read; their names are known here.
-    if (auto it = doc.find("java"); it != doc.end() && it->is_object()) refuse_unknown_keys(*it, java_keys, "java");
+    if (auto it = doc.find("java"); it != doc.end() && it->is_object())
+        refuse_unknown_keys(*it, java_keys, "java");
     std::map<std::string, UnitBehaviour, std::less<>> units;
     std::optional<UnitBehaviour> any;
     if (auto it = doc.find("units"); it != doc.end()) {

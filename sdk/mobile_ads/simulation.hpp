@@ -70,7 +70,7 @@ class Simulation {
     static void configure_checked(const nlohmann::json& doc);
 
   public:
-    static void reset();                               // the default network, no viewer
+    static void reset();  // the default network, no viewer
 
     static UnitBehaviour behaviour(const std::string& unit);
     // What load number `nth` (from 0) of a unit with behaviour `b` gets: its scripted answer when it has
