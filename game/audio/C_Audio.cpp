@@ -3,10 +3,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/app/prefs.hpp"
 #include "engine/app/resources.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
+#include "game/audio/C_AudioMusic.hpp"
 
 void C_Audio::f_Init() {
     auto* scene = engine::Scene::current();
@@ -15,9 +17,22 @@ void C_Audio::f_Init() {
     au_sound = obj->get_component<engine::AudioSource>();
     if (!au_sound) throw std::runtime_error("C_Audio: '" + obj->path() + "' has no AudioSource");
     for (size_t i = 0; i < mmp_clip.size(); ++i) mmp_clip[i] = engine::Resources::clip(m_clipPaths[i]);
+    f_ReadSoundSetting();
+}
+
+void C_Audio::f_ReadSoundSetting() {
+    m_soundOn = engine::Prefs::get_int(m_keySound, 1) != 0;
+    C_AudioMusic::f_ApplySoundSetting();
+}
+
+void C_Audio::f_SetSoundOn(bool _on) {
+    m_soundOn = _on;
+    engine::Prefs::set_int(m_keySound, _on ? 1 : 0);
+    C_AudioMusic::f_ApplySoundSetting();
 }
 
 void C_Audio::f_PlaySound(int32_t _index) {
+    if (!m_soundOn) return;
     if (_index < 0 || _index >= m_clipCount) {
         engine::Log::warning("C_Audio: no sound " + std::to_string(_index));
         return;

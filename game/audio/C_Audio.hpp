@@ -23,6 +23,10 @@ class C_Audio : public engine::Component {
     static inline engine::AudioSource* au_sound = nullptr;
     static inline float m_timePeriod = 0;
     static inline std::array<engine::AudioClip*, m_clipCount> mmp_clip{};
+    // The player's sound setting, kept in the prefs under this key (1 on, 0 off; without it, on). Off plays no
+    // effect and holds the music silent; it is read before the first sound of the run.
+    static constexpr const char* m_keySound = "sound";
+    static inline bool m_soundOn = true;
 
     // Finds "au_sound" (throws when it or its AudioSource is missing) and loads the 14 clips.
     static void f_Init();
@@ -30,6 +34,10 @@ class C_Audio : public engine::Component {
     // before f_Init, is logged as a warning and plays nothing.
     static void f_PlaySound(int32_t _index);
     static void f_PlayScroll();
+    // Reads the sound setting from the prefs (a missing key is on).
+    static void f_ReadSoundSetting();
+    // Turns sound on or off for the rest of the run and keeps the choice in the prefs.
+    static void f_SetSoundOn(bool _on);
 
     C_Audio() { wants_frame = false; }
 };

@@ -15,6 +15,10 @@ class C_AudioMusic : public engine::Component {
     void on_create() override;
 
     void StartMusic();
+    // Sets the music's volume from the fade and the sound setting: silent while sound is off.
+    static void f_ApplySoundSetting();
+    // The fade-in's volume, whatever the sound setting lets through.
+    static inline float m_level = 0;
     engine::Routine SM();
 
   private:

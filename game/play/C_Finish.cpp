@@ -6,10 +6,12 @@
 #include <string>
 
 #include "engine/app/prefs.hpp"
+#include "engine/app/resources.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
 #include "game/audio/C_Audio.hpp"
+#include "game/shell/C_Locas.hpp"
 
 namespace {
 [[noreturn]] void fault(const engine::Component& c, const std::string& what) {
@@ -19,7 +21,25 @@ namespace {
 constexpr float m_growDelay = 0.13f;  // seconds before the background starts to grow
 constexpr int32_t m_maxDrawn = 999;   // three digit renderers
 constexpr int32_t m_soundShow = 5;    // "Audio/5_finShow"
+constexpr float m_newBestAfter = 0.75f;  // seconds after the panel opens: once it has grown in
+constexpr float m_newBestPop = 0.35f;    // seconds of the sign's pop
+constexpr const char* m_clipNewBest = "Audio/new_best";
 }  // namespace
+
+int32_t C_Finish::f_LevelBest(int32_t _level) {
+    return engine::Prefs::get_int(f_KeyLevelBest(_level), 0);
+}
+
+void C_Finish::f_RaiseLevelBest() {
+    const int32_t level = C_Locas::m_locaSel;
+    const int32_t before = f_LevelBest(level);
+    if (m_countMobsEnd <= before) return;
+    std::string error;
+    if (!engine::Prefs::raise_int(f_KeyLevelBest(level), m_countMobsEnd, &error))
+        engine::Log::warning("C_Finish: the best result of level " + std::to_string(level) +
+                             " is not stored: " + error);
+    m_newBest = true;
+}
 
 int32_t C_Finish::f_GetResult() {
     // Raised in one step inside the store, so another process sharing it (a widget, a second window) cannot
@@ -62,13 +82,38 @@ void C_Finish::f_FinishShow() {
     if (!mh_objFinish || !mh_transFinish_bg) fault(*this, "mh_objFinish or mh_transFinish_bg is not set");
     f_SetNumber(mm_spRenCur, m_countMobsEnd);
     // The record is raised before it is drawn, so a new record shows in both rows.
+    const int32_t before = engine::Prefs::get_int(m_keyResult, 0);
+    m_newBest = false;
     f_SetNumber(mm_spRenBest, f_GetResult());
+    if (m_bestShown > before) m_newBest = true;
+    f_RaiseLevelBest();
+    if (m_newBest) ++m_bestsChanged;
+    if (mh_newBest) mh_newBest->set_active(false);
     mh_transFinish_bg->set_local_scale({0, 0, 0});
     mh_objFinish->set_active(true);
     start_routine("FinishShow", FinishShow());
     f_CentreRow(mm_spRenCur, m_homeCur);
     f_CentreRow(mm_spRenBest, m_homeBest);
     if (C_Audio::au_sound) C_Audio::f_PlaySound(m_soundShow);
+    if (m_newBest && mh_newBest) start_routine("NewBest", NewBest());
+}
+
+engine::Routine C_Finish::NewBest() {
+    // Once the panel has grown in, the sign pops over its title with a sparkle of bells, then rests there.
+    co_await engine::seconds(m_newBestAfter);
+    engine::Transform& sign = mh_newBest->transform();
+    sign.set_local_scale({0, 0, 1});
+    mh_newBest->set_active(true);
+    if (C_Audio::m_soundOn && C_Audio::au_sound)
+        if (engine::AudioClip* clip = engine::Resources::clip(m_clipNewBest)) C_Audio::au_sound->play_one_shot(clip);
+    for (float t = 0; t < m_newBestPop;) {
+        t += engine::Time::delta();
+        const float k = std::min(t / m_newBestPop, 1.0f);
+        const float v = k < 0.7f ? 1.25f * k / 0.7f : 1.25f - 0.25f * (k - 0.7f) / 0.3f;
+        sign.set_local_scale({v, v, 1});
+        co_await engine::next_frame();
+    }
+    sign.set_local_scale({1, 1, 1});
 }
 
 void C_Finish::f_CentreRow(const std::vector<engine::SpriteRenderer*>& _row, std::vector<float>& _home) {
@@ -104,6 +149,8 @@ engine::Routine C_Finish::FinishShow() {
 
 void C_Finish::f_FinishHide() {
     stop_routine("FinishShow");
+    stop_routine("NewBest");
+    if (mh_newBest) mh_newBest->set_active(false);
     if (!mh_objFinish) fault(*this, "mh_objFinish is not set");
     mh_objFinish->set_active(false);
 }

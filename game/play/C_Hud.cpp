@@ -7,13 +7,14 @@
 #include "engine/core/clock.hpp"
 #include "game/play/C_Mobs.hpp"
 
-void C_Hud::f_SetNumber(std::vector<engine::SpriteRenderer*>& _slots, int32_t _value) {
-    if (mm_numbers.size() < 10) return;
+void C_Hud::f_SetDigits(const std::vector<engine::SpriteRenderer*>& _slots,
+                        const std::vector<engine::Sprite*>& _numbers, int32_t _value) {
+    if (_numbers.size() < 10) return;
     std::string digits = std::to_string(std::max(_value, 0));
     if (digits.size() > _slots.size()) digits.assign(_slots.size(), '9');
     for (size_t i = 0; i < _slots.size(); ++i) {
         if (!_slots[i]) continue;
-        engine::Sprite* want = i < digits.size() ? mm_numbers[static_cast<size_t>(digits[i] - '0')] : nullptr;
+        engine::Sprite* want = i < digits.size() ? _numbers[static_cast<size_t>(digits[i] - '0')] : nullptr;
         if (_slots[i]->sprite() != want) _slots[i]->set_sprite(want);
     }
 }

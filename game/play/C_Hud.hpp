@@ -22,7 +22,11 @@ class C_Hud : public engine::Component {
     void on_frame() override;
 
     // `_value` in the slots from the left, the rest empty; a value too long for the slots shows its nines.
-    void f_SetNumber(std::vector<engine::SpriteRenderer*>& _slots, int32_t _value);
+    void f_SetNumber(std::vector<engine::SpriteRenderer*>& _slots, int32_t _value) {
+        f_SetDigits(_slots, mm_numbers, _value);
+    }
+    static void f_SetDigits(const std::vector<engine::SpriteRenderer*>& _slots,
+                            const std::vector<engine::Sprite*>& _numbers, int32_t _value);
 
   private:
     int32_t m_time = -1, m_sent = -1, m_last = -1;  // what the slots show, so unchanged numbers are not set again

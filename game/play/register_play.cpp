@@ -14,6 +14,7 @@
 #include "game/play/C_Finish.hpp"
 #include "game/play/C_GateFx.hpp"
 #include "game/play/C_Hud.hpp"
+#include "game/play/C_LevelBests.hpp"
 #include "game/play/C_Mob.hpp"
 #include "game/play/C_Mobs.hpp"
 #include "game/play/C_PointEnd.hpp"
@@ -43,7 +44,12 @@ void register_play_components(engine::scene_io::Registry& reg) {
         .field("mh_transFinish_bg", &C_Finish::mh_transFinish_bg)
         .field("mm_spRenBest", &C_Finish::mm_spRenBest)
         .field("mm_spRenCur", &C_Finish::mm_spRenCur)
-        .field("mm_numbers", &C_Finish::mm_numbers);
+        .field("mm_numbers", &C_Finish::mm_numbers)
+        .field("mh_newBest", &C_Finish::mh_newBest);
+    reg.component<C_LevelBests>("C_LevelBests")
+        .field("mmh_badge", &C_LevelBests::mmh_badge)
+        .field("mm_spRenDigits", &C_LevelBests::mm_spRenDigits)
+        .field("mm_numbers", &C_LevelBests::mm_numbers);
     reg.component<C_SelectMark>("C_SelectMark")
         .field("mh_mark", &C_SelectMark::mh_mark)
         .field("mh_ghost", &C_SelectMark::mh_ghost)

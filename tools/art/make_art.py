@@ -1013,6 +1013,9 @@ def make_clips():
         fade_out(mix([(s, tone(note(n), 0.6, "square", decay=0.2), 0.3) for s, n in fan] + [(0.52, tone(note(76), 0.6, "tri", decay=0.3), 0.3)], 1.1)),
         "Audio/5_finShow",
     )
+    # a new best: a quick rising sparkle of bells over the panel's fanfare
+    sparkle = [(i * 0.06, tone(note(n), 0.4, "bell", decay=0.14), 0.35) for i, n in enumerate([84, 88, 91, 96, 100])]
+    write_wav(fade_out(mix(sparkle + [(0.3, tone(note(96), 0.6, "tri", decay=0.25), 0.25)], 0.9)), "Audio/new_best")
     # one little signature per mob kind: a rising pair in a key of its own, each with its own timbre
     timbres = ["sine", "tri", "square", "bell", "tri", "sine", "square", "bell"]
     roots = [72, 74, 76, 77, 79, 81, 83, 84]

@@ -93,11 +93,13 @@ def menu():
         obj("back", components=[sprite("UI/menu_back", SORT_MENU_BACK)]),
         obj("title", position=[0, 4.3, 0], components=[sprite("UI/title", SORT_MENU)]),
     ]
-    # Two columns of three level buttons, 300x128 px each.
+    # Two columns of three level buttons, 300x128 px each, each with a badge for the level's best at its lower
+    # right (hidden while the level has none).
     for k in range(LEVELS):
         col, row = k % 2, k // 2
-        children.append(button("goLev_%d" % k, "UI/btn_level_%d" % k, (300, 128),
-                               [-1.65 + 3.3 * col, 1.9 - 1.6 * row, 0]))
+        b = button("goLev_%d" % k, "UI/btn_level_%d" % k, (300, 128), [-1.65 + 3.3 * col, 1.9 - 1.6 * row, 0])
+        b["children"] = [level_badge()]
+        children.append(b)
     # Quit and site hug the left and right edges on any aspect; rate stays in the middle.
     children.append(obj("edge_left", position=[-3.6, -4.4, 0],
                         components=[{"type": "C_BorderAuto", "me_position": "MiddleLeft"}],
@@ -107,7 +109,21 @@ def menu():
                         components=[{"type": "C_BorderAuto", "me_position": "MiddleRight"}],
                         children=[button("goQiro", "UI/btn_site", (220, 96), [-1.3, 0, 0])]))
     # Inactive in the file: the controller shows it at start, and the trace records that it did.
-    return obj("Menu", active=False, children=children)
+    return obj("Menu", active=False, children=children, components=[{
+        "type": "C_LevelBests",
+        "mmh_badge": [ref("Menu/goLev_%d/best" % k) for k in range(LEVELS)],
+        "mm_spRenDigits": [ref("Menu/goLev_%d/best/digit_%d" % (k, i), "SpriteRenderer")
+                           for k in range(LEVELS) for i in range(2)],
+        "mm_numbers": ["UI/num_%d" % d for d in range(10)],
+    }])
+
+
+def level_badge():
+    """The level's best on its button: a star and two digits at 0.4 size, left-aligned after the star."""
+    digits = [obj("digit_%d" % i, position=[0.06 + 0.26 * i, 0.01, 0], scale=[0.4, 0.4, 1],
+                  components=[sprite(None, SORT_MENU + 2)]) for i in range(2)]
+    return obj("best", active=False, position=[0.98, -0.5, 0], components=[sprite("UI/best_badge", SORT_MENU + 1)],
+               children=digits)
 
 
 def fallback_levels():
@@ -144,6 +160,8 @@ def finish():
     back = obj("bg", scale=[0, 0, 1], components=[sprite("UI/finish_back", SORT_FINISH)], children=cur + best + [
         button("goMenu", "UI/btn_menu", (240, 100), [-1.35, -2.3, 0], SORT_FINISH + 2),
         button("goRePlay", "UI/btn_replay", (240, 100), [1.35, -2.3, 0], SORT_FINISH + 2),
+        # over the title band when the round raised a best
+        obj("new_best", active=False, position=[0, 2.66, 0], components=[sprite("UI/new_best", SORT_FINISH + 3)]),
     ])
     # The round behind the open panel is dimmed (the cover is larger than any screen).
     dim = obj("dim", components=[sprite("UI/cover", SORT_DIM, color=[1, 1, 1, 0.6])])
@@ -157,6 +175,7 @@ def finish():
         "mm_spRenBest": [ref(base + "best_%d" % i, "SpriteRenderer") for i in range(3)],
         "mm_spRenCur": [ref(base + "cur_%d" % i, "SpriteRenderer") for i in range(3)],
         "mm_numbers": ["UI/num_%d" % d for d in range(10)],
+        "mh_newBest": ref("Game/Finish/Panel/bg/new_best"),
     }], children=[panel])
 
 

@@ -66,6 +66,16 @@ TEST_F(AudioTest, SoundsOfOneFramePlayOneShotOverEachOther) {
     EXPECT_EQ(one_shots(), (std::vector<std::string>{"Audio/0_but", "Audio/a_7"}));
 }
 
+TEST_F(AudioTest, WithSoundOffNoEffectPlays) {
+    with_sound_source();
+    C_Audio::f_Init();
+    C_Audio::m_soundOn = false;
+    C_Audio::f_PlaySound(2);
+    C_Audio::m_soundOn = true;
+    C_Audio::f_PlaySound(3);
+    EXPECT_EQ(one_shots(), (std::vector<std::string>{"Audio/3_miss"}));
+}
+
 TEST_F(AudioTest, AnIndexOutsideTheTableOrASoundBeforeInitPlaysNothing) {
     shell_test::LogLines log;
     C_Audio::f_PlaySound(1);  // before f_Init

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/audio/audio_source.hpp"
+#include "engine/app/prefs.hpp"
+#include "game/audio/C_Audio.hpp"
 #include "game/audio/C_AudioMusic.hpp"
 #include "tests/game/shell/shell_harness.hpp"
 
@@ -75,6 +77,34 @@ TEST(MusicWithoutSource, IsAFaultOfTheSceneNamingTheObject) {
     shell_test::Harness h;
     h.build([&] { h.make("NoSource")->add_component<C_AudioMusic>(); });
     EXPECT_TRUE(log.has(engine::LogLevel::error, "NoSource"));
+}
+
+}  // namespace
+
+namespace {
+
+// The sound setting: with the key at 0 the music plays silent from its start and no effect plays; turned on
+// in the run, the music comes back at the fade's level; turned off, it falls silent at once.
+TEST_F(MusicTest, TheSoundSettingHoldsTheMusicAndEffectsSilentFromTheStart) {
+    engine::Prefs::open({});
+    engine::Prefs::set_int(C_Audio::m_keySound, 0);
+    C_Audio::f_ReadSoundSetting();
+    ASSERT_FALSE(C_Audio::m_soundOn);
+    h.frames(120);
+    EXPECT_TRUE(src->is_playing());
+    EXPECT_TRUE(volumes().empty()) << "the fade ran without letting a sound through";
+    EXPECT_NEAR(C_AudioMusic::m_level, 0.6283, 5e-4);
+
+    C_Audio::f_SetSoundOn(true);
+    EXPECT_EQ(engine::Prefs::get_int(C_Audio::m_keySound), 1);
+    EXPECT_NEAR(src->volume(), 0.6283, 5e-4);
+    C_Audio::f_SetSoundOn(false);
+    EXPECT_EQ(engine::Prefs::get_int(C_Audio::m_keySound), 0);
+    EXPECT_EQ(src->volume(), 0);
+    C_Audio::f_SetSoundOn(true);
+    engine::Prefs::delete_key(C_Audio::m_keySound);
+    C_Audio::f_ReadSoundSetting();
+    EXPECT_TRUE(C_Audio::m_soundOn) << "without the key, sound is on";
 }
 
 }  // namespace

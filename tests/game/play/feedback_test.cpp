@@ -9,6 +9,7 @@
 
 #include "ads/facade/QiroManager.hpp"
 #include "ads/register_ads.hpp"
+#include "engine/app/prefs.hpp"
 #include "engine/app/resources.hpp"
 #include "engine/core/app_pause.hpp"
 #include "engine/render/sprite_renderer.hpp"
@@ -220,6 +221,46 @@ TEST_F(FeedbackTest, ThePanelSoundsDimsTheRoundAndCentresItsDigits) {
             EXPECT_NEAR(finish->mm_spRenCur[i]->transform().local_position().x, c.x[i], 1e-5) << i;
         finish->f_FinishHide();
     }
+}
+
+// A round that raises a best pops the "new best" sign over the panel's title with its sound, once the panel
+// has grown in; one that raises none shows no sign. The menu shows each level's best on its button.
+TEST_F(FeedbackTest, ANewBestPopsItsSignAndTheMenuShowsEachLevelsBest) {
+    engine::Prefs::open({});
+    engine::Prefs::set_int("res", 9);  // a store from before the level keys
+    EXPECT_FALSE(shown("Menu/goLev_2/best")) << "no best yet on level 2";
+    enter(2);
+    C_Finish* finish = h.scene.find_component<C_Finish>();
+    struct Case {
+        int result;
+        bool sign;
+    };
+    for (const Case& c : {Case{4, true}, Case{4, false}, Case{3, false}, Case{11, true}}) {
+        SCOPED_TRACE(c.result);
+        const size_t from = trace.events.size();
+        C_Finish::m_countMobsEnd = c.result;
+        finish->f_FinishShow();
+        h.frames(30);
+        EXPECT_FALSE(shown("Game/Finish/Panel/bg/new_best")) << "not while the panel grows";
+        h.frames(40);
+        EXPECT_EQ(shown("Game/Finish/Panel/bg/new_best"), c.sign);
+        EXPECT_EQ(frames_of(from, "sound", "Audio/new_best").size(), c.sign ? 1u : 0u);
+        finish->f_FinishHide();
+        EXPECT_FALSE(shown("Game/Finish/Panel/bg/new_best"));
+    }
+    EXPECT_EQ(engine::Prefs::get_int("res"), 11);
+    EXPECT_EQ(C_Finish::f_LevelBest(2), 11);
+    shell_test::leave_round(h, 40);
+    h.frame();
+    EXPECT_TRUE(shown("Menu/goLev_2/best"));
+    EXPECT_FALSE(shown("Menu/goLev_0/best"));
+    std::string digits;
+    for (int i = 0; i < 2; ++i)
+        if (auto* s = h.scene.find_path("Menu/goLev_2/best/digit_" + std::to_string(i))
+                          ->get_component<engine::SpriteRenderer>()
+                          ->sprite())
+            digits += s->path.back();
+    EXPECT_EQ(digits, "11");
 }
 
 // A press hides the hint in whichever phase the run is: appearing, gliding, resting at the gate, fading.

@@ -222,3 +222,42 @@ TEST(Finish, GrowthWaitsThenFollowsTheCurveAndAHideStopsIt) {
     EXPECT_GE(last, 1.0f);
     EXPECT_LT(last, 1.0f + dt + 1e-4);
 }
+
+// Each level keeps its own best under a key of its own beside "res", which stays the best over all levels; a
+// store from before the level keys reads 0 for them. A round that raises either is a new best.
+TEST(Finish, EachLevelKeepsItsOwnBestBesideTheOneOverAllLevels) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, int>> stored;  // before the close
+        int level, round;
+        int res, levelBest;  // stored after the close
+        bool newBest;
+    };
+    const std::vector<Case> cases = {
+        {"empty store", {}, 0, 5, 5, 5, true},
+        {"old store without level keys", {{"res", 12}}, 2, 7, 12, 7, true},
+        {"equal to both", {{"res", 12}, {"res_2", 7}}, 2, 7, 12, 7, false},
+        {"below both", {{"res", 12}, {"res_2", 7}}, 2, 6, 12, 7, false},
+        {"raises the level only", {{"res", 12}, {"res_2", 7}}, 2, 9, 12, 9, true},
+        {"raises both", {{"res", 12}, {"res_2", 7}}, 2, 14, 14, 14, true},
+        {"another level's key is not this one's", {{"res", 5}, {"res_0", 5}}, 1, 3, 5, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        for (auto& [key, value] : c.stored) engine::Prefs::set_int(key, value);
+        C_Locas::m_locaSel = c.level;
+        C_Finish::m_countMobsEnd = c.round;
+        w.finish->f_FinishShow();
+        EXPECT_EQ(engine::Prefs::get_int("res"), c.res);
+        EXPECT_EQ(C_Finish::f_LevelBest(c.level), c.levelBest);
+        EXPECT_EQ(engine::Prefs::get_int(C_Finish::f_KeyLevelBest(c.level)), c.levelBest);
+        EXPECT_EQ(C_Finish::m_newBest, c.newBest);
+        for (auto& [key, value] : c.stored)
+            if (key != "res" && key != C_Finish::f_KeyLevelBest(c.level)) {
+                EXPECT_EQ(engine::Prefs::get_int(key), value) << key;
+            }
+        w.finish->f_FinishHide();
+    }
+    C_Locas::m_locaSel = 0;
+}
