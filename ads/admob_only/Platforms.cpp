@@ -4,6 +4,7 @@
 
 #include "ads/admob_only/android/AdmobIdAndroid.hpp"
 #include "ads/admob_only/android/SupportAndroid.hpp"
+#include "ads/site_address.hpp"
 #include "engine/app/app.hpp"
 #include "engine/app/url.hpp"
 #include "engine/core/scene_object.hpp"
@@ -35,7 +36,7 @@ std::string Platforms::RateApp(const std::string& _appIdentifier) {
 }
 
 std::string Platforms::OpenSite(const std::string& _urlSite, const std::string& _appIdentifier) {
-    return _urlSite + "/game/" + engine::percent_encode(_appIdentifier);
+    return ads::site_page(_urlSite, "/game/" + engine::percent_encode(_appIdentifier));
 }
 
 void Platforms::MoreGames(const std::string& _developerName) {

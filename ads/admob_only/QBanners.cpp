@@ -34,7 +34,11 @@ QBanners::~QBanners() {
 }
 
 void QBanners::BannerViewInit() {
-    BannerViewInit(static_cast<int32_t>(mm_bannersView.size()) - 1);
+    const int32_t top = static_cast<int32_t>(mm_bannersView.size()) - 1;
+    // A restart looks for a better banner than the one on screen; when the top tier is the one shown (it
+    // filled on its own refresh meanwhile) there is none, and rebuilding its view would take it down.
+    if (mc_bannerActive && mc_bannerActive->GetIndex() == top) return;
+    BannerViewInit(top);
 }
 
 void QBanners::BannerViewInit(int32_t _index) {
@@ -42,11 +46,17 @@ void QBanners::BannerViewInit(int32_t _index) {
 }
 
 void QBanners::OnLoaded(QBannerView* _bannerView) {
-    // A lower tier never replaces the shown one; a refresh of the shown one changes nothing.
+    // A lower tier never replaces the shown one; a refresh of the shown one changes nothing, unless its
+    // view is new and not shown yet while the game wants a banner.
+    if (mc_bannerActive == _bannerView) {
+        if (m_isWanted && _bannerView->view() && !_bannerView->view()->is_visible()) _bannerView->Show();
+        return;
+    }
     if (mc_bannerActive && mc_bannerActive->GetIndex() >= _bannerView->GetIndex()) return;
     if (mc_bannerActive && mc_bannerActive->view()) mc_bannerActive->view()->hide();
     mc_bannerActive = _bannerView;
-    mc_bannerActive->Show();
+    // A banner the game hid stays hidden: the new unit waits for the game's next BannerShow.
+    if (m_isWanted) mc_bannerActive->Show();
 }
 
 void QBanners::OnFailed(QBannerView* _bannerView) {
@@ -80,10 +90,12 @@ void QBanners::SetBannerHeight(float _bannerHeight) {
 }
 
 void QBanners::Show() {
+    m_isWanted = true;
     if (mc_bannerActive) mc_bannerActive->Show();
 }
 
 void QBanners::Hide() {
+    m_isWanted = false;
     if (mc_bannerActive && mc_bannerActive->view()) mc_bannerActive->view()->hide();
 }
 

@@ -37,6 +37,10 @@ class QBanners {
     float GetBannerHeight() const { return m_bannerHeight; }
     void Show();
     void Hide();
+    // The game's last BannerShow / BannerHide: a unit that becomes active is shown only while the game wants
+    // a banner (true until it first hides one).
+    void SetWanted(bool _isWanted) { m_isWanted = _isWanted; }
+    bool wanted() const { return m_isWanted; }
 
     // For the ad manager's BannerShow / BannerHide, and tests.
     QBannerView* active() const { return mc_bannerActive; }
@@ -51,6 +55,7 @@ class QBanners {
     void OnFailed(QBannerView* _bannerView);
 
     float m_bannerHeight = 0;
+    bool m_isWanted = true;
     std::array<std::unique_ptr<QBannerView>, 3> mm_bannersView;
     QBannerView* mc_bannerActive = nullptr;
     sdk::mobile_ads::AdSize m_adSize;

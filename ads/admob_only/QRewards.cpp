@@ -40,7 +40,11 @@ void QRewards::Show(bool _isRewardShowIgnory, QiroPlugin::Support::OnRewardedNot
         m_lastShowTime = engine::Time::time() + QiroSDKOnlyAdmob::getInstance()->m_showRewardPeriod;
 }
 
+// The retry of an old failure: a video that became ready since, or a load under way, is kept; loading
+// again would throw the ready one away.
 void QRewards::Load() {
+    auto status = m_rewardView->me_adUnitLoadStatus;
+    if (status == AdUnitLoadStatus::ready || status == AdUnitLoadStatus::loading) return;
     m_rewardView->Load();
 }
 

@@ -53,15 +53,18 @@ void QiroSDKOnlyAdmob::CreateReward() {
 // game.
 void QiroSDKOnlyAdmob::BannerShow() {
     try {
-        if (!m_isUseBanners || !mc_banners || !mc_banners->active()) return;
-        mc_banners->active()->Show();
+        if (!m_isUseBanners || !mc_banners) return;
+        mc_banners->SetWanted(true);  // also before any banner has loaded: the first one shows
+        if (mc_banners->active()) mc_banners->active()->Show();
     } catch (...) {
     }
 }
 
 void QiroSDKOnlyAdmob::BannerHide() {
     try {
-        if (!m_isUseBanners || !mc_banners || !mc_banners->active() || !mc_banners->active()->view()) return;
+        if (!m_isUseBanners || !mc_banners) return;
+        mc_banners->SetWanted(false);  // a tier that fills later stays hidden too
+        if (!mc_banners->active() || !mc_banners->active()->view()) return;
         mc_banners->active()->view()->hide();
     } catch (...) {
     }

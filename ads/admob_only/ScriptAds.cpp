@@ -10,6 +10,7 @@
 #include "ads/admob_only/QRewards.hpp"
 #include "ads/facade/QSupport.hpp"
 #include "ads/facade/QiroManager.hpp"
+#include "ads/plugin/platforms/QPlatform.hpp"
 #include "engine/app/script_commands.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/trace.hpp"
@@ -32,6 +33,9 @@ void answer(std::string_view op, nlohmann::ordered_json fields = nlohmann::order
 struct Answers {
     void Rewarded(bool _isRewarded, std::string _key, std::string _value) {
         answer("RewardShow", {{"rewarded", _isRewarded}, {"key", _key}, {"value", _value}});
+    }
+    void PluginRewarded(bool _isRewarded, std::string _key, std::string _value) {
+        answer("Plugin.RewardShow", {{"rewarded", _isRewarded}, {"key", _key}, {"value", _value}});
     }
     void LoadingStatus(bool _isLoad) { answer("loading_status", {{"ready", _isLoad}}); }
     void DisableAds(bool _isDisableAds) { answer("DisableAds", {{"disabled", _isDisableAds}}); }
@@ -62,6 +66,9 @@ constexpr std::array operations{
     Operation{"EnableAds", 0},
     Operation{"RewardAddLoadingStatus", 0},
     Operation{"RewardRemoveLoadingStatus", 0},
+    Operation{"Plugin.InterstitialShow", 0},
+    Operation{"Plugin.RewardShow", 2},
+    Operation{"Plugin.RewardShowIgnore", 2},
 };
 
 std::string check_ads(const Args& a) {
@@ -84,8 +91,32 @@ bool interstitial_up() {
     return fs && fs->format == sdk::mobile_ads::Format::interstitial;
 }
 
+// The multi-network plugin's own full-screen ads, as a caller of its facade asks for them.
+void run_plugin(const std::string& op, std::string key, std::string value) {
+    using QiroPlugin::Platforms::QPlatform;
+    if (!QPlatform::PlatformClient()) {
+        engine::Log::error("ads " + op + ": the plugin has not started (nothing called its InitPlatform)");
+        answer(op, {{"error", "not started"}});
+        return;
+    }
+    if (op == "Plugin.InterstitialShow") {
+        bool before = interstitial_up();
+        QPlatform::getInstance()->InterstitialShow();
+        answer(op, {{"shown", !before && interstitial_up()}});
+        return;
+    }
+    QPlatform::getInstance()->RewardShow(
+        op == "Plugin.RewardShowIgnore",
+        QiroPlugin::Support::OnRewardedNotifier::bind<&Answers::PluginRewarded>(&answers()), std::move(key),
+        std::move(value));
+}
+
 void run_ads(const Args& a) {
     const std::string& op = a[0];
+    if (op.starts_with("Plugin.")) {
+        run_plugin(op, a.size() > 1 ? a[1] : "", a.size() > 2 ? a[2] : "");
+        return;
+    }
     QiroManager* facade = QiroManager::existing();
     if (!facade) {
         // Asking for the instance here would start the service out of the game's order.

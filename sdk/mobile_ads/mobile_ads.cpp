@@ -67,6 +67,11 @@ struct AdState {
     bool loading = false, is_loaded = false, visible = false, destroyed = false;
     bool counted = false;  // among the banners on screen (SdkState::shown_banners)
     bool click_planned = false;
+
+    // A full-screen ad another SDK of the app put on this screen (Screen::show_hosted): no ad object of
+    // ours, its listener instead.
+    const char* layer = nullptr;
+    HostedListener hosted;
 };
 
 namespace {
@@ -130,6 +135,7 @@ void trace(const char* op, const AdState& s, const Extra& extra = {}) {
     f["op"] = op;
     f["format"] = to_string(s.format);
     f["unit"] = s.unit;
+    if (s.layer) f["layer"] = s.layer;
     for (const auto& [k, v] : extra) f[k] = v;
     engine::Trace::emit("ad", f);
 }
@@ -146,6 +152,13 @@ int32_t smart_height_dp() {
 
 void load(const std::shared_ptr<AdState>& s, const AdRequest& request) {
     if (s->destroyed) return;
+    if (s->loading && s->format != Format::banner) {
+        // A full-screen ad object that is loading already keeps that load: this request joins it, so the
+        // first answer makes the ad ready, however often the app asks meanwhile. (A banner view's new load
+        // replaces the old one, as a real view's does.)
+        if (engine::Trace::enabled()) trace("load", *s, {{"joined", true}});
+        return;
+    }
     s->last_request = request;
     uint64_t gen = ++s->generation;
     s->loading = true;
@@ -238,13 +251,14 @@ void grant_reward(Session& ss) {
     raise(ad, &AdState::rewarded, r);
 }
 
-void show_fullscreen(const std::shared_ptr<AdState>& s) {
-    if (s->destroyed || !s->is_loaded) return;
+bool show_fullscreen(const std::shared_ptr<AdState>& s) {
+    if (s->destroyed || !s->is_loaded) return false;
     if (session()) {
+        if (s->layer) return false;  // the other SDK hears it from the result
         // One full-screen ad at a time; the caller hears it, as from a real SDK, rather than nothing.
         trace("failed_to_show", *s, {{"error", already_showing}});
         raise(s, &AdState::failed_to_show, AdFailedToLoadEventArgs{{}, already_showing});
-        return;
+        return false;
     }
     s->is_loaded = false;
     UnitBehaviour b = Simulation::behaviour(s->unit);
@@ -266,10 +280,11 @@ void show_fullscreen(const std::shared_ptr<AdState>& s) {
     // reward, even when the button comes only at the end (or the video is 0 s long).
     const bool gives_up = auto_viewer && video && !b.rewarded_complete;
     if (video && !gives_up) at_session(t + b.duration, id, grant_reward);
-    if (!auto_viewer) return;
+    if (!auto_viewer) return true;
     if (b.click) at_session(t + 0.5, id, [](Session&) { Screen::click_fullscreen(); });
     double close_at = !video ? b.show_time : gives_up ? skip : b.duration + 0.5;
     at_session(t + close_at, id, [](Session&) { Screen::close_fullscreen(); });
+    return true;
 }
 
 }  // namespace
@@ -536,9 +551,11 @@ bool Screen::close_fullscreen() {
     auto& ss = session();
     if (!ss) return false;
     auto ad = ss->ad;
+    const bool rewarded = ss->rewarded;
     trace("closed", *ad);
     end_session();
     raise(ad, &AdState::closed, EventArgs{});
+    if (ad->hosted.closed) ad->hosted.closed(rewarded);
     return true;
 }
 
@@ -554,6 +571,16 @@ void Screen::click_fullscreen() {
     auto ad = ss->ad;
     trace("leaving", *ad);
     raise(ad, &AdState::leaving, EventArgs{});
+    if (ad->hosted.clicked) ad->hosted.clicked();
+}
+
+bool Screen::show_hosted(Format format, std::string unit, const char* layer, HostedListener listener) {
+    if (format == Format::banner) return false;
+    auto s = make_state(format, std::move(unit));
+    s->layer = layer;
+    s->hosted = std::move(listener);
+    s->is_loaded = true;
+    return show_fullscreen(s);
 }
 
 void Screen::reset() {

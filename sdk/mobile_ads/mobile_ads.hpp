@@ -7,6 +7,7 @@
 // dropped, as a real SDK cancels the old request.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -221,6 +222,13 @@ struct ShownFullScreen {
     bool rewarded = false;   // the reward has been granted
 };
 
+// What another ad SDK of the app hears about its full-screen ad on this screen (Screen::show_hosted), on the
+// main thread, on the run's clock.
+struct HostedListener {
+    std::function<void()> clicked;              // the viewer followed the ad
+    std::function<void(bool rewarded)> closed;  // it left the screen; rewarded: a video watched to its end
+};
+
 class Screen {
   public:
     // Visible loaded banner views, in the order they were made (no allocation: the overlay calls it a frame).
@@ -240,6 +248,11 @@ class Screen {
     // Whether the ad on screen may be closed by the player now: its close button is there.
     static bool fullscreen_closable();
     static void click_fullscreen();
+    // A full-screen ad of another SDK in the app (the multi-network plugin's) takes this same screen: one
+    // full-screen ad at a time whichever SDK asks, it pauses the app, the overlay draws it, and the player
+    // or the simulated viewer closes it as any other, with the unit's simulated timing. Traced as `ad` with
+    // `layer`. Returns false, showing nothing, while another full-screen ad is up.
+    static bool show_hosted(Format format, std::string unit, const char* layer, HostedListener listener);
     static void reset();  // tests: nothing on screen, every ad object forgotten
 };
 

@@ -1,5 +1,6 @@
 #include "ads/plugin/main/AdUnitsAndroid.hpp"
 #include "ads/plugin/main/AdUnitsiOS.hpp"
+#include "ads/site_address.hpp"
 #include "engine/app/app.hpp"
 #include "engine/app/url.hpp"
 
@@ -12,7 +13,7 @@ std::string AdUnitsAndroid::GetUrlRate() {
     return "market://details?id=" + engine::percent_encode(GetStoreIdentifier());
 }
 std::string AdUnitsAndroid::GetUrlSite(std::string _urlYourSite) {
-    return _urlYourSite + "/game/" + engine::percent_encode(GetStoreIdentifier());
+    return ads::site_page(_urlYourSite, "/game/" + engine::percent_encode(GetStoreIdentifier()));
 }
 std::string AdUnitsAndroid::GetUrlMoreGames(std::string _DeveloperName) {
     return "market://search?q=pub:" + engine::percent_encode(_DeveloperName);
@@ -22,7 +23,7 @@ std::string AdUnitsiOS::GetUrlRate() {
     return "itms-apps://apps.apple.com/app/id" + engine::percent_encode(GetStoreIdentifier());
 }
 std::string AdUnitsiOS::GetUrlSite(std::string _urlYourSite) {
-    return _urlYourSite + "/ios/" + engine::percent_encode(GetStoreIdentifier());
+    return ads::site_page(_urlYourSite, "/ios/" + engine::percent_encode(GetStoreIdentifier()));
 }
 std::string AdUnitsiOS::GetUrlMoreGames(std::string _DeveloperName) {
     (void)_DeveloperName;

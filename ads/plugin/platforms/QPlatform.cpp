@@ -5,6 +5,7 @@
 #include "engine/app/app.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/utf8.hpp"
 
 namespace QiroPlugin::Platforms {
 
@@ -95,9 +96,33 @@ void QPlatform::BannerSetBackgroundColor(engine::Color _color) {
     if (mi_platformClient) mi_platformClient->BannerSetBackgroundColor(GetColorConversion(_color));
 }
 
+namespace {
+bool is_utf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t n = engine::utf8_length(s, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+}  // namespace
+
 void QPlatform::RewardShow(bool _isShowIgnore, Support::OnRewardedNotifier _onRewardedNotifier,
                            std::string _key, std::string _value) {
     if (!mi_platformClient) return;
+    // The key and value go to the Java side as text and come back with the result: bytes that are not
+    // UTF-8 would come back altered, and a requester matching its key would never recognise it. Such a
+    // request is refused here, answered at once with its own bytes.
+    if (!is_utf8(_key) || !is_utf8(_value)) {
+        engine::Log::error(std::string("RewardShow: the reward ") + (is_utf8(_key) ? "value" : "key") +
+                           " is not UTF-8 text; the request is refused");
+        if (_onRewardedNotifier) _onRewardedNotifier(false, std::move(_key), std::move(_value));
+        return;
+    }
     // Without a reward notifier the result can never come back; the request still goes out.
     if (auto* reward = Main::NotifierReward::getInstance()) {
         // Every requester hears once: one that comes while an earlier request is still open is refused now,

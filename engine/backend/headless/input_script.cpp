@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "engine/app/answers.hpp"
@@ -90,8 +92,9 @@ std::string parse_target(std::string_view s, ScriptTarget& t) {
 }
 
 std::string parse_line(const std::vector<std::string>& w, ScriptEvent& e) {
-    if (!parse_double(w[0], e.time) || !(e.time >= 0))
-        return "bad time \"" + std::string(w[0]) + "\" (expected seconds >= 0)";
+    // "inf" would be a time that never comes: an event that can never fire is a mistake in the script.
+    if (!parse_double(w[0], e.time) || !(e.time >= 0) || !std::isfinite(e.time))
+        return "bad time \"" + std::string(w[0]) + "\" (expected a finite number of seconds >= 0)";
     if (w.size() < 2) return "missing event after the time";
     std::string_view verb = w[1];
     auto want = [&](std::size_t n, std::string_view form) -> std::string {
@@ -114,7 +117,9 @@ std::string parse_line(const std::vector<std::string>& w, ScriptEvent& e) {
             return "expected \"T answer quit N\" or \"T answer popup N\"";
         e.kind = w[2] == "quit" ? K::answer_quit : K::answer_popup;
         if (!parse_int(w[3], e.value))
-            return "bad answer \"" + std::string(w[3]) + "\" (expected an integer)";
+            return "bad answer \"" + std::string(w[3]) + "\" (expected an integer from " +
+                   std::to_string(std::numeric_limits<int>::min()) + " to " +
+                   std::to_string(std::numeric_limits<int>::max()) + ")";
         return {};
     }
     if (verb == "quit") {

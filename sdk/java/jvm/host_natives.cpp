@@ -12,6 +12,7 @@
 #include "sdk/java/jvm/jni_env.hpp"
 #include "sdk/java/qiroads/qiro_sdk.hpp"
 #include "sdk/java/support_library.hpp"
+#include "sdk/mobile_ads/mobile_ads.hpp"
 #include "sdk/mobile_ads/simulation.hpp"
 
 namespace sdk::java::jvm::detail {
@@ -35,6 +36,27 @@ void run_on_main(const std::shared_ptr<void>& target, const char* method, const 
 std::function<void(int32_t)> answer_of(JNIEnv* e, jobject answer) {
     std::shared_ptr<void> a = make_global(e, answer);
     return [a](int32_t code) { run_on_main(a, "answer", "(I)V", &code); };
+}
+
+// The same for a method taking one boolean.
+void run_on_main(const std::shared_ptr<void>& target, const char* method, bool flag) {
+    JNIEnv* e = env();
+    LocalFrame frame(e);
+    jclass c = e->GetObjectClass(raw(target));
+    jmethodID id = e->GetMethodID(c, method, "(Z)V");
+    if (!id) rethrow_pending(e);
+    e->CallVoidMethod(raw(target), id, static_cast<jboolean>(flag ? JNI_TRUE : JNI_FALSE));
+    rethrow_pending(e);
+}
+
+jboolean JNICALL show_full_screen(JNIEnv* e, jclass, jint format, jstring unit, jobject listener) {
+    std::shared_ptr<void> l = make_global(e, listener);
+    mobile_ads::HostedListener h;
+    h.clicked = [l] { run_on_main(l, "clicked", "()V", nullptr); };
+    h.closed = [l](bool rewarded) { run_on_main(l, "closed", rewarded); };
+    auto f = format == 2 ? mobile_ads::Format::rewarded : mobile_ads::Format::interstitial;
+    return mobile_ads::Screen::show_hosted(f, from_java(e, unit), "plugin", std::move(h)) ? JNI_TRUE
+                                                                                           : JNI_FALSE;
 }
 
 jdouble JNICALL game_time(JNIEnv*, jclass) {
@@ -128,6 +150,7 @@ void register_host_natives(JNIEnv* e) {
     std::string popup_sig =
         std::string("(Ljava/lang/String;Ljava/lang/String;[Ljava/lang/String;") + answer + ")V";
     std::string quit_sig = std::string("(I") + answer + ")V";
+    std::string full_screen_sig = "(ILjava/lang/String;Lcom/mobgates/engine/Host$FullScreen;)Z";
     JNINativeMethod methods[] = {
         native("gameTime", "()D", &game_time),
         native("later", "(DLjava/lang/Runnable;)V", &later),
@@ -139,6 +162,7 @@ void register_host_natives(JNIEnv* e) {
         native("showToast", "(ILjava/lang/String;)V", &show_toast),
         native("showPopup", popup_sig.c_str(), &show_popup),
         native("showQuitDialog", quit_sig.c_str(), &show_quit_dialog),
+        native("showFullScreen", full_screen_sig.c_str(), &show_full_screen),
         native("bannerHeight", "()I", &banner_height),
         native("supportCreated", "()V", &support_created),
         native("quitCreated", "()V", &quit_created),

@@ -16,6 +16,7 @@
 #include "engine/core/main_thread.hpp"
 #include "sdk/java/bridge.hpp"
 #include "sdk/java/support_library.hpp"
+#include "sdk/mobile_ads/mobile_ads.hpp"
 #include "sdk/mobile_ads/simulation.hpp"
 
 namespace sdk::java::qiroads {
@@ -116,37 +117,37 @@ class QiroSdk : public Instance {
         return 100.0f / static_cast<float>(engine::Screen::height());
     }
     void InterstitialSetPeriodShow(int32_t period) { period_ = period; }
+    // Its full-screen ads take the app's one screen, as the mobile ads SDK's do: one at a time whichever
+    // layer asks, the app paused, drawn by the overlay, closed by the player or the simulated viewer.
     void InterstitialShow() {
         Format& f = state().formats[interstitial];
         double now = engine::Time::time_d();
         if (!f.loaded || f.showing || now - f.last_show < period_) return;
-        auto b = mobile_ads::Simulation::behaviour(f.loaded_unit);
         int32_t price = *f.loaded;
+        if (!show_full_screen(interstitial, f.loaded_unit, price, [this, price](bool) {
+                close(interstitial, price);
+            }))
+            return;
         f.showing = true;
         f.last_show = now;
         notify(interstitial, "OnShowing", {network_admob, price});
-        if (b.click) notify(interstitial, "OnClicked", {network_admob, price});
-        later_here(b.show_time, [this, price] { close(interstitial, price); });
     }
     void RewardShow(bool ignore, std::string key, std::string value) {
         (void)ignore;  // the simulated SDK keeps no minimum interval of its own
         Format& f = state().formats[reward];
-        if (!f.loaded || f.showing) {
-            // Nothing to show: the requester hears at once that there was no reward.
-            notify(reward, "OnRewarded",
-                   {network_error, int32_t{0}, false, std::move(key), std::move(value)});
+        int32_t price = f.loaded.value_or(0);
+        if (!f.loaded || f.showing ||
+            !show_full_screen(reward, f.loaded_unit, price, [this, price, key, value](bool rewarded) {
+                if (rewarded) notify(reward, "OnRewarded", {network_admob, price, true, key, value});
+                close(reward, price);
+            })) {
+            // Nothing to show (or another full-screen ad is up): the requester hears at once that there
+            // was no reward.
+            notify(reward, "OnRewarded", {network_error, int32_t{0}, false, std::move(key), std::move(value)});
             return;
         }
-        auto b = mobile_ads::Simulation::behaviour(f.loaded_unit);
-        int32_t price = *f.loaded;
         f.showing = true;
         notify(reward, "OnShowing", {network_admob, price});
-        if (b.click) notify(reward, "OnClicked", {network_admob, price});
-        bool complete = b.rewarded_complete;
-        later_here(complete ? b.duration : b.duration / 2, [this, price, complete, key, value] {
-            if (complete) notify(reward, "OnRewarded", {network_admob, price, true, key, value});
-            close(reward, price);
-        });
     }
     void ToastShow(int32_t show_time, std::string message) {
         NativeUi::show_toast(std::move(message), show_time);
@@ -211,6 +212,23 @@ class QiroSdk : public Instance {
     }
 
   private:
+    template <class F>
+    bool show_full_screen(Kind k, const std::string& unit, int32_t price, F closed) {
+        QiroSdk* me = this;
+        uint64_t gen = state().generation;
+        auto alive = [me, gen] { return state().sdk.get() == me && state().generation == gen; };
+        mobile_ads::HostedListener l;
+        l.clicked = [alive, k, price] {
+            if (alive()) notify(k, "OnClicked", {network_admob, price});
+        };
+        l.closed = [alive, closed = std::move(closed)](bool rewarded) mutable {
+            if (alive()) closed(rewarded);
+        };
+        return mobile_ads::Screen::show_hosted(
+            k == reward ? mobile_ads::Format::rewarded : mobile_ads::Format::interstitial, unit, "plugin",
+            std::move(l));
+    }
+
     // Work of this SDK object; dropped when a later Init has replaced it.
     template <class F>
     void later_here(double delay, F work) {

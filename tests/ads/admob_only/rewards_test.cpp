@@ -162,7 +162,8 @@ TEST_F(RewardsTest, ARequestWhileAnInterstitialIsUpIsAnsweredAtOnceAndLeavesTheI
 
 TEST_F(RewardsTest, AReloadDuringTheVideoIsKeptAtTheClose) {
     // The app is paused under the video, so the retry routine waits; a reload still reaches the unit from
-    // outside the game's flow (the retry's own call here), and its answer must survive the close.
+    // outside the game's flow (the unit's own load, as a request that found nothing makes it), and its
+    // answer must survive the close.
     struct Case {
         const char* name;
         double close_after;  // seconds after the reload
@@ -178,7 +179,7 @@ TEST_F(RewardsTest, AReloadDuringTheVideoIsKeptAtTheClose) {
         run(1.1);
         facade->RewardShowIgnore(a.cb(), "k", "v");
         ASSERT_TRUE(sdk::mobile_ads::Screen::fullscreen()) << c.name;
-        m->rewards()->Load();
+        m->rewards()->unit()->Load();
         run(c.close_after);
         auto at_close = loads();
         sdk::mobile_ads::Screen::close_fullscreen();

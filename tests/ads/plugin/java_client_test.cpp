@@ -14,6 +14,8 @@
 #include "engine/scene_io/registry.hpp"
 #include "sdk/java/qiroads/qiro_sdk.hpp"
 #include "sdk/java/support_library.hpp"
+#include "engine/core/app_pause.hpp"
+#include "sdk/mobile_ads/mobile_ads.hpp"
 #include "sdk/mobile_ads/simulation.hpp"
 #include "tests/ads/plugin/capture.hpp"
 
@@ -59,6 +61,8 @@ class JavaClientTest : public ::testing::Test {
         sdk::java::qiroads::register_qiro_sdk();
         sdk::java::qiroads::configure({});
         sdk::mobile_ads::Simulation::reset();
+        // The plugin's full-screen ads take the app's screen; the simulated viewer closes them.
+        sdk::mobile_ads::Simulation::set_auto_viewer(true);
         // The activity is made once per run; read it here so that it is not part of what the tests count.
         sdk::java::get_static(sdk::java::player_class, "currentActivity");
     }
@@ -68,6 +72,9 @@ class JavaClientTest : public ::testing::Test {
         sdk::java::qiroads::reset();
         sdk::java::NativeUi::reset();
         sdk::mobile_ads::Simulation::reset();
+        sdk::mobile_ads::Screen::reset();
+        engine::RunClock::clear();
+        engine::AppPause::reset();
         engine::MainThread::clear();
         engine::Secrets::clear();
         engine::App::reset();

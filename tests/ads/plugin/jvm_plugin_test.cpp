@@ -19,6 +19,8 @@
 #include "sdk/java/jvm.hpp"
 #include "sdk/java/qiroads/qiro_sdk.hpp"
 #include "sdk/java/support_library.hpp"
+#include "engine/core/app_pause.hpp"
+#include "sdk/mobile_ads/mobile_ads.hpp"
 #include "sdk/mobile_ads/simulation.hpp"
 #include "tests/ads/plugin/capture.hpp"
 
@@ -49,6 +51,10 @@ void clean() {
     Platforms::Android::ClientAndroid::mc_qiroSdk.reset();
     sdk::java::qiroads::reset();
     sdk::java::NativeUi::reset();
+    sdk::mobile_ads::Screen::reset();
+    sdk::mobile_ads::Simulation::reset();
+    engine::RunClock::clear();
+    engine::AppPause::reset();
     engine::MainThread::clear();
     engine::Secrets::clear();
     engine::App::reset();
@@ -71,6 +77,8 @@ Session play(sdk::java::Backend backend) {
             "ab2": {"fail": "No Fill", "latency": 0.2}, "ab1": {"latency": 0.3, "click": true},
             "ai2": {"answers": ["Network Error", "fill"], "latency": 0.2}, "ai1": {"latency": 0.1, "click": true,
             "show_time": 1.5}, "ar0": {"latency": 0.3, "duration": 2.0}}})"));
+        // The plugin's full-screen ads take the app's screen; the simulated viewer closes them.
+        sdk::mobile_ads::Simulation::set_auto_viewer(true);
         plugin_test::LogCapture log;
         plugin_test::TraceCapture trace;
         auto& reg = engine::scene_io::Registry::global();

@@ -11,6 +11,7 @@
 #include "engine/core/scene.hpp"
 #include "sdk/java/bridge.hpp"
 #include "sdk/java/support_library.hpp"
+#include "sdk/mobile_ads/mobile_ads.hpp"
 #include "sdk/mobile_ads/simulation.hpp"
 
 using namespace sdk::java;
@@ -61,11 +62,16 @@ class QiroSdkTest : public ::testing::Test {
         q::register_qiro_sdk();
         q::configure({});
         sdk::mobile_ads::Simulation::reset();
+        // Its full-screen ads take the app's screen; the simulated viewer closes them.
+        sdk::mobile_ads::Simulation::set_auto_viewer(true);
     }
     void TearDown() override {
         q::reset();
         NativeUi::reset();
         sdk::mobile_ads::Simulation::reset();
+        sdk::mobile_ads::Screen::reset();
+        engine::RunClock::clear();
+        engine::AppPause::reset();
         engine::MainThread::clear();
     }
     void run(double seconds) {
@@ -225,7 +231,7 @@ TEST_F(QiroSdkTest, RewardedVideoWatchedOrClosed) {
 
     r.calls.clear();
     sdk->call("RewardShow", {true, "key", "value"});
-    run(1.5);
+    run(1.7);  // watched to its end, closed half a second later
     EXPECT_EQ(r.calls, (std::vector<std::string>{"OnShowing(3,0)", "OnRewarded(3,0,true,key,value)",
                                                  "OnClosed(3,0)", "OnLoaded(3,0)"}));
 

@@ -33,6 +33,18 @@ public final class Host {
 
     public static native void showQuitDialog(int language, Answer answer);
 
+    // A full-screen ad on the game's screen (format 1 interstitial, 2 rewarded video), as its own ads SDK shows
+    // one: the app pauses, the overlay draws it, the player or the simulated viewer closes it with the unit's
+    // simulated timing. False, showing nothing, while another full-screen ad is up. `listener` hears on the
+    // main thread.
+    public static native boolean showFullScreen(int format, String unit, FullScreen listener);
+
+    public interface FullScreen {
+        void clicked();
+
+        void closed(boolean rewarded);
+    }
+
     // "GetBannerHeight" of the support library, in density-independent pixels.
     public static native int bannerHeight();
 

@@ -147,36 +147,51 @@ public final class QiroSDK {
         this.period = period;
     }
 
+    // Its full-screen ads take the app's one screen, as the mobile ads SDK's do: one at a time whichever layer
+    // asks, the app paused, drawn by the game's overlay, closed by the player or the simulated viewer.
     public void InterstitialShow() {
         Format f = formats[INTERSTITIAL];
         double now = Host.gameTime();
         if (f.loaded == null || f.showing || now - f.lastShow < period) return;
-        Behaviour b = new Behaviour(f.loadedUnit);
         int price = f.loaded;
+        if (!showFullScreen(INTERSTITIAL, f.loadedUnit, price, rewarded -> close(INTERSTITIAL, price))) return;
         f.showing = true;
         f.lastShow = now;
         notify(INTERSTITIAL, n -> n.OnShowing(NETWORK_ADMOB, price));
-        if (b.click) notify(INTERSTITIAL, n -> n.OnClicked(NETWORK_ADMOB, price));
-        later(b.showTime, () -> close(INTERSTITIAL, price));
     }
 
     public void RewardShow(boolean ignore, String key, String value) {
         // The simulated SDK keeps no minimum interval of its own.
         Format f = formats[REWARD];
-        if (f.loaded == null || f.showing) {
-            // Nothing to show: the requester hears at once that there was no reward.
+        int price = f.loaded == null ? 0 : f.loaded;
+        if (f.loaded == null || f.showing || !showFullScreen(REWARD, f.loadedUnit, price, rewarded -> {
+                if (rewarded) notify(REWARD, n -> n.OnRewarded(NETWORK_ADMOB, price, true, key, value));
+                close(REWARD, price);
+            })) {
+            // Nothing to show (or another full-screen ad is up): the requester hears at once that there was
+            // no reward.
             notify(REWARD, n -> n.OnRewarded(NETWORK_ERROR, 0, false, key, value));
             return;
         }
-        Behaviour b = new Behaviour(f.loadedUnit);
-        int price = f.loaded;
         f.showing = true;
         notify(REWARD, n -> n.OnShowing(NETWORK_ADMOB, price));
-        if (b.click) notify(REWARD, n -> n.OnClicked(NETWORK_ADMOB, price));
-        boolean complete = b.rewardedComplete;
-        later(complete ? b.duration : b.duration / 2, () -> {
-            if (complete) notify(REWARD, n -> n.OnRewarded(NETWORK_ADMOB, price, true, key, value));
-            close(REWARD, price);
+    }
+
+    private interface Closed {
+        void closed(boolean rewarded);
+    }
+
+    private boolean showFullScreen(int k, String unit, int price, Closed closed) {
+        return Host.showFullScreen(k == REWARD ? 2 : 1, unit, new Host.FullScreen() {
+            @Override
+            public void clicked() {
+                if (current == QiroSDK.this) QiroSDK.notify(k, n -> n.OnClicked(NETWORK_ADMOB, price));
+            }
+
+            @Override
+            public void closed(boolean rewarded) {
+                if (current == QiroSDK.this) closed.closed(rewarded);
+            }
         });
     }
 
