@@ -333,4 +333,63 @@ TEST_F(MobileAdsTest, WithoutTheViewerThePlayerClosesFullScreenAds) {
     EXPECT_EQ(ev.seen, (std::vector<std::string>{"loaded", "opening", "started", "rewarded", "closed"}));
 }
 
+// The app asking again while a video loads (a player pressing every second over a slow network) joins the
+// load in flight: its answer makes the video ready. A banner view's new load still replaces the old one.
+TEST_F(MobileAdsTest, ALoadOfAFullScreenAdThatIsLoadingJoinsIt) {
+    Simulation::configure(nlohmann::json::parse(R"({"units": {"*": {"latency": 2}}})"));
+    auto& video = RewardBasedVideoAd::instance();
+    Events ev;
+    ev.watch(video);
+    video.load_ad(AdRequest(), "r");
+    for (int i = 0; i < 3; ++i) {
+        run(1.0);
+        if (!video.is_loaded()) video.load_ad(AdRequest(), "r");
+    }
+    EXPECT_TRUE(video.is_loaded());
+    EXPECT_EQ(ev.seen, std::vector<std::string>{"loaded"});
+    EXPECT_EQ(Simulation::requests_made(), 1u) << "one request to the network";
+    std::vector<bool> joined;
+    for (auto& e : trace.of_kind("ad"))
+        if (e["op"] == "load") joined.push_back(e.value("joined", false));
+    EXPECT_EQ(joined, (std::vector<bool>{false, true})) << "the second ask is traced as joined";
+}
+
+// Another SDK of the app (the multi-network plugin) shows its full-screen ads on this same screen: one at a
+// time whichever SDK asks, the app paused from show to close, and the other SDK told of clicks and closes.
+TEST_F(MobileAdsTest, AHostedFullScreenAdSharesTheOneScreen) {
+    Simulation::configure(nlohmann::json::parse(
+        R"({"units": {"*": {"latency": 0.1}, "p-video": {"duration": 2, "click": true}}})"));
+    Simulation::set_auto_viewer(true);
+    InterstitialAd inter(kTestInter);
+    inter.load_ad(AdRequest());
+    run(0.2);
+    std::vector<std::string> heard;
+    auto listener = [&] {
+        HostedListener l;
+        l.clicked = [&] { heard.push_back("clicked"); };
+        l.closed = [&](bool r) { heard.push_back(r ? "closed rewarded" : "closed"); };
+        return l;
+    };
+    ASSERT_TRUE(Screen::show_hosted(Format::rewarded, "p-video", "plugin", listener()));
+    EXPECT_TRUE(engine::AppPause::paused());
+    ASSERT_TRUE(Screen::fullscreen());
+    EXPECT_EQ(Screen::fullscreen()->unit, "p-video");
+    inter.show();
+    EXPECT_FALSE(inter.is_showing()) << "our interstitial waits for the other SDK's video";
+    EXPECT_FALSE(Screen::show_hosted(Format::interstitial, "p-inter", "plugin", listener()));
+    run(3.0);
+    EXPECT_FALSE(Screen::fullscreen());
+    EXPECT_FALSE(engine::AppPause::paused());
+    EXPECT_EQ(heard, (std::vector<std::string>{"clicked", "closed rewarded"}));
+    std::vector<std::string> plugin_ops;
+    for (auto& e : trace.of_kind("ad"))
+        if (e.value("layer", "") == "plugin") plugin_ops.push_back(e["op"]);
+    EXPECT_EQ(plugin_ops, (std::vector<std::string>{"show", "opening", "leaving", "rewarded", "closed"}));
+
+    // And the other way round: under our interstitial the other SDK's ad is refused.
+    inter.show();
+    ASSERT_TRUE(inter.is_showing());
+    EXPECT_FALSE(Screen::show_hosted(Format::interstitial, "p-inter", "plugin", listener()));
+}
+
 }  // namespace

@@ -226,4 +226,25 @@ TEST_F(RewardsTest, AFailedLoadTellsTheListenerAndRetriesAfterWholeSeconds) {
     EXPECT_EQ(a.status.size(), at.size()) << "no answers after the listener was removed";
 }
 
+// A retry scheduled by a failure long ago finds a video that a later request's load made ready: it keeps it,
+// and the next request shows it.
+TEST_F(RewardsTest, AStaleRetryKeepsAReadyVideo) {
+    sdk::mobile_ads::Simulation::set_auto_viewer(true);
+    Manager* m = start_with({{"answers", {"Network Error", "fill"}}, {"latency", 1}, {"duration", 4}});
+    m->AddLoadingStatus(a.listener());
+    run(1.1);
+    ASSERT_TRUE(m->routine_running("IERewardLoad"));
+    facade->RewardShow(a.cb(), "k", "early");  // nothing yet: false, and a load that fills
+    run(1.1);
+    EXPECT_EQ(a.status, (std::vector<bool>{false, true}));
+    run(80);  // the retry fires meanwhile
+    EXPECT_FALSE(m->routine_running("IERewardLoad"));
+    EXPECT_EQ(m->rewards()->unit()->me_adUnitLoadStatus, AdUnitLoadStatus::ready);
+    EXPECT_EQ(a.status, (std::vector<bool>{false, true})) << "the listener's last word still holds";
+    facade->RewardShow(a.cb(), "k", "late");
+    EXPECT_EQ(shows(), 1u);
+    run(5);
+    EXPECT_EQ(a.got, (std::vector<std::string>{"no k=early", "yes k=late"}));
+}
+
 }  // namespace

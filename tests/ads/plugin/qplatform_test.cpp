@@ -279,3 +279,38 @@ TEST_F(QPlatformTest, WithoutAClientNothingIsForwardedAndNoSlotIsTaken) {
     platform().OnAppTryQuit(1);
     EXPECT_TRUE(calls.empty());
 }
+
+// The key and value cross to the Java side as text and come back with the result: bytes that are not UTF-8
+// would come back altered there, so such a request is refused here and answered with its own bytes.
+TEST_F(QPlatformTest, ARewardKeyOrValueThatIsNotUtf8IsRefusedWithItsOwnBytes) {
+    struct Case {
+        const char* name;
+        std::string key, value;
+        bool refused;
+    };
+    scene.create_object("_QNotifier")->add_component<Main::NotifierReward>();
+    for (const auto& c : {Case{"stray byte in the key", "gold\xff", "7", true},
+                          Case{"truncated sequence in the value", "gold", "7\xc3", true},
+                          Case{"a surrogate written as UTF-8", "\xed\xa0\x80", "7", true},
+                          Case{"UTF-8 text", "\xc3\xa9p\xc3\xa9\x65", "\xe2\x82\xac", false}}) {
+        calls.clear();
+        struct Got {
+            std::vector<std::string> answers;
+            void On(bool r, std::string k, std::string v) { answers.push_back((r ? "yes " : "no ") + k + "|" + v); }
+        } got;
+        plugin_test::LogCapture log;
+        platform().RewardShow(false, Support::OnRewardedNotifier::bind<&Got::On>(&got), c.key, c.value);
+        if (c.refused) {
+            EXPECT_TRUE(calls.empty()) << c.name << ": nothing reaches the SDK";
+            EXPECT_EQ(got.answers, std::vector<std::string>{"no " + c.key + "|" + c.value}) << c.name;
+            ASSERT_EQ(log.lines.size(), 1u) << c.name;
+            EXPECT_EQ(log.lines[0].first, engine::LogLevel::error) << c.name;
+            EXPECT_NE(log.lines[0].second.find("is not UTF-8 text"), std::string::npos) << c.name;
+        } else {
+            EXPECT_EQ(calls, std::vector<std::string>{"RewardShow false " + c.key + " " + c.value}) << c.name;
+            EXPECT_TRUE(got.answers.empty()) << c.name << ": the answer comes with the video";
+            Main::NotifierReward::getInstance()->OnClosed(Support::Enums::EAdNetworkType::_ADMOB,
+                                                          Support::Enums::EAdUnitPrice::_LOW);
+        }
+    }
+}
