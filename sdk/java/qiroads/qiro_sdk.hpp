@@ -19,8 +19,10 @@
 // the AdMob units it was given for each registered notifier, highest price first, and answers as the ads
 // simulation says for that unit (sdk::mobile_ads::Simulation::behaviour; a unit's scripted `answers` are
 // taken in turn, this SDK keeping its own place in them): network 3 (AdMob), price 2, 1, 0
-// (the rewarded video has the low tier only). Shows report OnShowing, OnClicked when the viewer clicks,
-// OnRewarded for a video watched to the end, then OnClosed, and load again. Pop-ups, the quit dialog and
+// (the rewarded video has the low tier only). Its full-screen ads go on the app's one screen through
+// sdk::mobile_ads::Screen::show_hosted (paused app, the overlay, one at a time with the mobile ads SDK's);
+// shows report OnShowing, OnClicked when the viewer clicks, OnRewarded for a video watched to the end, then
+// OnClosed, and load again. Pop-ups, the quit dialog and
 // toasts go on screen through sdk::java::NativeUi like the support library's, so the same overlay draws them
 // and the same answers (the player's, or the input script's) come back, here through IOnNuvexSDK.
 // Every call from the Java side reaches C++ on the main thread.
