@@ -8,6 +8,8 @@ namespace event = sdk::analytics::event;
 namespace param = sdk::analytics::param;
 
 void QFirebase::Init() {
+    // Sent together: one flush to disk for the batch.
+    Analytics::Batch batch;
     Analytics::log_event(event::login);
     // Single-precision values widened to double, as the service receives them.
     Analytics::log_event("progress", "percent", static_cast<double>(0.4f));

@@ -1,6 +1,7 @@
 // The analytics client: log an event with no parameter, one, or a list. Values are a text, a 32-bit or
 // 64-bit integer or a double, kept exactly as given. Each event is appended to a durable local log (one JSON
-// line a event, flushed to disk before log_event returns) and written to the trace as `analytics`.
+// line a event, flushed to disk before log_event returns, or when its Batch ends) and written to the trace as
+// `analytics`. A log that ends in half a line is cut back to its last whole line when it is opened.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -65,8 +66,19 @@ class Analytics {
     // Reads back a log written by this client (tests, tools); lines that do not parse are skipped.
     static std::vector<Event> read_log(const std::filesystem::path& file);
 
-    // Every event logged in this run, in order.
+    // Every event logged in this run, in order: read back from this run's part of the log (events on disk are
+    // not also held in memory), then those the log could not take.
     static std::vector<Event> recorded();
+
+    // While one is alive, events are collected and written with one flush when the last one ends (a batch of
+    // events sent at once, such as the start-up ones).
+    class Batch {
+      public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
     static void clear();  // tests: forget the recorded events and close the file
 };
 

@@ -19,7 +19,7 @@ core=("$src"/engine/core/*.cpp)
 ads=("$src/tests/sdk/tsan_stress.cpp" "$src"/sdk/mobile_ads/*.cpp "$src/sdk/java/bridge.cpp" "$src/sdk/java/jvm/jvm.cpp"
      "$src/engine/app/screen.cpp" "$src/engine/scene_io/json_text.cpp" "$src"/engine/files/*.cpp)
 painter=("$src/tests/engine/backend_sdl/tsan_painter.cpp" "$src/engine/backend/sdl/painter.cpp"
-         "$src/engine/backend/sdl/offscreen.cpp" "$src"/engine/files/*.cpp)
+         "$src/engine/backend/sdl/offscreen.cpp" "$src"/engine/files/*.cpp "$src/engine/app/whole_file.cpp")
 obj() { echo "$out/$(echo "${1#"$src"/}" | tr / _).o"; }
 # Compiled at a low priority, three at a time: the test runs beside the others.
 printf '%s\n' "${core[@]}" "${ads[@]}" "${painter[@]}" | sort -u | nice -n 15 xargs -P 3 -I{} sh -c \

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "tests/sdk/sdk_test_support.hpp"
 
@@ -77,6 +78,61 @@ TEST_F(AnalyticsTest, AnUnwritableLogIsReportedOnceAndEventsGoOn) {
     for (auto& [level, text] : log.lines) errors += level == engine::LogLevel::error;
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(Analytics::recorded().size(), 2u);
+}
+
+// A log that a full disk or a crash left in half a line is cut back to its last whole line when it is
+// opened, so the next event starts a line of its own; a log that ends well is left as it is.
+TEST_F(AnalyticsTest, ATornLastLineIsCutBackAtOpen) {
+    const std::string whole = R"({"t":0,"name":"first","params":[]})"
+                              "\n";
+    struct Case {
+        const char* name;
+        std::string before, kept;
+        bool warned;
+    } cases[] = {
+        {"half a line after a whole one", whole + R"({"t":1,"na)", whole, true},
+        {"nothing but half a line", R"({"t":1,"name":"x","par)", "", true},
+        {"a long torn line", whole + std::string(10000, 'x'), whole, true},
+        {"whole lines", whole, whole, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = dir / "analytics.jsonl";
+        { std::ofstream(file, std::ios::binary | std::ios::trunc) << c.before; }
+        Analytics::clear();
+        log.lines.clear();
+        Analytics::set_log_file(file);
+        Analytics::log_event("next");
+        std::ifstream in(file, std::ios::binary);
+        const std::string after(std::istreambuf_iterator<char>(in), {});
+        ASSERT_GE(after.size(), c.kept.size());
+        EXPECT_EQ(after.substr(0, c.kept.size()), c.kept);
+        EXPECT_EQ(after.find('\n', c.kept.size()), after.size() - 1)
+            << "the new event is one line of its own";
+        auto back = Analytics::read_log(file);
+        ASSERT_FALSE(back.empty());
+        EXPECT_EQ(back.back().name, "next");
+        EXPECT_EQ(log.contains("half a line"), c.warned);
+        EXPECT_EQ(Analytics::recorded(), (std::vector<Event>{{"next", {}}})) << "this run's events only";
+    }
+}
+
+// A batch reaches the file whole when it ends, not event by event.
+TEST_F(AnalyticsTest, ABatchIsWrittenWhenItEnds) {
+    const auto file = dir / "analytics.jsonl";
+    Analytics::set_log_file(file);
+    Analytics::log_event("before");
+    {
+        Analytics::Batch batch;
+        Analytics::log_event("a");
+        Analytics::log_event("b", "n", int32_t{2});
+        EXPECT_EQ(Analytics::read_log(file).size(), 1u);
+    }
+    auto back = Analytics::read_log(file);
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[1].name, "a");
+    EXPECT_EQ(back[2].name, "b");
+    EXPECT_EQ(Analytics::recorded(), back);
 }
 
 }  // namespace

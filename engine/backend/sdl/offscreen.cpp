@@ -1,7 +1,7 @@
 #include "engine/backend/sdl/offscreen.hpp"
 
+#include <cstdio>
 #include <filesystem>
-#include <system_error>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "engine/app/whole_file.hpp"
 #include "engine/backend/sdl/painter.hpp"
 #include "engine/core/log.hpp"
 
@@ -60,20 +61,19 @@ bool render_png(const DrawList& list, int width, int height, const std::filesyst
     }
     off->painter->draw(list);
     SDL_RenderFlush(off->renderer);
-    // Written beside the target and renamed into place, so a reader never sees half a picture.
-    std::filesystem::path part = file;
-    part += ".part";
-    if (IMG_SavePNG(off->surface, part.string().c_str()) != 0) {
-        Log::error("screenshot: cannot write " + file.string() + ": " + IMG_GetError());
-        std::error_code ignored;
-        std::filesystem::remove(part, ignored);
-        return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(part, file, ec);
-    if (ec) {
-        Log::error("screenshot: cannot write " + file.string() + ": " + ec.message());
-        std::filesystem::remove(part, ec);
+    // Written whole beside the target and renamed into place, so a reader never sees half a picture, a full
+    // disk is an error rather than an empty file, and a link or device at the target is left alone.
+    std::string error;
+    const bool written = write_whole_file(file, [&](std::FILE* out, std::string& why) {
+        SDL_RWops* rw = SDL_RWFromFP(out, SDL_FALSE);
+        if (!rw || IMG_SavePNG_RW(off->surface, rw, 1) != 0) {
+            why = IMG_GetError();
+            return false;
+        }
+        return true;
+    }, error);
+    if (!written) {
+        Log::error("screenshot: cannot write " + error);
         return false;
     }
     return true;
