@@ -13,6 +13,7 @@
 #include "engine/input/input.hpp"
 #include "game/play/C_Mob.hpp"
 #include "game/play/C_Mobs.hpp"
+#include "game/play/C_Pause.hpp"
 #include "game/play/C_PointEnd.hpp"
 #include "game/shell/C_Locas.hpp"
 
@@ -76,12 +77,13 @@ engine::Routine C_Finger::FinderStart() {
         // and the idle time starts again now that the ad has gone.
         if (const uint64_t p = engine::AppPause::pauses(); p != m_pausesSeen) {
             m_pausesSeen = p;
-            stop_routine("FinderShow");
-            if (m_isHurryShow) f_HurryEnd();
-            if (mh_finderObj) mh_finderObj->set_active(false);
-            m_isFinderShow = false;
-            m_timeClick = 0;
-            m_timeHurry = 0;
+            f_DropHints();
+        }
+        // The pause panel is open: no hint over it, and the idle time starts again when the round goes on.
+        if (C_Pause::m_paused) {
+            f_DropHints();
+            co_await engine::next_frame();
+            continue;
         }
         // Under a full-screen ad nobody watches: the idle time starts again once it has gone.
         if (f_AdUp()) {
@@ -199,6 +201,15 @@ void C_Finger::f_HurryWatch() {
     m_isHurryShow = true;
     m_hurryMob = mob;
     start_routine("FinderHurry", FinderHurry(mob));
+}
+
+void C_Finger::f_DropHints() {
+    stop_routine("FinderShow");
+    if (m_isHurryShow) f_HurryEnd();
+    if (mh_finderObj) mh_finderObj->set_active(false);
+    m_isFinderShow = false;
+    m_timeClick = 0;
+    m_timeHurry = 0;
 }
 
 void C_Finger::f_HurryEnd() {

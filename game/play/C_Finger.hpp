@@ -46,6 +46,7 @@ class C_Finger : public engine::Component {
     engine::Routine FinderHurry(C_Mob* _mob);
     void f_HurryWatch();
     void f_HurryEnd();
+    void f_DropHints();  // a hint under way goes, and the idle times start again
     static C_Mob* f_HurryCandidate();
     void f_SetAlpha(float _alpha);
     void f_StepAside();

@@ -9,6 +9,7 @@
 #include "game/audio/C_Audio.hpp"
 #include "game/play/C_GateFx.hpp"
 #include "game/play/C_Mobs.hpp"
+#include "game/play/C_Pause.hpp"
 #include "game/play/C_PointEnd.hpp"
 #include "game/shell/C_Events.hpp"
 
@@ -57,6 +58,7 @@ bool C_Mob::f_isWaitMoving() const {
 }
 
 void C_Mob::on_frame() {
+    if (C_Pause::m_paused) return;  // the round stands still under the pause panel
     const float dt = engine::Time::delta();
     switch (m_status) {
         case m_stWalkIn: {

@@ -11,6 +11,7 @@
 #include "game/play/C_Finger.hpp"
 #include "game/play/C_Finish.hpp"
 #include "game/play/C_Mob.hpp"
+#include "game/play/C_Pause.hpp"
 #include "game/play/C_PointEnd.hpp"
 #include "game/shell/C_Events.hpp"
 #include "game/shell/C_Locas.hpp"
@@ -84,9 +85,16 @@ void C_Mobs::f_Hide() {
 
 engine::Routine C_Mobs::MobsPull() {
     m_isPull = 0;
-    const double end = engine::Time::time_d() + m_roundTime;
+    double end = engine::Time::time_d() + m_roundTime;
     m_timeEnd = end;
     while (end > engine::Time::time_d()) {
+        if (C_Pause::m_paused) {
+            // The pause panel is open: the clock to the last wave stands still with the round.
+            end += engine::Time::delta();
+            m_timeEnd = end;
+            co_await engine::next_frame();
+            continue;
+        }
         if (m_isPull == 0) {
             f_GenerationMobsInScena();
             if (mc_finder) mc_finder->f_Click();

@@ -15,6 +15,7 @@
 #include "game/play/C_GateFx.hpp"
 #include "game/play/C_Hud.hpp"
 #include "game/play/C_LevelBests.hpp"
+#include "game/play/C_Pause.hpp"
 #include "game/play/C_Mob.hpp"
 #include "game/play/C_Mobs.hpp"
 #include "game/play/C_PointEnd.hpp"
@@ -46,6 +47,13 @@ void register_play_components(engine::scene_io::Registry& reg) {
         .field("mm_spRenCur", &C_Finish::mm_spRenCur)
         .field("mm_numbers", &C_Finish::mm_numbers)
         .field("mh_newBest", &C_Finish::mh_newBest);
+    reg.component<C_Pause>("C_Pause")
+        .field("mh_button", &C_Pause::mh_button)
+        .field("mh_panel", &C_Pause::mh_panel)
+        .field("mh_soundSpRen", &C_Pause::mh_soundSpRen)
+        .field("mp_soundOn", &C_Pause::mp_soundOn)
+        .field("mp_soundOff", &C_Pause::mp_soundOff)
+        .field("mc_finish", &C_Pause::mc_finish);
     reg.component<C_LevelBests>("C_LevelBests")
         .field("mmh_badge", &C_LevelBests::mmh_badge)
         .field("mm_spRenDigits", &C_LevelBests::mm_spRenDigits)

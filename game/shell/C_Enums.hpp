@@ -26,6 +26,9 @@ class C_Enums {
         admob = 10,  // the controller does nothing for it
         goMenu = 11,
         goRePlay = 12,
+        goPause = 13,   // the round's pause button: opens the pause panel
+        goResume = 14,  // the pause panel: back to the round
+        goSound = 15,   // the pause panel: sound on or off
     };
 
     enum class MobType : int32_t {

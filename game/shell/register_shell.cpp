@@ -35,7 +35,10 @@ void register_shell_components(engine::scene_io::Registry& reg) {
                                   {"goLev_5", B::goLev_5},
                                   {"admob", B::admob},
                                   {"goMenu", B::goMenu},
-                                  {"goRePlay", B::goRePlay}});
+                                  {"goRePlay", B::goRePlay},
+                                  {"goPause", B::goPause},
+                                  {"goResume", B::goResume},
+                                  {"goSound", B::goSound}});
     reg.enumeration<C_Enums::MobType>("MobType", {{"mob_0", C_Enums::MobType::mob_0},
                                                   {"mob_1", C_Enums::MobType::mob_1},
                                                   {"mob_2", C_Enums::MobType::mob_2}});

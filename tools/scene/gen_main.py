@@ -55,6 +55,7 @@ SORT_SIGN = 24      # over the gates' frames (22)
 SORT_HUD = 30
 SORT_DIM = 35
 SORT_FINISH = 40
+SORT_PAUSE = 45     # the pause panel and its dim; a round has no finish panel while it is open
 SORT_GHOST = 55
 SORT_FINGER = 60
 SORT_COVER = 1000
@@ -222,6 +223,32 @@ def hud():
     }], children=[bar])
 
 
+def pause():
+    """The pause button at the top right of a round (on the right edge of any aspect, level with the bar) and
+    the panel it opens: RESUME, MENU (goMenu, as the Back key), SOUND ON/OFF over a dim that takes every other
+    tap (an untagged collider nearer the camera than the round)."""
+    edge = obj("edge", position=[3.6, HUD_Y, 0],
+               components=[{"type": "C_BorderAuto", "me_position": "MiddleRight"}],
+               children=[button("goPause", "UI/btn_pause", (96, 96), [-0.62, 0, 0], SORT_HUD + 1)])
+    menu_button = button("goMenu", "UI/btn_menu", (240, 100), [0, -0.25, -1], SORT_PAUSE + 2)
+    panel = obj("Panel", active=False, position=[0, 0, -2], children=[
+        obj("blocker", components=[sprite("UI/cover", SORT_PAUSE, color=[1, 1, 1, 0.55]), box(1000, 1700)]),
+        obj("bg", position=[0, 0, -0.5], components=[sprite("UI/pause_back", SORT_PAUSE + 1)]),
+        button("goResume", "UI/btn_resume", (240, 100), [0, 1.05, -1], SORT_PAUSE + 2),
+        menu_button,
+        button("goSound", "UI/btn_sound_on", (240, 100), [0, -1.55, -1], SORT_PAUSE + 2),
+    ])
+    return obj("Pause", components=[{
+        "type": "C_Pause",
+        "mh_button": ref("Game/Pause/edge/goPause"),
+        "mh_panel": ref("Game/Pause/Panel"),
+        "mh_soundSpRen": ref("Game/Pause/Panel/goSound", "SpriteRenderer"),
+        "mp_soundOn": "UI/btn_sound_on",
+        "mp_soundOff": "UI/btn_sound_off",
+        "mc_finish": ref("Game/Finish", "C_Finish"),
+    }], children=[edge, panel])
+
+
 def cues():
     """Signs around the player's move; after System, so they see the pointer input of the same frame."""
     mark = obj("mark", active=False, components=[sprite("UI/sel_ring", SORT_MARK)])
@@ -252,7 +279,7 @@ def game(levels_mod):
         "mc_finder": ref("Game/Finger", "C_Finger"),
     }], children=mobs)
     return obj("Game", components=[{"type": "C_Game", "mc_mobs": ref("Game/Mobs", "C_Mobs")}],
-               children=[levels, pool, hud(), finish(), finger()])
+               children=[levels, pool, hud(), finish(), finger(), pause()])
 
 
 def fader():

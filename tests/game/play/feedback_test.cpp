@@ -20,6 +20,7 @@
 #include "game/play/C_Finish.hpp"
 #include "game/play/C_Mob.hpp"
 #include "game/play/C_Mobs.hpp"
+#include "game/play/C_Pause.hpp"
 #include "game/play/C_PointEnd.hpp"
 #include "game/register_game.hpp"
 #include "game/shell/C_Locas.hpp"
@@ -261,6 +262,81 @@ TEST_F(FeedbackTest, ANewBestPopsItsSignAndTheMenuShowsEachLevelsBest) {
                           ->sprite())
             digits += s->path.back();
     EXPECT_EQ(digits, "11");
+}
+
+// The pause button opens the panel and the round stands still under it: no mob moves, the clock keeps its
+// seconds, a tap on a mob below does nothing. SOUND turns sound off and on (kept in the prefs), RESUME goes
+// on where the round stood, MENU leaves as the Back key does, with the interstitial, and ends the pause.
+TEST_F(FeedbackTest, ThePausePanelHoldsTheRoundAndOffersResumeSoundAndMenu) {
+    engine::Prefs::open({});
+    enter(5);
+    C_Mob* mob = waiting();
+    ASSERT_NE(mob, nullptr);
+    h.frame(Harness::press(at(*mob)));
+    h.frame(Harness::release(at(*gate(*mob, true))));  // one mob walks its path
+    ASSERT_GE(mob->m_status, C_Mob::m_stUp);
+    auto tap = [&](const char* path) {
+        engine::SceneObject* b = h.scene.find_path(path);
+        ASSERT_TRUE(b && b->active_in_hierarchy()) << path;
+        h.frame(Harness::press(b->transform().position()));
+        h.frame(Harness::release(b->transform().position()));
+        h.frames(10);  // the click comes 0.13 s after the press
+    };
+    ASSERT_TRUE(shown("Game/Pause/edge/goPause"));
+    tap("Game/Pause/edge/goPause");
+    ASSERT_TRUE(C_Pause::m_paused);
+    EXPECT_TRUE(shown("Game/Pause/Panel"));
+    EXPECT_FALSE(shown("Game/Pause/edge/goPause"));
+    const engine::Vec3 walking = at(*mob);
+    const double timeEnd = C_Mobs::m_timeEnd;
+    // A waiting mob beside the panel's buttons, on its dim.
+    C_Mob* other = nullptr;
+    for (C_Mob* m : C_Mobs::mm_mobs)
+        if (m->f_isWaitMoving() && std::abs(at(*m).x) > 1.4f) other = m;
+    ASSERT_NE(other, nullptr);
+    size_t from = trace.events.size();
+    h.frame(Harness::press(at(*other)));
+    h.frame(Harness::release(at(*other)));
+    h.frames(120);
+    EXPECT_EQ(C_Mob::mc_mobSel, nullptr) << "the tap went to the panel's dim, not the mob";
+    EXPECT_TRUE(frames_of(from, "sound", "Audio/2_sel").empty());
+    EXPECT_FLOAT_EQ(at(*mob).y, walking.y);
+    EXPECT_FLOAT_EQ(at(*mob).x, walking.x);
+    EXPECT_NEAR(C_Mobs::m_timeEnd - timeEnd, 122.0 / 60, 1e-3) << "the last wave waits for the pause";
+    EXPECT_FALSE(shown("Game/Finger/finger"));
+
+    tap("Game/Pause/Panel/goSound");
+    EXPECT_FALSE(C_Audio::m_soundOn);
+    EXPECT_EQ(engine::Prefs::get_int(C_Audio::m_keySound, -1), 0);
+    from = trace.events.size();
+    tap("Game/Pause/Panel/goSound");
+    EXPECT_TRUE(C_Audio::m_soundOn);
+    EXPECT_EQ(engine::Prefs::get_int(C_Audio::m_keySound, -1), 1);
+    EXPECT_EQ(frames_of(from, "sound", "Audio/0_but").size(), 1u) << "heard once sound is on again";
+
+    tap("Game/Pause/Panel/goResume");
+    EXPECT_FALSE(C_Pause::m_paused);
+    EXPECT_FALSE(shown("Game/Pause/Panel"));
+    h.frames(5);
+    EXPECT_NE(at(*mob).y, walking.y) << "the round goes on";
+    EXPECT_TRUE(shown("Game/Pause/edge/goPause"));
+
+    tap("Game/Pause/edge/goPause");
+    ASSERT_TRUE(C_Pause::m_paused);
+    from = trace.events.size();
+    tap("Game/Pause/Panel/goMenu");
+    bool asked = false;
+    for (size_t i = from; i < trace.events.size(); ++i)
+        asked |= trace.events[i].value("kind", "") == "ad" && trace.events[i].value("op", "") == "show" &&
+                 trace.events[i].value("format", "") == "interstitial";
+    EXPECT_TRUE(asked) << "leaving the round asks for the interstitial, as Back does";
+    for (int i = 0; i < 60; ++i) {
+        if (sdk::mobile_ads::Screen::fullscreen()) sdk::mobile_ads::Screen::close_fullscreen();
+        h.frame();
+    }
+    EXPECT_TRUE(shown("Menu"));
+    EXPECT_FALSE(C_Pause::m_paused);
+    EXPECT_FALSE(shown("Game/Pause/Panel"));
 }
 
 // A press hides the hint in whichever phase the run is: appearing, gliding, resting at the gate, fading.

@@ -9,6 +9,7 @@
 
 #include "ads/facade/QiroManager.hpp"
 #include "ads/register_ads.hpp"
+#include "engine/app/prefs.hpp"
 #include "engine/app/resources.hpp"
 #include "engine/app/screen.hpp"
 #include "engine/physics/box_collider.hpp"
@@ -21,6 +22,7 @@
 #include "game/play/C_Finish.hpp"
 #include "game/play/C_Mob.hpp"
 #include "game/play/C_Mobs.hpp"
+#include "game/play/C_Pause.hpp"
 #include "game/play/C_PointEnd.hpp"
 #include "game/register_game.hpp"
 #include "game/shell/C_Button.hpp"
@@ -135,6 +137,15 @@ class LayoutTest : public ::testing::TestWithParam<Size> {
         for (C_PointEnd* gate : loca.mmh_pointEnd)
             EXPECT_FALSE(hud.overlaps(drawn(*gate->get_component<engine::SpriteRenderer>())))
                 << where << " bar over " << gate->object().name();
+        // The pause button in the top corner: on the screen, clear of the bar and of every gate.
+        engine::SceneObject* pause = h.scene.find_path("Game/Pause/edge/goPause");
+        ASSERT_TRUE(pause && pause->active_in_hierarchy()) << where;
+        const Box button = drawn(*pause->get_component<engine::SpriteRenderer>());
+        EXPECT_TRUE(button.inside(W, banner)) << where << " pause " << button;
+        EXPECT_FALSE(button.overlaps(hud)) << where << " pause " << button << " over the bar " << hud;
+        for (C_PointEnd* gate : loca.mmh_pointEnd)
+            EXPECT_FALSE(button.overlaps(drawn(*gate->get_component<engine::SpriteRenderer>())))
+                << where << " pause over " << gate->object().name();
         const engine::Vec2 mob = C_Mobs::mm_mobs.at(0)->mh_spRenIcon->sprite()->world_size();
         for (size_t i = 0; i < loca.mmh_pointStart.size(); ++i) {
             const engine::Vec3 p = loca.mmh_pointStart[i]->position();
@@ -151,7 +162,37 @@ class LayoutTest : public ::testing::TestWithParam<Size> {
 };
 
 TEST_P(LayoutTest, MenuRoundsAndPanelFitTheScreen) {
+    // Every level with a two-digit best: each badge on the screen, over its own button only, and clear of
+    // the title.
+    for (int k = 0; k < 6; ++k) engine::Prefs::set_int(C_Finish::f_KeyLevelBest(k), 88);
+    ++C_Finish::m_bestsChanged;
+    h.frame();
     check_buttons("menu", 9);
+    {
+        const float W = static_cast<float>(engine::Screen::width());
+        const Box title = drawn(*h.scene.find_path("Menu/title")->get_component<engine::SpriteRenderer>());
+        for (int k = 0; k < 6; ++k) {
+            const std::string name = "goLev_" + std::to_string(k);
+            engine::SceneObject* badge = h.scene.find_path("Menu/" + name + "/best");
+            ASSERT_TRUE(badge && badge->active_in_hierarchy()) << name;
+            const Box b = drawn(*badge->get_component<engine::SpriteRenderer>());
+            EXPECT_TRUE(b.inside(W, banner_top())) << name << " badge " << b;
+            EXPECT_FALSE(b.overlaps(title)) << name << " badge under the title";
+            for (C_Button* other : h.scene.find_components<C_Button>(true))
+                if (other->active_in_hierarchy() && other->object().name() != name) {
+                    EXPECT_FALSE(b.overlaps(drawn(*other->get_component<engine::SpriteRenderer>())))
+                        << name << " badge over " << other->object().name();
+                }
+            for (int i = 0; i < 2; ++i) {
+                auto* digit = h.scene.find_path("Menu/" + name + "/best/digit_" + std::to_string(i))
+                                  ->get_component<engine::SpriteRenderer>();
+                ASSERT_NE(digit->sprite(), nullptr);
+                const Box d = drawn(*digit);
+                EXPECT_TRUE(d.x0 >= b.x0 && d.x1 <= b.x1 && d.y0 >= b.y0 && d.y1 <= b.y1)
+                    << name << " digit " << i << " " << d << " outside its badge " << b;
+            }
+        }
+    }
     const Box title = drawn(*h.scene.find_path("Menu/title")->get_component<engine::SpriteRenderer>());
     EXPECT_TRUE(title.inside(static_cast<float>(engine::Screen::width()), banner_top())) << "title " << title;
     for (C_Button* b : h.scene.find_components<C_Button>(true)) {
@@ -164,9 +205,19 @@ TEST_P(LayoutTest, MenuRoundsAndPanelFitTheScreen) {
         view->OnNextScena(C_Enums::Scena::game);
         h.frame();
         check_round(k);
-        check_buttons("level " + std::to_string(k), 0);
+        check_buttons("level " + std::to_string(k), 1);
         if (k < 5) view->OnNextScena(C_Enums::Scena::menu);
     }
+    // The pause panel over the last level: on the screen, its three buttons taking their taps.
+    C_Pause* pause = h.scene.find_component<C_Pause>();
+    ASSERT_NE(pause, nullptr);
+    pause->f_Open();
+    h.frame();
+    const Box pausePanel = drawn(*h.scene.find_path("Game/Pause/Panel/bg")->get_component<engine::SpriteRenderer>());
+    EXPECT_TRUE(pausePanel.inside(static_cast<float>(engine::Screen::width()), banner_top())) << pausePanel;
+    check_buttons("pause", 3);
+    pause->f_Close();
+    h.frame();
     // The panel over the last level, grown to its full size.
     C_Finish* finish = h.scene.find_component<C_Finish>();
     ASSERT_NE(finish, nullptr);
