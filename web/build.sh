@@ -24,9 +24,13 @@ if [ ! -f "$out/CMakeCache.txt" ]; then
 fi
 # The command and the engine's tests for node, and the page.
 cmake --build "$out" -j "$(nproc)" --target mobgates mobgates_page test_engine "$@"
-# The node build runs like the native command.
+# The node build runs like the native command, from any folder: node hands the program no path of its own to
+# find the assets from, so it is given the source tree's unless the command line names others.
 cat >"$out/mobgates-node" <<SH
 #!/bin/sh
-exec node --no-experimental-fetch "$out/mobgates.js" "\$@"
+for arg in "\$@"; do
+  case "\$arg" in --assets | --assets=*) exec node --no-experimental-fetch "$out/mobgates.js" "\$@" ;; esac
+done
+exec node --no-experimental-fetch "$out/mobgates.js" --assets "$here/assets" "\$@"
 SH
 chmod +x "$out/mobgates-node"

@@ -58,6 +58,24 @@ try {
   await page.send("Page.navigate", { url });
   figures.first_frame_ms = Math.round(await page.waitFor("window.mobgatesFirstFrame", 120, "the first frame"));
 
+  // What a visitor and a link preview see before the game: the name, an icon that is there, a preview picture,
+  // and a loading bar that shows the files arriving and stands full when the first frame is drawn.
+  const title = await page.eval("document.title");
+  if (title !== "Mob Gates") fail(`the page is titled "${title}", not "Mob Gates"`);
+  const description = await page.eval(`document.querySelector('meta[name="description"]')?.content || ""`);
+  if (description.length < 20) fail("the page has no description");
+  for (const [what, selector, attribute] of [["icon", "link[rel=icon]", "href"],
+                                             ["preview picture", 'meta[property="og:image"]', "content"]]) {
+    const status = await page.eval(`(async () => { const e = document.querySelector(${JSON.stringify(selector)});
+      if (!e) return "missing"; return (await fetch(new URL(e.getAttribute("${attribute}"), location.href))).status; })()`);
+    if (status !== 200) fail(`the page's ${what}: ${status}`);
+  }
+  const shares = await page.eval("window.mobgatesLoadShares");
+  if (!shares.some((s) => s > 0 && s < 100)) fail("the loading bar showed no share between 0 and 100: " + shares);
+  const loaded = await page.eval("window.mobgatesLoadedAtFirstFrame");
+  if (loaded !== 100) fail(`the loading bar stood at ${loaded} % at the first frame, not 100 %`);
+  figures.loading_steps = shares.length;
+
   // The menu: its level button is there once the scene has faded in.
   await page.waitFor(`Module.ccall("mobgates_where", "string", ["string"], ["goLev_0"]) !== ""`, 30, "the menu");
   await sleep(1500);

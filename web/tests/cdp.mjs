@@ -25,9 +25,11 @@ export function serve(root) {
       res.writeHead(404).end();
       return;
     }
+    const body = readFileSync(file);
+    // The length as a static server sends it: the page's loading bar shows the share of it that has arrived.
     res.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream",
-                         "Cache-Control": "no-store" });
-    res.end(readFileSync(file));
+                         "Content-Length": body.length, "Cache-Control": "no-store" });
+    res.end(body);
   });
   return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(server)));
 }
