@@ -31,7 +31,7 @@ printf '1.0 ads InterstitialShow\n' >"$tmp/input.txt"
 "$bin" --trace "$tmp/trace.jsonl" --data-dir "$tmp/data" --seed 7 --ads-sim "$tmp/sim.json" \
   --input "$tmp/input.txt" --screenshot "$tmp/shot.png" --at 1.5 >"$tmp/game.out" 2>&1 &
 game_pid=$!
-wid="$(timeout 20 xdotool search --sync --onlyvisible --name '^mobgates$' | head -1)" || fail "no window appeared"
+wid="$(timeout 20 xdotool search --sync --onlyvisible --name '^Mob Gates$' | head -1)" || fail "no window appeared"
 eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
 wait_for 30 has opening interstitial || fail "the interstitial did not open"
 

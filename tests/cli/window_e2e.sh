@@ -69,7 +69,7 @@ wait_for() {  # seconds, then a q command that succeeds when the wait is over
 "$bin" --trace "$tmp/trace.jsonl" --data-dir "$tmp/data" --seed 7 --screenshot "$tmp/shot.png" --at 12 \
   >"$tmp/game.out" 2>&1 &
 game_pid=$!
-wid="$(timeout 20 xdotool search --sync --onlyvisible --name '^mobgates$' | head -1)" || fail "no window appeared"
+wid="$(timeout 20 xdotool search --sync --onlyvisible --name '^Mob Gates$' | head -1)" || fail "no window appeared"
 eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
 ppu="$(awk -v h="$HEIGHT" 'BEGIN {print h / 12.8}')"
 to_screen() {  # world x y -> screen pixels

@@ -143,7 +143,7 @@ std::unique_ptr<WindowSession> WindowSession::open(FrameHost& host, const RunOpt
 
     int w = options.width, h = options.height;
     if (fit) fit_to_display(w, h);
-    SDL_Window* window = SDL_CreateWindow("mobgates", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+    SDL_Window* window = SDL_CreateWindow("Mob Gates", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         Log::error(std::string("no window: ") + SDL_GetError());
