@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Rewrites the screenshots in this folder from a build, all headless: for each screen size below, the menu, a
 # round with a mob being dragged toward its gate, and the finish panel after a bot's round, in <W>x<H>/; and
-# the plugin demo panel.
-#   docs/screenshots/make.sh [BUILD_DIR]
+# the plugin demo panel. With OUT_DIR they go there instead (tests/cli/screenshots.sh compares them with these).
+#   docs/screenshots/make.sh [BUILD_DIR [OUT_DIR]]
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-root="$(cd "$here/../.." && pwd)"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 game="$(cd "${1:-$root/build}" && pwd)/mobgates"
+here="${2:-$root/docs/screenshots}"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
@@ -43,4 +43,4 @@ done
 
 "$game" --headless --scene "$root/assets/scenes/plugin_demo.json" --size 720x1280 --data-dir "$tmp/demo" \
   --seconds 1.1 --screenshot "$here/plugin_demo.png" --at 1 2>/dev/null
-ls -l "$here"/*.png "$here"/*/*.png
+[ $# -ge 2 ] || ls -l "$here"/*.png "$here"/*/*.png
