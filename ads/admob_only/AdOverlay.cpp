@@ -8,8 +8,7 @@
 #include "engine/app/gui.hpp"
 #include "engine/app/screen.hpp"
 #include "engine/core/clock.hpp"
-#include "engine/core/main_thread.hpp"
-#include "engine/input/input.hpp"
+#include "engine/input/input_layers.hpp"
 #include "sdk/java/support_library.hpp"
 #include "sdk/mobile_ads/mobile_ads.hpp"
 #include "sdk/mobile_ads/simulation.hpp"
@@ -20,31 +19,64 @@ using engine::Gui;
 using engine::Rect;
 
 namespace {
-// The input the dialog's own buttons get back in the GUI pass.
-bool g_captured = false;
-engine::InputState g_saved;
-}  // namespace
 
-void AdOverlay::capture_input_for_dialogs() {
+bool dialogs_shown() {
     using sdk::java::NativeUi;
-    if (NativeUi::quit_dialog_shown() || NativeUi::popup_shown())
-        engine::MainThread::post(&AdOverlay::capture_now);
+    return NativeUi::quit_dialog_shown() || NativeUi::popup_shown();
 }
 
-void AdOverlay::capture_now() {
-    using sdk::java::NativeUi;
-    bool quit = NativeUi::quit_dialog_shown(), popup = NativeUi::popup_shown();
-    if (!quit && !popup) return;
-    g_saved = engine::Input::state();
-    g_captured = true;
-    engine::Input::set_state({});
-    if (g_saved.escape_down) {
-        if (quit)
-            NativeUi::answer_quit(sdk::java::answer::back);
-        else
-            NativeUi::answer_popup(sdk::java::answer::back);
-        g_saved.escape_down = false;
-    }
+bool at_top(sdk::mobile_ads::AdPosition p) {
+    using sdk::mobile_ads::AdPosition;
+    return p == AdPosition::Top || p == AdPosition::TopLeft || p == AdPosition::TopRight;
+}
+
+// One line of text: the unit the overlay's boxes and buttons are measured in.
+float text_unit(float screen_height) {
+    return std::max(16.0f, std::round(screen_height / 28.0f));
+}
+
+}  // namespace
+
+void AdOverlay::each_banner_rect(const std::function<void(Rect, const sdk::mobile_ads::ShownBanner&)>& f) {
+    const float W = static_cast<float>(engine::Screen::width());
+    const float H = static_cast<float>(engine::Screen::height());
+    sdk::mobile_ads::Screen::each_banner([&](const sdk::mobile_ads::ShownBanner& b) {
+        float w = std::min(b.width_px, W), h = b.height_px;
+        f(Rect{(W - w) / 2, at_top(b.position) ? 0.0f : H - h, w, h}, b);
+    });
+}
+
+void AdOverlay::install_input_layers() {
+    using engine::InputClaim;
+    using engine::InputLayer;
+    using engine::InputLayers;
+    using engine::InputState;
+    // A dialog is modal: it takes every press and the Back key, which answers it as Back.
+    InputLayers::set(
+        InputLayer::dialogs,
+        [](const InputState&) {
+            const bool on = dialogs_shown();
+            return InputClaim{on, on};
+        },
+        [](const InputState& taken) {
+            using sdk::java::NativeUi;
+            if (!taken.escape_down) return;
+            if (NativeUi::quit_dialog_shown())
+                NativeUi::answer_quit(sdk::java::answer::back);
+            else if (NativeUi::popup_shown())
+                NativeUi::answer_popup(sdk::java::answer::back);
+        });
+    // A full-screen ad is another activity over the app: everything is its own.
+    InputLayers::set(InputLayer::fullscreen, [](const InputState&) {
+        const bool on = sdk::mobile_ads::Screen::fullscreen().has_value();
+        return InputClaim{on, on};
+    });
+    // The banner strip takes a press that goes down on it.
+    InputLayers::set(InputLayer::banner, [](const InputState& in) {
+        bool on = false;
+        each_banner_rect([&](Rect r, const sdk::mobile_ads::ShownBanner&) { on = on || r.contains(in.pointer_position); });
+        return InputClaim{on, false};
+    });
 }
 
 void AdOverlay::answer_from_script() {
@@ -56,40 +88,32 @@ void AdOverlay::answer_from_script() {
 }
 
 void AdOverlay::on_frame() {
-    // The frame loop also settles before each update; this covers loops that do not run the hooks. Both
-    // are a flag test when nothing is in flight or on screen.
-    sdk::mobile_ads::Simulation::settle();
+    // The SDK's answers are pumped once a frame, before the input, by the frame loop's hook.
     answer_from_script();
 }
 
 void AdOverlay::on_gui() {
-    if (g_captured) {
-        engine::Input::set_state(g_saved);
-        g_captured = false;
-    }
     using sdk::java::NativeUi;
-    const bool dialogs = NativeUi::quit_dialog_shown() || NativeUi::popup_shown();
+    const bool dialogs = dialogs_shown();
     if (sdk::mobile_ads::Screen::idle() && !NativeUi::toasts_shown() && !dialogs) return;
 
     const float W = static_cast<float>(engine::Screen::width());
     const float H = static_cast<float>(engine::Screen::height());
-    const float unit = std::max(16.0f, std::round(H / 28.0f));  // one line of text
+    const float unit = text_unit(H);
     // The SDK and the system UI go on while the app is paused: they keep the run's clock.
     double now = engine::Time::run_time();
 
     // Banners, at their position, on an opaque strip; under a full-screen ad there is nothing to press.
     float banner_top = H;
     auto fs = sdk::mobile_ads::Screen::fullscreen();
+    const engine::InputState& banner_in = engine::InputLayers::of(engine::InputLayer::banner);
+    const engine::InputState& fs_in = engine::InputLayers::of(engine::InputLayer::fullscreen);
+    const engine::InputState& dialog_in = engine::InputLayers::of(engine::InputLayer::dialogs);
     if (!fs)
-        sdk::mobile_ads::Screen::each_banner([&](const sdk::mobile_ads::ShownBanner& b) {
-            float w = std::min(b.width_px, W), h = b.height_px;
-            bool top = b.position == sdk::mobile_ads::AdPosition::Top ||
-                       b.position == sdk::mobile_ads::AdPosition::TopLeft ||
-                       b.position == sdk::mobile_ads::AdPosition::TopRight;
-            Rect r{(W - w) / 2, top ? 0.0f : H - h, w, h};
-            if (!top) banner_top = std::min(banner_top, r.y);
+        each_banner_rect([&](Rect r, const sdk::mobile_ads::ShownBanner& b) {
+            if (!at_top(b.position)) banner_top = std::min(banner_top, r.y);
             Gui::panel(r);
-            if (Gui::button(r, "Test Ad - banner")) b.view->click();
+            if (Gui::button(r, "Test Ad - banner", banner_in)) b.view->click();
         });
 
     // Toasts, above the banner.
@@ -120,11 +144,11 @@ void AdOverlay::on_gui() {
                               static_cast<int>(std::ceil(left)));
             Gui::box({W * 0.1f, H * 0.4f + unit * 2.5f, W * 0.8f, unit * 2}, text);
         }
-        if (Gui::button({W * 0.2f, H * 0.4f + unit * 5.5f, W * 0.6f, unit * 2}, "Open the advertiser"))
+        if (Gui::button({W * 0.2f, H * 0.4f + unit * 5.5f, W * 0.6f, unit * 2}, "Open the advertiser", fs_in))
             sdk::mobile_ads::Screen::click_fullscreen();
         // The close button appears when the ad may be closed; Back closes it then too, as on a phone.
-        if (closable && (Gui::button({W - unit * 3.5f, unit, unit * 2.5f, unit * 2.5f}, "X") ||
-                         (!dialogs && engine::Input::get_key_down(engine::KeyCode::escape))))
+        if (closable && (Gui::button({W - unit * 3.5f, unit, unit * 2.5f, unit * 2.5f}, "X", fs_in) ||
+                         fs_in.escape_down))
             sdk::mobile_ads::Screen::close_fullscreen();
     }
 
@@ -147,14 +171,14 @@ void AdOverlay::on_gui() {
     if (!dialogs) return;
     if (auto q = sdk::java::NativeUi::quit_dialog()) {
         auto slot = dialog(q->title, q->message, 2);
-        if (Gui::button(slot(0), q->stay))
+        if (Gui::button(slot(0), q->stay, dialog_in))
             sdk::java::NativeUi::answer_quit(sdk::java::answer::stay);
-        else if (Gui::button(slot(1), q->exit))
+        else if (Gui::button(slot(1), q->exit, dialog_in))
             sdk::java::NativeUi::answer_quit(sdk::java::answer::exit);
     } else if (auto p = sdk::java::NativeUi::popup()) {
         auto slot = dialog(p->title, p->message, p->buttons.size());
         for (std::size_t i = 0; i < p->buttons.size(); ++i)
-            if (Gui::button(slot(i), p->buttons[i])) {
+            if (Gui::button(slot(i), p->buttons[i], dialog_in)) {
                 sdk::java::NativeUi::answer_popup(sdk::java::popup_code(i));
                 break;
             }

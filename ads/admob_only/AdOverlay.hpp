@@ -5,7 +5,11 @@
 // opaque; Back closes a full-screen ad once it may be closed (a rewarded video's countdown). With nothing
 // on screen the overlay does no work: a few flags a frame.
 #pragma once
+#include <functional>
+
 #include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+#include "sdk/mobile_ads/mobile_ads.hpp"
 
 namespace QiroSDKOnlyAdmob {
 
@@ -23,13 +27,12 @@ class AdOverlay : public engine::Component {
     // The input script's answers to the dialogs on screen (also called each frame by on_frame).
     static void answer_from_script();
 
-    // A native dialog is modal: while one is on screen the game does not see the pointer or the Back key
-    // (the Back key answers the dialog instead). Called once per frame before the frame runs; it queues the
-    // capture to the start of the frame, after the input is read and before any component sees it.
-    static void capture_input_for_dialogs();
+    // What the overlay takes of the input, as the layers over the game (engine/input/input_layers.hpp): the
+    // dialogs (modal; Back answers them), a full-screen ad (everything), the banner strip (a press on it).
+    static void install_input_layers();
 
-  private:
-    static void capture_now();
+    // The shown banners where the overlay draws them.
+    static void each_banner_rect(const std::function<void(engine::Rect, const sdk::mobile_ads::ShownBanner&)>& f);
 };
 
 }  // namespace QiroSDKOnlyAdmob

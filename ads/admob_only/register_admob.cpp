@@ -118,9 +118,7 @@ void install_admob_extensions(engine::Extensions& ext) {
         return {};
     });
     // Answers of the simulated network are queued before the frame that is due to run them.
-    ext.per_frame.push_back([] {
-        sdk::mobile_ads::Simulation::settle();
-        QiroSDKOnlyAdmob::AdOverlay::capture_input_for_dialogs();
-    });
+    ext.per_frame.push_back([] { sdk::mobile_ads::Simulation::settle(); });
+    QiroSDKOnlyAdmob::AdOverlay::install_input_layers();
     ext.after_run.push_back([] { sdk::mobile_ads::Simulation::shutdown(); });
 }

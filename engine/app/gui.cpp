@@ -32,12 +32,16 @@ uint64_t this_frame() {
 }  // namespace
 
 bool Gui::button(Rect r, std::string_view label) {
+    return button(r, label, Input::state());
+}
+
+bool Gui::button(Rect r, std::string_view label, const InputState& in) {
     Press& p = press();
     const uint64_t frame = this_frame();
-    const Vec2 at = Input::pointer_position();
+    const Vec2 at = in.pointer_position;
     // A press that ended in an earlier frame, or a pointer no longer held, is over.
     if (p.active && p.frame != 0 && p.frame != frame) p.active = false;
-    if (Input::get_pointer_down()) {
+    if (in.pointer_down) {
         if (r.contains(at)) {
             p.active = true;
             p.rect = r;
@@ -48,11 +52,11 @@ bool Gui::button(Rect r, std::string_view label) {
     }
     bool mine = p.active && p.rect == r;
     bool clicked = false;
-    if (mine && Input::get_pointer_up()) {
+    if (mine && in.pointer_up) {
         clicked = r.contains(at);
         p.frame = frame;  // the press ends with this frame
     }
-    add(DrawGui::Kind::button, r, label, mine && Input::get_pointer() && r.contains(at));
+    add(DrawGui::Kind::button, r, label, mine && in.pointer_held && r.contains(at));
     return clicked;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/app_pause.hpp"
 #include "engine/core/main_thread.hpp"
 #include "engine/core/random.hpp"
+#include "engine/input/input_layers.hpp"
 
 namespace engine {
 namespace {
@@ -58,7 +59,8 @@ AudioBackend& Runtime::audio() {
 
 void Runtime::frame(float dt, const InputState& input, bool draw) {
     g_runtime = this;
-    Input::set_state(input);
+    // What covers the game takes its part first; the rest is engine::Input for the scene.
+    InputLayers::route(input);
     scene_.update(dt);
     draw_list_.reset();
     if (draw && render_) draw_list_.build_from_scene();

@@ -9,6 +9,7 @@
 #include "engine/core/clock.hpp"
 #include "engine/core/main_thread.hpp"
 #include "engine/core/trace.hpp"
+#include "engine/input/input_layers.hpp"
 #include "sdk/mobile_ads/simulation.hpp"
 
 namespace sdk::mobile_ads {
@@ -213,13 +214,28 @@ void banner_click(const std::shared_ptr<AdState>& s) {
     });
 }
 
+// A point of the screen inside the banner's strip, at its top or bottom edge.
+engine::Vec2 banner_point(const AdState& s) {
+    const bool top = s.position == AdPosition::Top || s.position == AdPosition::TopLeft ||
+                     s.position == AdPosition::TopRight;
+    const auto w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    return {w / 2, top ? 1.0f : h - 1.0f};
+}
+
 void plan_banner_click(const std::shared_ptr<AdState>& s) {
     if (s->click_planned || !s->visible || !s->is_loaded || !Simulation::auto_viewer()) return;
     if (!Simulation::behaviour(s->unit).click) return;
     s->click_planned = true;
     engine::RunClock::post_at(now() + 1.0, [w = std::weak_ptr<AdState>(s), gen = s->generation] {
         auto s = w.lock();
-        if (s && s->generation == gen) banner_click(s);
+        if (!s || s->generation != gen) return;
+        // The viewer presses where the banner shows; what covers it (a full-screen ad, a dialog) takes the
+        // press instead. The next show of the banner plans another click.
+        if (engine::InputLayers::covered(engine::InputLayer::banner, banner_point(*s))) {
+            s->click_planned = false;
+            return;
+        }
+        banner_click(s);
     });
 }
 

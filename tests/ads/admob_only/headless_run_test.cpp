@@ -138,7 +138,7 @@ TEST_F(HeadlessRunTest, APlayThroughTheMenuAsksForInterstitialsWithinTheInterval
         } else if (e["kind"] == "quit") {
             seen.push_back("quit");
         } else if (e["kind"] == "ad" && e["op"] == "show" && e["format"] == "interstitial") {
-            shows.push_back(e["t"]);
+            shows.push_back(e.value("run_t", e["t"].get<double>()));  // the first ad holds game time back
         }
     }
     EXPECT_EQ(seen,

@@ -4,6 +4,7 @@
 #include "ads/facade/QFirebase.hpp"
 #include "engine/app/answers.hpp"
 #include "engine/input/input.hpp"
+#include "engine/input/input_layers.hpp"
 #include "tests/ads/ads_test_support.hpp"
 #include "tests/param_name.hpp"
 
@@ -134,10 +135,10 @@ TEST_F(FacadeTest, TheGameDoesNotSeeTheInputWhileANativeDialogIsUp) {
     engine::InputState press;
     press.pointer_down = press.pointer_held = true;
     press.escape_down = true;
+    QiroSDKOnlyAdmob::AdOverlay::install_input_layers();
     auto frame_with = [&](const engine::InputState& in) {
         sdk::mobile_ads::Simulation::settle();
-        QiroSDKOnlyAdmob::AdOverlay::capture_input_for_dialogs();  // as the frame loop's hook
-        engine::Input::set_state(in);
+        engine::InputLayers::route(in);  // as the frame's input stage
         scene.update(1.0f / 60);
         scene.gui_pass();
     };

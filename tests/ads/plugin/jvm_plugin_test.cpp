@@ -88,7 +88,10 @@ Session play(sdk::java::Backend backend) {
             scene, MOBGATES_SOURCE_DIR "/tests/ads/plugin/fixtures/start_path.json");
         EXPECT_TRUE(loaded);
         auto run = [&](double seconds) {
-            for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) scene.update(1.0f / 60.0f);
+            for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) {
+                sdk::mobile_ads::Simulation::settle();  // the frame loop's pump
+                scene.update(1.0f / 60.0f);
+            }
         };
         Rewarded rewarded{&s.results};
         Popup popup{&s.results};

@@ -19,6 +19,7 @@
 #include "engine/core/trace.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
+#include "sdk/mobile_ads/simulation.hpp"
 
 namespace shell_test {
 
@@ -169,6 +170,7 @@ class Harness {
 
     // One frame with this input; per-frame input (down, up, keys) is cleared afterwards.
     void frame(const engine::InputState& input = {}, float dt = kDt) {
+        sdk::mobile_ads::Simulation::settle();  // the frame loop's one SDK pump
         engine::Input::set_state(input);
         scene.update(dt);
         engine::Input::set_state({});
