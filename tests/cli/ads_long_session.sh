@@ -108,11 +108,12 @@ if name == "banner_restart":
     check(on_screen(b) == [HIGH], f"at the end the banner on screen is {on_screen(b)}")
 elif name == "banner_hidden":
     b = ad("banner")
-    shows = [(round(e["t"], 2), e["unit"]) for e in b if e["op"] == "show"]
+    # By run time: the interstitial that the Back key opens holds game time back.
+    shows = [(round(run_t(e), 2), e["unit"]) for e in b if e["op"] == "show"]
     check(shows[0][1] == MED and shows[-1] == (16.0, HIGH) and len(shows) == 2, f"shows: {shows}")
-    filled = [e["t"] for e in b if e["op"] == "loaded" and e["unit"] == HIGH]
+    filled = [run_t(e) for e in b if e["op"] == "loaded" and e["unit"] == HIGH]
     check(filled and 3.5 < filled[0] < 16, f"the top tier fills at {filled}")
-    scenes = [e["t"] for e in trace if e["kind"] == "active" and e["object"] == "Menu"]
+    scenes = [run_t(e) for e in trace if e["kind"] == "active" and e["object"] == "Menu"]
     check(len(scenes) >= 3 and scenes[1] < filled[0] < scenes[2], f"no scene switch around the fill: {scenes}")
     check(on_screen(b) == [HIGH], f"at the end the banner on screen is {on_screen(b)}")
 elif name == "reward_presses":
