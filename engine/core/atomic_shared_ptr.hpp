@@ -1,8 +1,11 @@
-// A shared_ptr read and replaced atomically: std::atomic<std::shared_ptr> where the C++ library has it, else
-// the older atomic free functions for shared_ptr (libc++ 13, used for the WebAssembly build).
+// A shared_ptr read and replaced as one step by any thread. Its own small lock, not std::atomic<shared_ptr>:
+// GCC 12's library releases that one's internal lock with a relaxed order after a load and with the failure
+// order after a failed compare-and-swap, so a read of the pointer can race with the next writer on a weakly
+// ordered processor (ThreadSanitizer reports it). The older atomic functions for shared_ptr are deprecated.
 #pragma once
-#include <atomic>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 namespace engine {
 
@@ -10,26 +13,33 @@ template <class T>
 class AtomicSharedPtr {
 public:
     explicit AtomicSharedPtr(std::shared_ptr<T> p = nullptr) : p_(std::move(p)) {}
-#if defined(__cpp_lib_atomic_shared_ptr)
-    std::shared_ptr<T> load(std::memory_order o) const { return p_.load(o); }
-    void store(std::shared_ptr<T> p, std::memory_order o) { p_.store(std::move(p), o); }
-    bool compare_exchange_weak(std::shared_ptr<T>& expected, std::shared_ptr<T> desired, std::memory_order o) {
-        return p_.compare_exchange_weak(expected, std::move(desired), o);
+
+    std::shared_ptr<T> load() const {
+        std::lock_guard lock(mutex_);
+        return p_;
+    }
+    void store(std::shared_ptr<T> p) {
+        {
+            std::lock_guard lock(mutex_);
+            p_.swap(p);
+        }
+        // The old value goes outside the lock: its last owner may run a destructor.
+    }
+    // Replaces the value with `desired` when it is still `expected`; otherwise `expected` becomes the value.
+    bool compare_exchange(std::shared_ptr<T>& expected, std::shared_ptr<T> desired) {
+        std::shared_ptr<T> old;
+        std::lock_guard lock(mutex_);
+        if (p_ == expected) {
+            old = std::exchange(p_, std::move(desired));
+            return true;
+        }
+        expected = p_;
+        return false;
     }
 
 private:
-    std::atomic<std::shared_ptr<T>> p_;
-#else
-    std::shared_ptr<T> load(std::memory_order o) const { return std::atomic_load_explicit(&p_, o); }
-    void store(std::shared_ptr<T> p, std::memory_order o) { std::atomic_store_explicit(&p_, std::move(p), o); }
-    bool compare_exchange_weak(std::shared_ptr<T>& expected, std::shared_ptr<T> desired, std::memory_order o) {
-        return std::atomic_compare_exchange_weak_explicit(&p_, &expected, std::move(desired), o,
-                                                          std::memory_order_acquire);
-    }
-
-private:
+    mutable std::mutex mutex_;
     std::shared_ptr<T> p_;
-#endif
 };
 
 }  // namespace engine

@@ -19,18 +19,18 @@ public:
     EventList() : list_(std::make_shared<const List>(List{Handler::template bind<&noop>()})) {}
 
     void subscribe(Handler h) {
-        auto old = list_.load(std::memory_order_acquire);
+        auto old = list_.load();
         for (;;) {
             auto next = std::make_shared<List>(*old);
             next->push_back(h);
             std::shared_ptr<const List> desired = std::move(next);
-            if (list_.compare_exchange_weak(old, desired, std::memory_order_acq_rel)) return;
+            if (list_.compare_exchange(old, desired)) return;
         }
     }
 
     // Removes the last entry equal to `h`; no change when there is none.
     void unsubscribe(Handler h) {
-        auto old = list_.load(std::memory_order_acquire);
+        auto old = list_.load();
         for (;;) {
             std::size_t i = old->size();
             while (i > 1 && !((*old)[i - 1] == h)) --i;
@@ -38,16 +38,16 @@ public:
             auto next = std::make_shared<List>(*old);
             next->erase(next->begin() + static_cast<std::ptrdiff_t>(i - 1));
             std::shared_ptr<const List> desired = std::move(next);
-            if (list_.compare_exchange_weak(old, desired, std::memory_order_acq_rel)) return;
+            if (list_.compare_exchange(old, desired)) return;
         }
     }
 
     void send(A... args) const {
-        auto snapshot = list_.load(std::memory_order_acquire);
+        auto snapshot = list_.load();
         for (const Handler& h : *snapshot) h(args...);
     }
 
-    std::shared_ptr<const List> handlers() const { return list_.load(std::memory_order_acquire); }
+    std::shared_ptr<const List> handlers() const { return list_.load(); }
     std::size_t size() const { return handlers()->size(); }
 
 private:
