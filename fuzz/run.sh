@@ -9,7 +9,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${MOBGATES_FUZZ_BUILD_DIR:-$here/build-fuzz}"
 corpus_root="${MOBGATES_FUZZ_CORPUS:-$HOME/.cache/mobgates-fuzz}"
-targets=(scene_load input_script ads_sim prefs_file)
+targets=(scene_load scene_play input_script ads_sim prefs_file)
 only="${1:-all}"
 seconds="${2:-30}"
 if [ "$only" != all ] && [[ ! " ${targets[*]} " =~ " $only " ]]; then
@@ -34,6 +34,7 @@ seeds() {
   case "$1" in
     scene_load) echo "$here/assets/scenes $here/tests/cli/fixtures $here/tests/ads/plugin/fixtures" \
                      "$here/tests/engine/headless/fixtures $templates" ;;
+    scene_play) echo "$here/assets/scenes" ;;
     input_script) echo "$here/tests/cli/fixtures" ;;
     *) echo "" ;;
   esac
