@@ -253,7 +253,9 @@ int read_flags(int argc, char** argv, Flags& p) {
             return {};
         },
         "");
-    app.add_option("--level", o.level, "The bot starts level K (0 ... 5) from the menu")->check(menu_level);
+    app.add_option("--level", o.level,
+                   "Start level K (0 ... 5) from the menu: the bot with --autoplay, else the game as its button would")
+        ->check(menu_level);
     app.add_option("--ads-sim", o.ads_sim, "What the simulated ad network answers (JSON)")
         ->check(quiet(CLI::ExistingFile));
     app.add_option("--java", p.java,

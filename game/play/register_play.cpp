@@ -20,6 +20,7 @@
 #include "game/play/C_Mobs.hpp"
 #include "game/play/C_PointEnd.hpp"
 #include "game/play/C_SelectMark.hpp"
+#include "game/shell/C_View.hpp"
 
 void register_play_components(engine::scene_io::Registry& reg) {
     reg.data<CE_PathPoint>("CE_PathPoint")
@@ -82,6 +83,12 @@ void register_play_components(engine::scene_io::Registry& reg) {
 }
 
 void install_play_extensions(engine::Extensions& ext) {
+    // --level without the bot starts that level from the menu as its button would; the bot taps it itself.
+    ext.before_load.push_back([](const engine::RunSetup& setup) -> std::string {
+        C_View::m_startLevel.reset();
+        if (!setup.options.autoplay && setup.options.level) C_View::m_startLevel = *setup.options.level;
+        return {};
+    });
     ext.make_autoplay = [](const engine::RunOptions& opt) -> std::unique_ptr<engine::InputSource> {
         std::optional<int32_t> level;
         if (opt.level) level = static_cast<int32_t>(*opt.level);

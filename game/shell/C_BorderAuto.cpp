@@ -7,6 +7,17 @@
 #include "engine/render/camera.hpp"
 
 void C_BorderAuto::on_create() {
+    f_Anchor();
+}
+
+void C_BorderAuto::on_frame() {
+    // A window or a browser page can change size: the same rule again with the new size.
+    if (engine::Screen::width() != m_anchoredW || engine::Screen::height() != m_anchoredH) f_Anchor();
+}
+
+void C_BorderAuto::f_Anchor() {
+    m_anchoredW = engine::Screen::width();
+    m_anchoredH = engine::Screen::height();
     float screen_x = 0;
     if (me_position == ScreenAnchor::MiddleRight)
         screen_x = static_cast<float>(engine::Screen::width());

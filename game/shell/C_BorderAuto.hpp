@@ -1,5 +1,6 @@
-// Moves its object, once at creation, onto the left or right screen edge, so that an element built for one
-// aspect ratio still hugs the edge on another. Only the world x changes.
+// Moves its object at creation onto the left or right screen edge, so that an element built for one aspect
+// ratio still hugs the edge on another, and again whenever the screen changes size (a window or a page
+// resized). Only the world x changes.
 #pragma once
 #include <cstdint>
 
@@ -22,6 +23,10 @@ class C_BorderAuto : public engine::Component {
   public:
     ScreenAnchor me_position = ScreenAnchor::UpperLeft;
 
-    C_BorderAuto() { wants_frame = false; }
     void on_create() override;
+    void on_frame() override;
+
+  private:
+    void f_Anchor();
+    int m_anchoredW = -1, m_anchoredH = -1;  // the screen size of the last anchoring
 };

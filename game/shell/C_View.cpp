@@ -60,6 +60,8 @@ void C_View::on_start() {
     }
     // Only the call that creates the ad service yields no instance: the start-up analytics go out once.
     if (!QiroManager::getInstance()) QFirebase::Init();
+    if (m_startLevel && *m_startLevel >= 0 && *m_startLevel <= 5)
+        OnButtonClick(static_cast<Button>(static_cast<int32_t>(Button::goLev_0) + *m_startLevel));
 }
 
 void C_View::on_frame() {

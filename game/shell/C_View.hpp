@@ -1,6 +1,9 @@
 // The scene controller: starts the game, turns button taps into actions and shows the menu or the game
 // when the fader reaches full cover.
 #pragma once
+#include <cstdint>
+#include <optional>
+
 #include "engine/core/component.hpp"
 #include "engine/core/scene_object.hpp"
 #include "game/shell/C_Enums.hpp"
@@ -20,6 +23,9 @@ class C_View : public engine::Component {
     void on_start() override;
     // The Back key outside the menu acts as the menu button.
     void on_frame() override;
+
+    // A level to start at once, as its menu button would (`--level K` of a run without the bot).
+    static inline std::optional<int32_t> m_startLevel;
 
     void f_InitAll();
     void OnButtonClick(C_Enums::Button _button);

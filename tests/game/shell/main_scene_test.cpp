@@ -263,3 +263,26 @@ TEST_F(MainSceneTest, LeavingARoundWithAMobSelectedLeavesNoGateGlowing) {
 }
 
 }  // namespace
+
+namespace {
+
+// `--level K` of a run without the bot: the game starts level K from the menu as its button would, with
+// the level sound and the fade.
+TEST(MainSceneStartLevel, IsEnteredFromTheMenuAsItsButtonWould) {
+    shell_test::LogLines log;
+    shell_test::TraceLines trace;
+    shell_test::Harness h;
+    C_View::m_startLevel = 2;
+    ASSERT_TRUE(shell_test::load_shipped_scene(h));
+    h.frames(40);
+    C_View::m_startLevel.reset();
+    EXPECT_TRUE(C_Locas::mm_locas.at(2)->object().active_self());
+    EXPECT_FALSE(h.scene.find_path("Menu")->active_self());
+    const auto sounds = shell_test::one_shots(trace);
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(sounds.front(), "Audio/1_goGame");
+    EXPECT_EQ(log.count(engine::LogLevel::error), 0);
+    shell_test::clear_shipped_scene();
+}
+
+}  // namespace
