@@ -1,6 +1,8 @@
 #include "app/session.hpp"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "engine/backend/headless/runner.hpp"
 #include "engine/backend/headless/trace_file.hpp"
 #include "engine/backend/window_backend.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/files/files.hpp"
 #include "engine/input/scripted_pointer.hpp"
@@ -259,6 +262,17 @@ bool Session::iterate(float dt) {
     return true;
 }
 
+namespace {
+// Lines standard output could not take (a full disk, /dev/full) are a result nobody got: the run fails.
+int output_written(int code) {
+    errno = 0;
+    std::cout.flush();
+    if (std::cout) return code;
+    std::cerr << "mobgates: standard output: cannot write: " << std::strerror(errno ? errno : EIO) << "\n";
+    return code == 0 ? 1 : code;
+}
+}  // namespace
+
 int Session::check_scene() {
     Impl& m = *impl_;
     const std::filesystem::path file = m.o().check_scene->empty() ? m.o().scene : *m.o().check_scene;
@@ -278,12 +292,14 @@ int Session::check_scene() {
         any = true;
         for (auto& f : check.run(scene)) findings.push_back(std::move(f));
     }
-    for (auto& f : findings) std::cout << f << "\n";
+    // Findings quote names from the file: no raw control bytes reach the terminal.
+    const std::string name = engine::printable(file.string());
+    for (auto& f : findings) std::cout << engine::printable(f) << "\n";
     if (!any)
-        std::cout << file.string() << ": none of the data checks (" << (known.empty() ? "none built in" : known)
+        std::cout << name << ": none of the data checks (" << (known.empty() ? "none built in" : known)
                   << ") is for this scene; only its load was checked\n";
-    if (findings.empty()) std::cout << file.string() << ": ok\n";
-    return findings.empty() ? 0 : 1;
+    if (findings.empty()) std::cout << name << ": ok\n";
+    return output_written(findings.empty() ? 0 : 1);
 }
 
 int Session::quit(int code) {
@@ -304,6 +320,7 @@ int Session::quit(int code) {
             const double wall_ms =
                 m.started ? std::chrono::duration<double, std::milli>(end - *m.started).count() : 0.0;
             std::cout << extensions().autoplay_summary(m.frames, wall_ms) << "\n";
+            code = output_written(code);
         }
     }
     if (m.hooks_ran)

@@ -2,6 +2,7 @@
 // are a folder or a zip archive of one (as a phone's package holds them); a file below the mounted root is
 // read from there, any other file from the file system. Safe to call from any thread.
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <istream>
 #include <memory>
@@ -21,6 +22,11 @@ class FileSource {
     // Changes whenever the entry may have (its own or its archive's modification time); empty when unknown.
     virtual std::optional<std::filesystem::file_time_type> stamp(std::string_view entry) const = 0;
 };
+
+// The largest file read whole (a scene, an input script, an ads simulation file, an image): anything larger is
+// refused with a message rather than read until memory runs out.
+inline constexpr std::size_t max_file_bytes = std::size_t{64} << 20;
+inline constexpr const char* too_large = "larger than 64 MiB; not read";
 
 class Files {
   public:

@@ -1,5 +1,4 @@
 #include <fstream>
-#include <sstream>
 
 #include "engine/files/files.hpp"
 
@@ -20,13 +19,22 @@ class FolderSource : public FileSource {
             error = file.string() + ": cannot open the file";
             return std::nullopt;
         }
-        std::ostringstream ss;
-        ss << in.rdbuf();
+        // Read up to the cap and no further: a device such as /dev/zero, or a file given by mistake, must not
+        // fill the memory.
+        std::string bytes;
+        char block[65536];
+        while (in.read(block, sizeof block) || in.gcount() > 0) {
+            bytes.append(block, static_cast<std::size_t>(in.gcount()));
+            if (bytes.size() > max_file_bytes) {
+                error = file.string() + ": " + too_large;
+                return std::nullopt;
+            }
+        }
         if (in.bad()) {
             error = file.string() + ": cannot read the file";
             return std::nullopt;
         }
-        return std::move(ss).str();
+        return bytes;
     }
 
     bool is_file(std::string_view entry) const override {
@@ -42,7 +50,9 @@ class FolderSource : public FileSource {
     }
 
   private:
-    fs::path path_of(std::string_view entry) const { return folder_.empty() ? fs::path(entry) : folder_ / entry; }
+    fs::path path_of(std::string_view entry) const {
+        return folder_.empty() ? fs::path(entry) : folder_ / entry;
+    }
 
     fs::path folder_;
 };

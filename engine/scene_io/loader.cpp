@@ -547,8 +547,11 @@ class Loader final : public LoadContext {
 };
 
 std::shared_ptr<json> parse_file(const std::filesystem::path& file) {
-    auto read = Files::read(file);
-    if (!read) throw LoadFailure{{file.string(), "", "cannot open the file"}};
+    std::string why;
+    auto read = Files::read(file, &why);
+    if (!read)
+        throw LoadFailure{
+            {file.string(), "", why.find(too_large) != std::string::npos ? too_large : "cannot open the file"}};
     std::string text = std::move(*read);
     // Before the parser can quote any of it in a message.
     Secrets::find_in(text);

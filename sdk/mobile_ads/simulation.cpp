@@ -219,8 +219,11 @@ void Simulation::load_file(const std::filesystem::path& file) {
 
 nlohmann::json Simulation::read_file(const std::filesystem::path& file) {
     const std::string name = engine::printable(file.string());
-    std::optional<std::string> text = engine::Files::read(file);
-    if (!text) throw std::runtime_error(name + ": cannot be read");
+    std::string why;
+    std::optional<std::string> text = engine::Files::read(file, &why);
+    if (!text)
+        throw std::runtime_error(name + ": " +
+                                 (why.find(engine::too_large) != std::string::npos ? engine::too_large : "cannot be read"));
     engine::scene_io::JsonTextError e;
     std::optional<nlohmann::json> doc = engine::scene_io::parse_json_text(*text, e);
     if (doc) return std::move(*doc);

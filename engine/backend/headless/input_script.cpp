@@ -168,10 +168,12 @@ ScriptParse parse_input_script(std::string_view text, std::string_view file_name
 }
 
 ScriptParse load_input_script(const std::filesystem::path& file) {
-    auto text = Files::read(file);
+    std::string why;
+    auto text = Files::read(file, &why);
     if (!text) {
         ScriptParse out;
-        out.error = file.string() + ": cannot open the input script";
+        out.error = file.string() + ": " +
+                    (why.find(too_large) != std::string::npos ? too_large : "cannot open the input script");
         return out;
     }
     return parse_input_script(*text, file.string());
