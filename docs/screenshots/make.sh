@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Rewrites the screenshots in this folder from a build, all headless: for each screen size below, the menu, a
-# round with a mob being dragged toward its gate, and the finish panel after a bot's round, in <W>x<H>/; and
-# the plugin demo panel. With OUT_DIR they go there instead (tests/cli/screenshots.sh compares them with these).
+# round with a mob being dragged toward its gate, and the finish panel after a bot's round (with its NEW BEST!
+# ribbon: the data folder is fresh), in <W>x<H>/; at 720x1280 and 480x960 also the menu with two levels' bests,
+# the pause panel and the hurry hint; and the plugin demo panel. With OUT_DIR they go there instead (tests/cli/screenshots.sh compares them with these).
 #   docs/screenshots/make.sh [BUILD_DIR [OUT_DIR]]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -39,6 +40,22 @@ for size in $sizes; do
   # The bot plays level 2 (goLev_1); the panel opens when its last mob has left and has grown a second later.
   "$game" --headless --size "$size" --seed 3 --autoplay --level 1 --data-dir "$tmp/bot_$size" --seconds 39 \
     --screenshot "$out/finish.png" --at 38.8 >/dev/null 2>&1
+  case "$size" in 720x1280 | 480x960) ;; *) continue ;; esac
+  # The menu with a best on two levels: the bot plays LEVEL 3 and LEVEL 5 first into the same data folder.
+  for k in 2 4; do
+    "$game" --headless --size "$size" --seed 3 --autoplay --level "$k" --data-dir "$tmp/bests_$size" >/dev/null 2>&1
+  done
+  "$game" --headless --size "$size" --data-dir "$tmp/bests_$size" --seconds 1.1 \
+    --screenshot "$out/menu_bests.png" --at 1 2>/dev/null
+  # The pause panel over LEVEL 5's first wave.
+  printf '0.8 tap @goLev_4\n3.0 tap @goPause\n' >"$tmp/pause.txt"
+  "$game" --headless --size "$size" --seed 3 --input "$tmp/pause.txt" --data-dir "$data" --seconds 3.7 \
+    --screenshot "$out/pause.png" --at 3.6 2>/dev/null
+  # The hurry hint: the ghost is sent to its gate at the top right, and a second after the finger leaves the
+  # glass the hint shows a tap on it while it walks.
+  printf '0.8 tap @goLev_4\n3.5 down @m:3\n3.9 up %s\n' "$(to_screen "$w" "$h" 2.4 3.9)" >"$tmp/hurry.txt"
+  "$game" --headless --size "$size" --seed 3 --input "$tmp/hurry.txt" --data-dir "$data" --seconds 5.9 \
+    --screenshot "$out/hurry_hint.png" --at 5.8 2>/dev/null
 done
 
 "$game" --headless --scene "$root/assets/scenes/plugin_demo.json" --size 720x1280 --data-dir "$tmp/demo" \

@@ -620,6 +620,9 @@ def make_menu_back():
     d.ellipse((250, y + 28, 870, y + 62), fill=(40, 34, 84, 255))
     gate = Image.open(os.path.join(OUT, "Gates/gate.png"))
     img.paste(gate, (222 - 75, y - 75), gate)
+    # the gate shows the icon of the kind at the head of the line, as a gate does in a round
+    icon = draw_mob(0, "v", 0).resize((76, 76), Image.LANCZOS)
+    img.paste(icon, (222 - 38, y - 38), icon)
     for k in range(len(KINDS)):
         mob = draw_mob(k, "h", k * math.pi / 2)
         img.paste(mob, (332 + k * 68 - 50, y - 50), mob)
@@ -763,14 +766,14 @@ def make_best_badge():
 
 
 def make_new_best():
-    """The ribbon over the finish panel when a round raised a best, 360x96."""
-    w, h = 360, 96
+    """The ribbon over the finish panel's title when a round raised a best, 480x96: wide enough to cover it."""
+    w, h = 480, 96
     img, d = canvas(w, h)
     red = (214, 60, 70, 255)
-    poly(d, [(6, 24), (60, 24), (60, 84), (6, 84), (26, 54)], shade(red, 0.7) + (255,), OUTLINE, 3)
-    poly(d, [(w - 6, 24), (w - 60, 24), (w - 60, 84), (w - 6, 84), (w - 26, 54)], shade(red, 0.7) + (255,), OUTLINE, 3)
-    rrect(d, 40, 8, w - 40, h - 14, 16, red, OUTLINE, 4)
-    text_centered(d, w / 2, (h - 6) / 2, "NEW BEST!", 40, (255, 240, 160, 255), 4, OUTLINE)
+    poly(d, [(6, 24), (56, 24), (56, 84), (6, 84), (24, 54)], shade(red, 0.7) + (255,), OUTLINE, 3)
+    poly(d, [(w - 6, 24), (w - 56, 24), (w - 56, 84), (w - 6, 84), (w - 24, 54)], shade(red, 0.7) + (255,), OUTLINE, 3)
+    rrect(d, 30, 8, w - 30, h - 14, 16, red, OUTLINE, 4)
+    text_centered(d, w / 2, (h - 6) / 2, "NEW BEST!", 44, (255, 240, 160, 255), 4, OUTLINE)
     save(finish(img, w, h), "UI/new_best")
 
 

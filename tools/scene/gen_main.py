@@ -123,7 +123,7 @@ def level_badge():
     """The level's best on its button: a star and two digits at 0.4 size, left-aligned after the star."""
     digits = [obj("digit_%d" % i, position=[0.06 + 0.26 * i, 0.01, 0], scale=[0.4, 0.4, 1],
                   components=[sprite(None, SORT_MENU + 2)]) for i in range(2)]
-    return obj("best", active=False, position=[0.98, -0.5, 0], components=[sprite("UI/best_badge", SORT_MENU + 1)],
+    return obj("best", active=False, position=[0.98, -0.62, 0], components=[sprite("UI/best_badge", SORT_MENU + 1)],
                children=digits)
 
 
@@ -165,8 +165,10 @@ def finish():
         obj("new_best", active=False, position=[0, 2.66, 0], components=[sprite("UI/new_best", SORT_FINISH + 3)]),
     ])
     # The round behind the open panel is dimmed (the cover is larger than any screen).
-    dim = obj("dim", components=[sprite("UI/cover", SORT_DIM, color=[1, 1, 1, 0.6])])
-    panel = obj("Panel", active=False, children=[dim, back])
+    # At nine tenths of its picture the panel stays clear of the gates along the top of every level; the dim
+    # is scaled back up so that it still covers any screen.
+    dim = obj("dim", scale=[1.12, 1.12, 1], components=[sprite("UI/cover", SORT_DIM, color=[1, 1, 1, 0.6])])
+    panel = obj("Panel", active=False, scale=[0.9, 0.9, 1], children=[dim, back])
     base = "Game/Finish/Panel/bg/"
     return obj("Finish", components=[{
         "type": "C_Finish",
