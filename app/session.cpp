@@ -181,7 +181,7 @@ int Session::init(const Flags& flags) {
 
     auto loaded = engine::scene_io::load_scene(m.runtime->scene(), o.scene);
     if (!loaded) {
-        std::cerr << loaded.error->to_string() << "\n";
+        std::cerr << "mobgates: " << loaded.error->to_string() << "\n";
         return 2;
     }
     // Every input is read and checked: from here on the trace file is written.
@@ -279,7 +279,7 @@ int Session::check_scene() {
     engine::Scene& scene = m.runtime->scene();
     auto result = engine::scene_io::load_scene(scene, file, {.create = false});
     if (!result) {
-        std::cerr << result.error->to_string() << "\n";
+        std::cerr << "mobgates: " << result.error->to_string() << "\n";
         return 2;
     }
     if (m.trace) m.trace->begin();

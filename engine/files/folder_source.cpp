@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "engine/files/files.hpp"
@@ -15,8 +17,12 @@ class FolderSource : public FileSource {
         fs::path file = path_of(entry);
         std::error_code ec;
         std::ifstream in(file, std::ios::binary);
-        if (!in || fs::is_directory(file, ec)) {
-            error = file.string() + ": cannot open the file";
+        if (!in) {
+            error = file.string() + ": cannot open the file: " + std::strerror(errno);
+            return std::nullopt;
+        }
+        if (fs::is_directory(file, ec)) {
+            error = file.string() + ": cannot open the file: it is a folder";
             return std::nullopt;
         }
         // Read up to the cap and no further: a device such as /dev/zero, or a file given by mistake, must not

@@ -549,9 +549,14 @@ class Loader final : public LoadContext {
 std::shared_ptr<json> parse_file(const std::filesystem::path& file) {
     std::string why;
     auto read = Files::read(file, &why);
-    if (!read)
-        throw LoadFailure{
-            {file.string(), "", why.find(too_large) != std::string::npos ? too_large : "cannot open the file"}};
+    if (!read) {
+        // The reason without the file's name, which the load error puts first.
+        size_t at = why.find(": cannot ");
+        std::string reason = why.find(too_large) != std::string::npos ? too_large
+                             : at != std::string::npos                ? why.substr(at + 2)
+                                                                      : "cannot open the file";
+        throw LoadFailure{{file.string(), "", reason}};
+    }
     std::string text = std::move(*read);
     // Before the parser can quote any of it in a message.
     Secrets::find_in(text);
