@@ -258,6 +258,9 @@ int read_flags(int argc, char** argv, Flags& p) {
         ->check(menu_level);
     app.add_option("--ads-sim", o.ads_sim, "What the simulated ad network answers (JSON)")
         ->check(quiet(CLI::ExistingFile));
+    app.add_option("--ads-report", o.ads_report,
+                   "Write the ad layer's figures of the run as JSON to FILE at its end (with --autoplay also "
+                   "a summary on standard output)");
     app.add_option("--java", p.java,
                    "The Java side of the ad layers: model (built in, the default) or jvm (the Java "
                    "libraries in an embedded JVM)")
@@ -297,6 +300,7 @@ int read_flags(int argc, char** argv, Flags& p) {
         {"--level", "K"},
         {"--rounds", "N"},
         {"--ads-sim", "FILE"},
+        {"--ads-report", "FILE"},
         {"--java", "model|jvm"},
         {"--check-scene", "[FILE]"},
         {"--log", "LEVEL"},

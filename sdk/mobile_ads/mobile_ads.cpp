@@ -130,7 +130,25 @@ void raise(const std::shared_ptr<AdState>& s, List AdState::*list, Args args) {
 
 using Extra = std::vector<std::pair<const char*, nlohmann::ordered_json>>;
 
+AdObserver& observer() {
+    static AdObserver o;
+    return o;
+}
+
+// Whether an event needs its fields: the trace, or a report of the run, takes it.
+bool tracing() {
+    return engine::Trace::enabled() || observer();
+}
+
 void trace(const char* op, const AdState& s, const Extra& extra = {}) {
+    if (observer()) {
+        AdRecord r{op, s.format, s.unit, {}, s.layer, false, engine::Time::run_time()};
+        for (const auto& [k, v] : extra) {
+            if (std::string_view(k) == "error" && v.is_string()) r.error = v.get_ref<const std::string&>();
+            if (std::string_view(k) == "joined") r.joined = v.is_boolean() && v.get<bool>();
+        }
+        observer()(r);
+    }
     if (!engine::Trace::enabled()) return;
     nlohmann::ordered_json f;
     f["op"] = op;
@@ -157,7 +175,7 @@ void load(const std::shared_ptr<AdState>& s, const AdRequest& request) {
         // A full-screen ad object that is loading already keeps that load: this request joins it, so the
         // first answer makes the ad ready, however often the app asks meanwhile. (A banner view's new load
         // replaces the old one, as a real view's does.)
-        if (engine::Trace::enabled()) trace("load", *s, {{"joined", true}});
+        if (tracing()) trace("load", *s, {{"joined", true}});
         return;
     }
     s->last_request = request;
@@ -166,7 +184,7 @@ void load(const std::shared_ptr<AdState>& s, const AdRequest& request) {
     s->is_loaded = false;
     s->click_planned = false;
     recount(*s);
-    if (engine::Trace::enabled()) {
+    if (tracing()) {
         Extra extra;
         auto c = request.child_directed();
         extra.emplace_back("child_directed",
@@ -380,7 +398,7 @@ void BannerView::show() {
     if (state_->destroyed) return;
     state_->visible = true;
     recount(*state_);
-    if (engine::Trace::enabled()) {
+    if (tracing()) {
         Extra extra;
         add_banner_fields(*state_, extra);
         trace("show", *state_, extra);
@@ -537,6 +555,14 @@ void RewardBasedVideoAd::reset() {
 }
 
 // ---- Screen ---------------------------------------------------------------------------------------------
+
+void MobileAds::set_observer(AdObserver o) {
+    observer() = std::move(o);
+}
+
+std::size_t Screen::banners_on_screen() {
+    return sdk().shown_banners;
+}
 
 bool Screen::idle() {
     return sdk().shown_banners == 0 && !session();

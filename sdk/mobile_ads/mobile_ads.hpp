@@ -83,6 +83,19 @@ using AdEvent = engine::EventList<void*, const EventArgs&>;
 using AdFailedEvent = engine::EventList<void*, const AdFailedToLoadEventArgs&>;
 using RewardEvent = engine::EventList<void*, const Reward&>;
 
+// One ad event as the trace shows it (`ad` lines but init), for a report of the run. Views valid during the
+// call only.
+struct AdRecord {
+    std::string_view op;  // load, loaded, failed, show, failed_to_show, hide, destroy, opening, ...
+    Format format;
+    std::string_view unit;
+    std::string_view error;     // failed, failed_to_show
+    const char* layer;          // another SDK's ad on this screen ("plugin"), else nullptr
+    bool joined;                // a load that joined the one in flight
+    double run_time;            // engine::Time::run_time of the event
+};
+using AdObserver = std::function<void(const AdRecord&)>;
+
 // ---- Start-up -------------------------------------------------------------------------------------------
 
 class MobileAds {
@@ -95,6 +108,8 @@ class MobileAds {
     static bool ios_app_pause_on_background();
     // Events raised on a thread other than the main thread since the last reset (there should be none).
     static uint64_t events_off_main_thread();
+    // Every ad event is also handed to this observer (one at a time; empty: none), on the main thread.
+    static void set_observer(AdObserver o);
     static void reset();  // tests
 };
 
@@ -239,6 +254,8 @@ class Screen {
     }
     // Nothing of the SDK's on screen: no banner shown, no full-screen ad (a flag and a count, every frame).
     static bool idle();
+    // How many banners are on screen now (shown and loaded).
+    static std::size_t banners_on_screen();
     static std::size_t banner_count();
     static std::optional<ShownBanner> banner(std::size_t i);
     static std::optional<ShownFullScreen> fullscreen();

@@ -9,6 +9,7 @@
 # - plugin_screen: the plugin's full-screen ads take the app's screen (paused, one at a time with the main
 #   layer's), and the plugin's script commands reach its facade.
 . "$(dirname "$0")/helpers/common.bash"
+. "$(dirname "$0")/helpers/ads_assets.bash"
 
 run --headless --frames 1 --java jvm
 JVM=yes
@@ -18,15 +19,7 @@ if [ "$RC" -eq 2 ] && grep -q "no JVM backend" "$TMP/err"; then
 fi
 
 # The shipped templates are in test mode (no medium and high units); these scenarios need all three tiers.
-mkdir -p "$TMP/assets"
-for f in "$SRC"/assets/*; do ln -s "$f" "$TMP/assets/"; done
-rm "$TMP/assets/_QiroSDKOnlyAdmob.json"
-python3 - "$SRC/assets/_QiroSDKOnlyAdmob.json" "$TMP/assets/_QiroSDKOnlyAdmob.json" <<'PY'
-import json, sys
-t = json.load(open(sys.argv[1]))
-t["components"][0]["m_isTest"] = False
-json.dump(t, open(sys.argv[2], "w"), indent=1)
-PY
+full_tier_assets "$TMP/assets"
 HIGH=ca-app-pub-5519270372948811/1100000003
 MED=ca-app-pub-5519270372948811/1100000002
 LOW=ca-app-pub-5519270372948811/1100000001
