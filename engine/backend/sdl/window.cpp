@@ -22,6 +22,7 @@
 #include "engine/backend/sdl/painter.hpp"
 #include "engine/backend/sdl/pointer.hpp"
 #include "engine/backend/sdl/renderer_choice.hpp"
+#include "engine/backend/sdl/url_opener.hpp"
 #include "engine/backend/sdl/window_session.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/trace.hpp"
@@ -168,7 +169,7 @@ std::unique_ptr<WindowSession> WindowSession::open(FrameHost& host, const RunOpt
     s->parts_ = std::make_unique<Parts>(renderer, s->probe_);
     runtime.set_render_backend(&s->parts_->render);
     if (s->parts_->audio.open()) runtime.set_audio_backend(&s->parts_->audio);
-    App::set_url_opener([](const std::string& address) { return SDL_OpenURL(address.c_str()) == 0; });
+    App::set_url_opener(open_url_quietly);
     s->update_size();
     s->period_ = refresh_period(window);
     return s;
