@@ -144,8 +144,8 @@ JNINativeMethod native(const char* name, const char* sig, F f) {
 }  // namespace
 
 void register_host_natives(JNIEnv* e) {
-    jclass host = e->FindClass("com/mobgates/engine/Host");
-    if (!host) rethrow_pending(e);
+    // Held only while the natives are registered: the class keeps them.
+    jclass host = lookup_class(e, "com/mobgates/engine/Host");
     const char* answer = "Lcom/mobgates/engine/Host$Answer;";
     std::string popup_sig =
         std::string("(Ljava/lang/String;Ljava/lang/String;[Ljava/lang/String;") + answer + ")V";
@@ -169,7 +169,7 @@ void register_host_natives(JNIEnv* e) {
     };
     if (e->RegisterNatives(host, methods, static_cast<jint>(std::size(methods))) != JNI_OK)
         rethrow_pending(e);
-    e->DeleteLocalRef(host);
+    e->DeleteGlobalRef(host);
 }
 
 }  // namespace sdk::java::jvm::detail

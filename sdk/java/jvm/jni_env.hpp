@@ -51,6 +51,18 @@ R checked(JNIEnv* e, R result) {
     return result;
 }
 
+// Attach mode: the bridge runs on `vm`, the JVM this library was loaded into (never one of its own), and finds
+// every class through `loader`, the class loader of the launcher's classes, captured on the launcher's thread.
+// Throws JavaException when the bridge's classes cannot be found through it.
+void attach(JavaVM* vm, JNIEnv* e, jobject loader);
+
+// A class by its dotted name, looked up once (through the launcher's class loader in attach mode) and kept as a
+// global reference, so that any thread finds it.
+jclass find_class(JNIEnv* e, std::string_view dotted);
+// The same lookup by slashed name, uncached: a new global reference the caller deletes. For the start, while
+// the bridge's lock is held.
+jclass lookup_class(JNIEnv* e, const char* slashed);
+
 // The classes the native side registers methods on (Host, NativeHandler).
 void register_host_natives(JNIEnv* e);
 void register_handler_natives(JNIEnv* e);

@@ -86,6 +86,12 @@ struct Vm {
     bool started = false;
     std::string failure;  // why the JVM could not start
     JavaVM* vm = nullptr;
+    // Attach mode: the VM this library was loaded into, and the class loader of the launcher's classes, which
+    // every class is found through (from a thread the native side started, FindClass asks the system class
+    // loader, which on a phone knows none of the app's classes).
+    bool hosted = false;
+    jobject loader = nullptr;
+    jmethodID load_class = nullptr;
     double startup_ms = 0;
     Known k{};
     std::map<std::string, jclass, std::less<> > classes;
@@ -115,9 +121,26 @@ std::string slashed(std::string_view dotted) {
     return s;
 }
 
+std::string dotted(std::string_view slashed_name) {
+    std::string s(slashed_name);
+    for (char& c : s)
+        if (c == '/') c = '.';
+    return s;
+}
+
 // `shown`: the name the error gives (the dotted one), when not `name` itself.
 jclass global_class(JNIEnv* e, const char* name, std::string_view shown = {}) {
-    jclass local = e->FindClass(name);
+    const Vm& v = vm();
+    jclass local = nullptr;
+    if (v.loader) {
+        jstring n = e->NewStringUTF(dotted(name).c_str());
+        local = n ? static_cast<jclass>(e->CallObjectMethod(v.loader, v.load_class, n)) : nullptr;
+        if (e->ExceptionCheck()) local = nullptr;
+        e->ExceptionClear();
+        if (n) e->DeleteLocalRef(n);
+    } else {
+        local = e->FindClass(name);
+    }
     if (!local) {
         e->ExceptionClear();
         throw JavaException("java.lang.ClassNotFoundException: " + std::string(shown.empty() ? name : shown));
@@ -311,7 +334,7 @@ void start_stats_file() {
 JavaVM* running_vm() {
     Vm& v = vm();
     std::lock_guard lock(v.mutex);
-    start_locked(v);
+    if (!v.hosted) start_locked(v);
     return v.vm;
 }
 
@@ -323,6 +346,10 @@ struct Attached {
     }
 };
 thread_local Attached attached;
+
+}  // namespace
+
+namespace detail {
 
 jclass find_class(JNIEnv* e, std::string_view dotted) {
     Vm& v = vm();
@@ -336,6 +363,43 @@ jclass find_class(JNIEnv* e, std::string_view dotted) {
     if (!fresh) e->DeleteGlobalRef(g);
     return it->second;
 }
+
+jclass lookup_class(JNIEnv* e, const char* slashed) {
+    return global_class(e, slashed);
+}
+
+void attach(JavaVM* jvm, JNIEnv* e, jobject loader) {
+    auto begin = std::chrono::steady_clock::now();
+    Vm& v = vm();
+    {
+        std::lock_guard lock(v.mutex);
+        if (v.started) throw JavaException("the bridge already runs on a JVM");
+        jclass loader_class = e->FindClass("java/lang/ClassLoader");
+        if (!loader_class) rethrow_pending(e);
+        v.load_class = method_id(e, loader_class, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+        e->DeleteLocalRef(loader_class);
+        v.loader = e->NewGlobalRef(loader);
+        v.vm = jvm;
+        v.hosted = true;
+    }
+    try {
+        look_up_known(e, v.k);
+        register_handler_natives(e);
+        register_host_natives(e);
+    } catch (const JavaException& x) {
+        std::lock_guard lock(v.mutex);
+        v.failure = std::string("the bridge's Java classes are missing: ") + x.what();
+        throw JavaException(v.failure);
+    }
+    std::lock_guard lock(v.mutex);
+    v.started = true;
+    v.startup_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    start_stats_file();
+}
+
+}  // namespace detail
+
+namespace {
 
 const ClassDef* shadow(std::string_view name, bool is_interface) {
     Vm& v = vm();
@@ -676,9 +740,17 @@ std::shared_ptr<void> make_global(JNIEnv* e, jobject local) {
     return std::shared_ptr<void>(g, [](void* p) {
         JavaVM* jvm = vm().vm;
         JNIEnv* e = nullptr;
-        if (jvm->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_10) != JNI_OK) e = env();
-        e->DeleteGlobalRef(static_cast<jobject>(p));
         global_refs.fetch_sub(1);
+        if (jvm->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_10) != JNI_OK) {
+            // A JVM that is ending (the launcher's System.exit runs the static destructors) takes no new
+            // thread; its references go with it.
+            try {
+                e = env();
+            } catch (const JavaException&) {
+                return;
+            }
+        }
+        e->DeleteGlobalRef(static_cast<jobject>(p));
     });
 }
 
@@ -795,7 +867,7 @@ void start() {
 std::string problem() {
     Vm& v = vm();
     std::lock_guard lock(v.mutex);
-    if (v.started) return {};
+    if (v.started || v.hosted) return {};
     if (!v.failure.empty()) return v.failure;
     std::string error;
     if (!open_libjvm(error)) return "the JVM could not be loaded: " + error;
