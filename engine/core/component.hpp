@@ -4,6 +4,7 @@
 // A fault thrown from a phase or a routine step is caught by the scene, logged at error level with the
 // object's name, and the frame goes on.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,10 @@ class Component {
     bool wants_gui = false;
     // on_gui goes on while the app is paused (engine/core/app_pause.hpp): for what covers the app.
     bool gui_while_paused = false;
+    // Where the component's on_start, on_frame and on_gui run among the others': lower first, equal ones in
+    // their scene's order. A type sets its key in its constructor when the game depends on it (the touch
+    // handler before what shows the press); a scene file may set it per component ("order": N).
+    int32_t update_order = 0;
 
     // Stepped routines, started and stopped by name. Starting runs the first step inside this call.
     // Stopping a name ends every running instance of it; several instances may run at once. A routine

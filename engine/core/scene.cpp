@@ -124,6 +124,16 @@ struct Scene::Impl {
         }
     }
 
+    // The starts of a frame by update order (equal keys in the order they were queued); each keeps its slot.
+    void sort_starting() {
+        auto by_order = [](const Component* a, const Component* b) {
+            return (a ? a->update_order : 0) < (b ? b->update_order : 0);
+        };
+        if (std::is_sorted(starting.begin(), starting.end(), by_order)) return;
+        std::stable_sort(starting.begin(), starting.end(), by_order);
+        for (std::size_t i = 0; i < starting.size(); ++i)
+            if (starting[i]) starting[i]->start_slot_ = i;
+    }
     void queue_start(Component* c) {
         c->start_queued_ = true;
         c->start_slot_ = start_queue.size();
@@ -406,6 +416,10 @@ void Scene::refresh_lists() {
             if (c->wants_frame) m.frame_list.push_back(c.get());
             if (c->wants_gui) m.gui_list.push_back(c.get());
         }
+    auto by_order = [](const Component* a, const Component* b) { return a->update_order < b->update_order; };
+    for (auto* list : {&m.frame_list, &m.gui_list})
+        if (!std::is_sorted(list->begin(), list->end(), by_order))
+            std::stable_sort(list->begin(), list->end(), by_order);
     m.lists_dirty = false;
 }
 
@@ -424,6 +438,7 @@ void Scene::update(float dt) {
 
     if (!m.start_queue.empty()) {
         m.starting.swap(m.start_queue);
+        m.sort_starting();
         for (std::size_t i = 0; i < m.starting.size(); ++i) {
             Component* c = m.starting[i];
             if (!c) continue;

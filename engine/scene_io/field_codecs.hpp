@@ -298,7 +298,9 @@ TypeBuilder<T> Registry::component(std::string name) {
     } else {
         info.make = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     }
-    return TypeBuilder<T>(*this, info);
+    TypeBuilder<T> b(*this, info);
+    b.field("order", &Component::update_order);
+    return b;
 }
 
 template <class D>

@@ -445,6 +445,7 @@ class Loader final : public LoadContext {
         if (!info) throw FieldError{"unknown component type \"" + type_name + "\""};
         if (!info->make) throw FieldError{"component type \"" + type_name + "\" cannot be created"};
         std::unique_ptr<Component> c = info->make();
+        c->update_order = info->update_order;
         detail::read_fields(c.get(), v, *info, *this, "type");
         return c;
     }

@@ -19,6 +19,13 @@ const TypeInfo* Registry::find_component(std::string_view name) const {
     return it == components_.end() ? nullptr : &it->second;
 }
 
+bool Registry::set_update_order(std::string_view component, int32_t key) {
+    auto it = components_.find(component);
+    if (it == components_.end()) return false;
+    it->second.update_order = key;
+    return true;
+}
+
 const TypeInfo* Registry::find_data(std::string_view name) const {
     auto it = data_.find(name);
     return it == data_.end() ? nullptr : &it->second;

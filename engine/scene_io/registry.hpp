@@ -43,6 +43,7 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> make;  // components only
     std::map<std::string, FieldInfo, std::less<>> fields;
     const std::type_info* cpp_type = nullptr;
+    int32_t update_order = 0;  // components only: what a new one gets as Component::update_order
 };
 
 template <class T>
@@ -58,6 +59,10 @@ public:
     TypeBuilder<D> data(std::string name);
     template <class E>
     void enumeration(std::string name, std::vector<std::pair<std::string, E>> values);
+
+    // The update order key every component of a registered type gets when a scene makes it (a component's own
+    // "order" in the file still wins). False when no such component type is registered.
+    bool set_update_order(std::string_view component, int32_t key);
 
     const TypeInfo* find_component(std::string_view name) const;
     const TypeInfo* find_data(std::string_view name) const;

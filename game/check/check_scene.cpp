@@ -24,6 +24,7 @@
 #include "game/shell/C_Loca.hpp"
 #include "game/shell/C_Touch.hpp"
 #include "game/shell/C_View.hpp"
+#include "game/update_order.hpp"
 
 namespace {
 
@@ -259,5 +260,6 @@ std::vector<std::string> check_play_scene(engine::Scene& scene) {
     for (std::string_view path : C_Audio::m_clipPaths)
         if (!engine::Resources::exists_clip(path))
             c.add("C_Audio", "missing clip resource \"" + std::string(path) + "\"");
+    for (std::string& f : check_update_order(scene)) c.out.push_back(std::move(f));
     return c.out;
 }
