@@ -20,8 +20,7 @@ Press& press() {
 void add(DrawGui::Kind kind, Rect r, std::string_view text, bool pressed) {
     Runtime* rt = Runtime::current();
     if (!rt) return;
-    DrawGui g{kind, r, std::string(text), pressed};
-    rt->draw_list().gui.push_back(std::move(g));
+    rt->draw_list().add_gui(kind, r, text, pressed);
 }
 
 uint64_t this_frame() {

@@ -9,6 +9,22 @@
 
 namespace engine {
 
+void DrawList::reset() {
+    sprites.clear();
+    for (DrawGui& g : gui) spare_text_.push_back(std::move(g.text));
+    gui.clear();
+}
+
+void DrawList::add_gui(DrawGui::Kind kind, Rect rect, std::string_view text, bool pressed) {
+    std::string buffer;
+    if (!spare_text_.empty()) {
+        buffer = std::move(spare_text_.back());
+        spare_text_.pop_back();
+    }
+    buffer.assign(text);
+    gui.push_back(DrawGui{kind, rect, std::move(buffer), pressed});
+}
+
 void DrawList::build_from_scene() {
     sprites.clear();
     sort_keys_.clear();

@@ -88,7 +88,9 @@ struct SdkState {
     std::string app_id;
     bool initialized = false;
     bool ios_pause = false;
-    std::vector<std::weak_ptr<AdState>> banners;
+    // The states of the banner views alive, in the order they were made; each view takes its own out when
+    // it goes, so the overlay reads them every frame without taking a shared_ptr (two atomic updates).
+    std::vector<AdState*> banners;
     std::optional<Session> fullscreen;
     uint64_t sessions = 0;
     std::size_t shown_banners = 0;  // so that an idle overlay needs no walk over the views
@@ -376,13 +378,12 @@ BannerView::BannerView(std::string ad_unit_id, AdSize size, AdPosition position)
     state_->sender = this;
     state_->size = size;
     state_->position = position;
-    auto& list = sdk().banners;
-    std::erase_if(list, [](const std::weak_ptr<AdState>& w) { return w.expired(); });
-    list.push_back(state_);
+    sdk().banners.push_back(state_.get());
 }
 
 // Going out of scope releases the view without an explicit destroy(): nothing is traced.
 BannerView::~BannerView() {
+    std::erase(sdk().banners, state_.get());
     state_->destroyed = true;
     state_->visible = false;
     recount(*state_);
@@ -575,8 +576,8 @@ std::size_t Screen::banner_count() {
 std::optional<ShownBanner> Screen::banner(std::size_t i) {
     auto& list = sdk().banners;
     if (i >= list.size()) return std::nullopt;
-    auto s = list[i].lock();
-    if (!s || s->destroyed || !s->visible || !s->is_loaded || !s->sender) return std::nullopt;
+    const AdState* s = list[i];
+    if (s->destroyed || !s->visible || !s->is_loaded || !s->sender) return std::nullopt;
     auto* view = static_cast<BannerView*>(s->sender);
     return ShownBanner{
         s->unit, s->size, s->position, view->get_width_in_pixels(), view->get_height_in_pixels(), view};
@@ -627,8 +628,7 @@ bool Screen::show_hosted(Format format, std::string unit, const char* layer, Hos
 
 void Screen::reset() {
     end_session();
-    for (auto& w : sdk().banners)
-        if (auto b = w.lock()) b->counted = false;
+    for (AdState* s : sdk().banners) s->counted = false;
     sdk().shown_banners = 0;
     sdk().banners.clear();
     sdk().sessions = 0;

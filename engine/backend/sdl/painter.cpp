@@ -4,10 +4,11 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -291,23 +292,35 @@ void Painter::preload(const DrawList& list) {
     std::vector<DecodedImage> decoded(count);
     std::vector<float> scales(count);
     for (std::size_t i = 0; i < count; ++i) scales[i] = scale_of(*pending_[i]);
-    std::unique_ptr<std::atomic<bool>[]> ready(new std::atomic<bool>[count]);
-    for (std::size_t i = 0; i < count; ++i) ready[i] = false;
-    std::atomic<std::size_t> next{0};
+    std::vector<char> ready(count, 0);
+    std::mutex m;
+    std::condition_variable done;
+    std::size_t next = 0;
     auto work = [&] {
-        for (std::size_t i; (i = next++) < count;) {
-            decoded[i] = decode(pending_[i]->file, scales[i]);
-            ready[i].store(true, std::memory_order_release);
+        std::unique_lock lock(m);
+        while (next < count) {
+            const std::size_t i = next++;
+            lock.unlock();
+            DecodedImage d = decode(pending_[i]->file, scales[i]);
+            lock.lock();
+            decoded[i] = std::move(d);
+            ready[i] = 1;
+            done.notify_one();
         }
     };
     unsigned n = std::min<unsigned>({static_cast<unsigned>(count), std::thread::hardware_concurrency(), 8});
     std::vector<std::thread> helpers;
     for (unsigned k = 0; k < std::max(1u, n); ++k) helpers.emplace_back(work);
     // Each image is uploaded and its pixels freed as soon as it is decoded, so that a dozen decoded images
-    // are never held at once.
+    // are never held at once; the main thread sleeps while it waits.
     for (std::size_t i = 0; i < count; ++i) {
-        while (!ready[i].load(std::memory_order_acquire)) std::this_thread::yield();
-        upload(*pending_[i], std::move(decoded[i]));
+        DecodedImage d;
+        {
+            std::unique_lock lock(m);
+            done.wait(lock, [&] { return ready[i] != 0; });
+            d = std::move(decoded[i]);
+        }
+        upload(*pending_[i], std::move(d));
     }
     for (auto& t : helpers) t.join();
 #if defined(__GLIBC__)
@@ -316,22 +329,100 @@ void Painter::preload(const DrawList& list) {
 #endif
 }
 
-void Painter::draw(const DrawList& list) {
-    SDL_SetRenderDrawColor(renderer_, to_byte(list.clear.r), to_byte(list.clear.g), to_byte(list.clear.b),
-                           255);
-    SDL_RenderClear(renderer_);
+void Painter::prepare(const DrawList& list) {
     pixels_per_unit_ = list.pixels_per_unit;
     preload(list);
-    for (const DrawSprite& s : list.sprites) {
+    if (text_.size() < list.gui.size()) text_.resize(list.gui.size());
+}
+
+void Painter::draw(const DrawList& list) {
+    prepare(list);
+    draw_area(list, nullptr);
+}
+
+void Painter::draw_region(const DrawList& list, const SDL_Rect& clip) {
+    draw_area(list, &clip);
+}
+
+SDL_FRect Painter::placed(const DrawSprite& s, const TextureEntry& e) {
+    SDL_FRect dst{s.dest.x, s.dest.y, s.dest.w, s.dest.h};
+    // Drawn at the size its texture was scaled to (no tween scaling it now): whole pixels, so the renderer
+    // copies it one to one.
+    if (std::abs(dst.w - e.w) <= 0.501f && std::abs(dst.h - e.h) <= 0.501f)
+        dst = SDL_FRect{std::round(dst.x), std::round(dst.y), static_cast<float>(e.w), static_cast<float>(e.h)};
+    return dst;
+}
+
+bool Painter::one_to_one(const DrawSprite& s) {
+    if (!s.sprite || s.flip_x) return false;
+    const auto* e = static_cast<const TextureEntry*>(s.sprite->backend_texture);
+    if (!e || e->failed || e->painter != id_) return false;
+    if (e->uniform) return true;  // a filled rectangle
+    const SDL_FRect d = placed(s, *e);
+    return d.w == static_cast<float>(e->w) && d.h == static_cast<float>(e->h) && d.x == std::floor(d.x) &&
+           d.y == std::floor(d.y);
+}
+
+namespace {
+
+// Whether an opaque sprite drawn at `d` leaves nothing of `area` showing from below.
+bool covers(const TextureEntry& e, const DrawSprite& s, const SDL_FRect& d, const SDL_Rect& area) {
+    if (s.color.a < 1 || !e.opaque || s.flip_x) return false;
+    // A copy at whole pixels fills exactly its rectangle; otherwise the renderer's rounding may lose an edge
+    // pixel, so it must reach past the area.
+    const bool whole = d.w == static_cast<float>(e.w) && d.h == static_cast<float>(e.h) &&
+                       d.x == std::floor(d.x) && d.y == std::floor(d.y);
+    const float m = whole ? 0.0f : 2.0f;
+    return d.x <= static_cast<float>(area.x) && d.y <= static_cast<float>(area.y) &&
+           d.x + d.w >= static_cast<float>(area.x + area.w) + m && d.y + d.h >= static_cast<float>(area.y + area.h) + m;
+}
+
+bool meets(const SDL_FRect& d, const SDL_Rect& area) {
+    return d.x < static_cast<float>(area.x + area.w) + 1 && d.y < static_cast<float>(area.y + area.h) + 1 &&
+           d.x + d.w > static_cast<float>(area.x) - 1 && d.y + d.h > static_cast<float>(area.y) - 1;
+}
+
+}  // namespace
+
+void Painter::draw_area(const DrawList& list, const SDL_Rect* clip) {
+    SDL_Rect area{0, 0, 0, 0};
+    if (clip)
+        area = *clip;
+    else
+        SDL_GetRendererOutputSize(renderer_, &area.w, &area.h);
+    if (clip) SDL_RenderSetClipRect(renderer_, clip);
+
+    // The last opaque sprite over the whole area hides what comes before it, the clear included (the
+    // backdrop covers the window).
+    std::size_t first = 0;
+    bool covered = false;
+    for (std::size_t i = 0; i < list.sprites.size(); ++i) {
+        const DrawSprite& s = list.sprites[i];
+        if (!s.sprite || s.color.a <= 0) continue;
+        const TextureEntry* e = entry(*s.sprite);
+        if (e && covers(*e, s, placed(s, *e), area)) {
+            first = i;
+            covered = true;
+        }
+    }
+    if (!covered) {
+        SDL_SetRenderDrawColor(renderer_, to_byte(list.clear.r), to_byte(list.clear.g), to_byte(list.clear.b),
+                               255);
+        if (clip) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRect(renderer_, clip);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        } else {
+            SDL_RenderClear(renderer_);
+        }
+    }
+    for (std::size_t i = first; i < list.sprites.size(); ++i) {
+        const DrawSprite& s = list.sprites[i];
         if (!s.sprite || s.color.a <= 0) continue;
         TextureEntry* e = entry(*s.sprite);
         if (!e) continue;
-        SDL_FRect dst{s.dest.x, s.dest.y, s.dest.w, s.dest.h};
-        // Drawn at the size its texture was scaled to (no tween scaling it now): whole pixels, so the
-        // renderer copies it one to one.
-        if (std::abs(dst.w - e->w) <= 0.501f && std::abs(dst.h - e->h) <= 0.501f)
-            dst = SDL_FRect{std::round(dst.x), std::round(dst.y), static_cast<float>(e->w),
-                            static_cast<float>(e->h)};
+        const SDL_FRect dst = placed(s, *e);
+        if (!meets(dst, area)) continue;
         SDL_Color tint{to_byte(s.color.r), to_byte(s.color.g), to_byte(s.color.b), 255};
         if (e->uniform) {
             // A one-colour image (the fader's cover over the whole screen): a filled rectangle in its colour
@@ -356,18 +447,78 @@ void Painter::draw(const DrawList& list) {
         else
             SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
     }
-    if (text_.size() < list.gui.size()) text_.resize(list.gui.size());
-    for (std::size_t i = 0; i < list.gui.size(); ++i) draw_gui(list.gui[i], i);
+    for (std::size_t i = 0; i < list.gui.size(); ++i) {
+        const DrawGui& item = list.gui[i];
+        if (clip) {
+            const Rect x = item.extent();
+            if (!meets(SDL_FRect{x.x, x.y, x.w, x.h}, area)) continue;
+        }
+        // An opaque panel with a button of the same rectangle on it (a banner): the button's colour mixed
+        // over the panel's once, then filled unblended, instead of two blended fills.
+        if (item.kind == DrawGui::Kind::panel && item.text.empty() && i + 1 < list.gui.size() &&
+            list.gui[i + 1].kind == DrawGui::Kind::button && list.gui[i + 1].rect == item.rect) {
+            draw_gui(list.gui[i + 1], i + 1, true);
+            ++i;
+            continue;
+        }
+        draw_gui(item, i, false);
+    }
+    if (clip) SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-void Painter::draw_gui(const DrawGui& item, std::size_t index) {
+namespace {
+
+constexpr SDL_Color panel_fill{20, 22, 34, 255};
+constexpr SDL_Color box_fill{20, 22, 34, 200};
+constexpr SDL_Color button_fill{60, 130, 200, 235};
+constexpr SDL_Color button_pressed_fill{40, 90, 150, 235};
+
+// `over` blended onto opaque `under`, with the software renderer's own arithmetic, so that the mix drawn
+// unblended gives the very pixels the two fills would.
+SDL_Color mixed(SDL_Color under, SDL_Color over) {
+    struct Mix {
+        SDL_Color under, over, out;
+    };
+    static std::vector<Mix> known;
+    for (const Mix& m : known)
+        if (same_bits(m.under, under) && same_bits(m.over, over)) return m.out;
+    SDL_Color out = over;
+    out.a = 255;
+    if (SDL_Surface* px = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888)) {
+        if (SDL_Renderer* r = SDL_CreateSoftwareRenderer(px)) {
+            SDL_SetRenderDrawColor(r, under.r, under.g, under.b, 255);
+            SDL_RenderClear(r);
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(r, over.r, over.g, over.b, over.a);
+            SDL_RenderFillRect(r, nullptr);
+            SDL_RenderFlush(r);
+            SDL_GetRGB(*static_cast<Uint32*>(px->pixels), px->format, &out.r, &out.g, &out.b);
+            SDL_DestroyRenderer(r);
+        }
+        SDL_FreeSurface(px);
+    }
+    known.push_back({under, over, out});
+    return out;
+}
+
+void set_colour(SDL_Renderer* r, SDL_Color c) {
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+}
+
+}  // namespace
+
+void Painter::draw_gui(const DrawGui& item, std::size_t index, bool on_panel) {
     SDL_FRect r{item.rect.x, item.rect.y, item.rect.w, item.rect.h};
-    int size = std::clamp(static_cast<int>(std::min(r.h * 0.45f, 40.0f)), 12, 40);
+    const int size = item.text_size();
     switch (item.kind) {
         case DrawGui::Kind::box:
         case DrawGui::Kind::panel: {
-            SDL_SetRenderDrawColor(renderer_, 20, 22, 34, item.kind == DrawGui::Kind::panel ? 255 : 200);
+            // An opaque fill needs no blending (a blended one costs SDL's per-pixel blender).
+            const bool opaque = item.kind == DrawGui::Kind::panel;
+            if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            set_colour(renderer_, opaque ? panel_fill : box_fill);
             SDL_RenderFillRectF(renderer_, &r);
+            if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(renderer_, 150, 160, 200, 255);
             SDL_RenderDrawRectF(renderer_, &r);
             if (!item.text.empty()) {
@@ -377,11 +528,16 @@ void Painter::draw_gui(const DrawGui& item, std::size_t index) {
             break;
         }
         case DrawGui::Kind::button: {
-            if (item.pressed)
-                SDL_SetRenderDrawColor(renderer_, 40, 90, 150, 235);
-            else
-                SDL_SetRenderDrawColor(renderer_, 60, 130, 200, 235);
-            SDL_RenderFillRectF(renderer_, &r);
+            const SDL_Color fill = item.pressed ? button_pressed_fill : button_fill;
+            if (on_panel) {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                set_colour(renderer_, mixed(panel_fill, fill));
+                SDL_RenderFillRectF(renderer_, &r);
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            } else {
+                set_colour(renderer_, fill);
+                SDL_RenderFillRectF(renderer_, &r);
+            }
             SDL_SetRenderDrawColor(renderer_, 230, 240, 255, 255);
             SDL_RenderDrawRectF(renderer_, &r);
             draw_text(index, item.text, size, r, true, rgba(255, 255, 255));

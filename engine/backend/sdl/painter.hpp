@@ -36,6 +36,13 @@ class Painter {
 
     // Clears to the list's colour and draws its sprites in order, then its GUI items. Does not present.
     void draw(const DrawList& list);
+    // The same in parts: prepare() loads what the list needs, then draw_region() draws only inside `clip`,
+    // leaving the pixels around it as they are (the same pixels a whole draw gives there).
+    void prepare(const DrawList& list);
+    void draw_region(const DrawList& list, const SDL_Rect& clip);
+    // Whether a sprite of the prepared list is copied one to one (whole pixels, its texture's size) or
+    // filled: then drawing any part of it gives the same pixels as drawing it whole.
+    bool one_to_one(const DrawSprite& s);
 
     SDL_Renderer* renderer() const { return renderer_; }
 
@@ -52,7 +59,10 @@ class Painter {
     float scale_of(const Sprite& sprite) const;  // screen pixels per image pixel at the list's camera
     TextureEntry* upload(Sprite& sprite, DecodedImage decoded);
     void preload(const DrawList& list);  // decodes the images a list needs for the first time, in parallel
-    void draw_gui(const DrawGui& item, std::size_t index);
+    static SDL_FRect placed(const DrawSprite& s, const TextureEntry& e);  // where a sprite lands
+    void draw_area(const DrawList& list, const SDL_Rect* clip);  // clip: nullptr for the whole target
+    // on_panel: a button drawn over an opaque panel of its own rectangle (drawn here, not apart).
+    void draw_gui(const DrawGui& item, std::size_t index, bool on_panel);
     void draw_text(std::size_t index, const std::string& text, int size, SDL_FRect area, bool centre,
                    SDL_Color c);
     TTF_Font* font(int size);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "engine/app/app.hpp"
 #include "engine/app/screen.hpp"
@@ -20,6 +21,7 @@
 #include "engine/backend/sdl/mixer_audio.hpp"
 #include "engine/backend/sdl/offscreen.hpp"
 #include "engine/backend/sdl/painter.hpp"
+#include "engine/backend/sdl/partial_redraw.hpp"
 #include "engine/backend/sdl/pointer.hpp"
 #include "engine/backend/sdl/renderer_choice.hpp"
 #include "engine/backend/sdl/url_opener.hpp"
@@ -49,12 +51,30 @@ void dump_sprites(const DrawList& list, const char* suffix) {
                 << (s.flip_x ? 1 : 0) << '\n';
 }
 
+// On the software renderer the window's surface keeps its pixels between frames: only what changed is drawn
+// and put on screen, and a frame that changes nothing puts nothing there. A GPU renderer redraws it all.
 class WindowRender : public RenderBackend {
   public:
-    WindowRender(SDL_Renderer* r, BenchProbe& probe) : painter_(r), probe_(probe) {}
+    WindowRender(SDL_Window* w, SDL_Renderer* r, BenchProbe& probe) : window_(w), painter_(r), probe_(probe) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+            partial_ = std::make_unique<PartialRedraw>(painter_);
+    }
     void present(const DrawList& list) override {
-        painter_.draw(list);
-        SDL_RenderPresent(painter_.renderer());
+        if (partial_) {
+            const std::vector<SDL_Rect>& rects = partial_->draw(list);
+            if (!rects.empty() || show_all_) {
+                SDL_RenderFlush(painter_.renderer());
+                if (show_all_)
+                    SDL_UpdateWindowSurface(window_);
+                else
+                    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+                show_all_ = false;
+            }
+        } else {
+            painter_.draw(list);
+            SDL_RenderPresent(painter_.renderer());
+        }
         if (probe_.presented()) done_ = true;
         if (probe_.on() && !first_dumped_) {
             first_dumped_ = true;
@@ -62,12 +82,21 @@ class WindowRender : public RenderBackend {
         }
         last_ = &list;
     }
+    // The window was resized: its surface is new, so the next frame is drawn whole.
+    void resized() {
+        if (partial_) partial_->forget();
+    }
+    // The window was uncovered or shown again: its surface still holds the frame; all of it goes on screen.
+    void exposed() { show_all_ = true; }
     bool bench_done() const { return done_; }
     const DrawList* last_list() const { return last_; }
 
   private:
+    SDL_Window* window_;
     Painter painter_;
+    std::unique_ptr<PartialRedraw> partial_;
     BenchProbe& probe_;
+    bool show_all_ = false;
     bool done_ = false;
     bool first_dumped_ = false;
     const DrawList* last_ = nullptr;
@@ -122,7 +151,7 @@ bool display_available() {
 }
 
 struct WindowSession::Parts {
-    Parts(SDL_Renderer* r, BenchProbe& probe) : render(r, probe) {}
+    Parts(SDL_Window* w, SDL_Renderer* r, BenchProbe& probe) : render(w, r, probe) {}
     WindowRender render;
     MixerAudio audio;
     PointerTracker pointer;
@@ -166,7 +195,7 @@ std::unique_ptr<WindowSession> WindowSession::open(FrameHost& host, const RunOpt
     s->runtime_ = &runtime;
     s->window_ = window;
     s->renderer_ = renderer;
-    s->parts_ = std::make_unique<Parts>(renderer, s->probe_);
+    s->parts_ = std::make_unique<Parts>(window, renderer, s->probe_);
     runtime.set_render_backend(&s->parts_->render);
     if (s->parts_->audio.open()) runtime.set_audio_backend(&s->parts_->audio);
     App::set_url_opener(open_url_quietly);
@@ -189,7 +218,14 @@ bool WindowSession::frame(float dt) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT) return false;
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) update_size();
+        if (e.type == SDL_WINDOWEVENT) {
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                update_size();
+                parts_->render.resized();
+            } else if (e.window.event != SDL_WINDOWEVENT_MOVED) {
+                parts_->render.exposed();
+            }
+        }
         if (auto ev = parts_->pointer.translate(e, scale_x_, scale_y_, out_w_, out_h_)) host_->event(*ev);
     }
 

@@ -1,0 +1,163 @@
+// The painter's shortcuts and its redraw of changed parts give the pixels of a whole, plain draw.
+#include "engine/backend/sdl/partial_redraw.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/backend/sdl/painter.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Color;
+using engine::DrawGui;
+using engine::DrawList;
+using engine::DrawSprite;
+using engine::Rect;
+using engine::Sprite;
+
+// A software renderer on a surface of its own, as the window's: its pixels stay between frames.
+struct Target {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<engine::sdl::Painter> painter;
+    Target(int w, int h) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        painter = std::make_unique<engine::sdl::Painter>(renderer);
+    }
+    ~Target() {
+        painter.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    void draw(const DrawList& list) {
+        painter->draw(list);
+        SDL_RenderFlush(renderer);
+    }
+};
+
+// The first pixel where two equal-sized surfaces differ, as "x,y", or "" when they are the same.
+std::string first_difference(const SDL_Surface* a, const SDL_Surface* b) {
+    for (int y = 0; y < a->h; ++y) {
+        const auto* ra = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a->pixels) + y * a->pitch);
+        const auto* rb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b->pixels) + y * b->pitch);
+        for (int x = 0; x < a->w; ++x)
+            if ((ra[x] & 0xFFFFFF) != (rb[x] & 0xFFFFFF)) return std::to_string(x) + "," + std::to_string(y);
+    }
+    return "";
+}
+
+class PartialRedraw : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("mobgates_partial_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        if (!TTF_WasInit()) TTF_Init();  // the labels' text is drawn too
+        backdrop = image("backdrop", 64, 48, false);
+        mob = image("mob", 8, 8, true);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // A w x h image of stripes; with alpha, half transparent on its left half.
+    Sprite image(const std::string& name, int w, int h, bool alpha) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, alpha ? 32 : 24,
+                                                        alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                auto* px = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+                px[0] = static_cast<Uint8>(x * 37), px[1] = static_cast<Uint8>(y * 53), px[2] = 90;
+                if (alpha) px[3] = x < w / 2 ? 128 : 255;
+            }
+        Sprite sp;
+        sp.path = name;
+        sp.file = (dir / (name + ".png")).string();
+        sp.width = w;
+        sp.height = h;
+        IMG_SavePNG(s, sp.file.c_str());
+        SDL_FreeSurface(s);
+        return sp;
+    }
+
+    fs::path dir;
+    Sprite backdrop, mob;
+};
+
+TEST_F(PartialRedraw, ABannerOnItsPanelGivesTheTwoBlendedFills) {
+    // The banner: an opaque panel with a button of the same rectangle on it, drawn as one mixed fill. An
+    // empty label between them keeps the two fills apart: the long way.
+    for (bool pressed : {false, true}) {
+        SCOPED_TRACE(pressed ? "pressed" : "at rest");
+        DrawList mixed, apart;
+        mixed.clear = apart.clear = {0.5f, 0.1f, 0.9f, 1};
+        const Rect r{3, 20, 58, 20};
+        mixed.gui = {{DrawGui::Kind::panel, r, "", false}, {DrawGui::Kind::button, r, "", pressed}};
+        apart.gui = {{DrawGui::Kind::panel, r, "", false},
+                     {DrawGui::Kind::label, r, "", false},
+                     {DrawGui::Kind::button, r, "", pressed}};
+        Target a(64, 48), b(64, 48);
+        a.draw(mixed);
+        b.draw(apart);
+        EXPECT_EQ(first_difference(a.surface, b.surface), "");
+    }
+}
+
+TEST_F(PartialRedraw, EachChangeRedrawnInPartsEqualsAWholeDraw) {
+    DrawList list;
+    list.clear = {0.1f, 0.1f, 0.2f, 1};
+    list.pixels_per_unit = 100;
+    auto base = [&] {
+        list.sprites = {{&backdrop, Rect{0, 0, 64, 48}, Color{}, false},
+                        {&mob, Rect{4, 4, 8, 8}, Color{}, false},
+                        {&mob, Rect{30, 10, 8, 8}, Color{1, 1, 1, 0.5f}, false},
+                        {&mob, Rect{40, 30, 8, 8}, Color{}, true}};
+        list.gui = {{DrawGui::Kind::label, Rect{0, 36, 40, 12}, "12", false}};
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"a mob moves by a fraction of a pixel", [&] { list.sprites[1].dest.x += 0.4f; }},
+        {"a mob moves onto another", [&] { list.sprites[1].dest = Rect{27, 8, 8, 8}; }},
+        {"a mob fades", [&] { list.sprites[2].color.a = 0.2f; }},
+        {"a mob goes", [&] { list.sprites.erase(list.sprites.begin() + 2); }},
+        {"a mob comes", [&] { list.sprites.push_back({&mob, Rect{50, 2, 8, 8}, Color{1, 0, 0, 1}, false}); }},
+        {"two mobs swap their order", [&] { std::swap(list.sprites[1], list.sprites[2]); }},
+        {"a mirrored mob is mirrored back", [&] { list.sprites[3].flip_x = false; }},
+        {"a tween scales a mob over the others", [&] { list.sprites[1].dest = Rect{2.5f, 1.5f, 37.3f, 30.1f}; }},
+        {"the backdrop moves and the clear shows", [&] { list.sprites[0].dest.x = 5; }},
+        {"the label's text changes", [&] { list.gui[0].text = "13"; }},
+        {"a banner comes",
+         [&] {
+             list.gui.push_back({DrawGui::Kind::panel, Rect{0, 40, 64, 8}, "", false});
+             list.gui.push_back({DrawGui::Kind::button, Rect{0, 40, 64, 8}, "ad", false});
+         }},
+        {"the clear colour changes", [&] { list.clear.g = 0.6f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Target window(64, 48), whole(64, 48);
+        engine::sdl::PartialRedraw partial(*window.painter);
+        base();
+        ASSERT_FALSE(partial.draw(list).empty()) << "the first frame is drawn whole";
+        // The same list again changes nothing on screen.
+        EXPECT_TRUE(partial.draw(list).empty());
+        c.change();
+        partial.draw(list);
+        SDL_RenderFlush(window.renderer);
+        whole.draw(list);
+        EXPECT_EQ(first_difference(window.surface, whole.surface), "");
+    }
+}
+
+}  // namespace
