@@ -1,6 +1,6 @@
 // The yardstick for the game's window: bare SDL2 with the same window, hints, renderer, textures and frame
 // pacing, drawing the sprites that the game drew in its first frame, then those of one frame of a round (its
-// MOBGATES_BENCH_DUMP files) every frame, and nothing else. bench/sdl/compare.sh runs both and compares their
+// MOBGATES_BENCH_DUMP files), the whole window every frame, and nothing else. bench/sdl/compare.sh runs both and compares their
 // figures.
 //
 //   bare_sdl_window SPRITES_FILE [WxH]   draws SPRITES_FILE.first once, then SPRITES_FILE every frame;
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -70,19 +71,35 @@ int main(int argc, char** argv) {
             int flip = 0;
             rest >> it.dest.x >> it.dest.y >> it.dest.w >> it.dest.h >> it.r >> it.g >> it.b >> it.a >> flip;
             it.flip = flip != 0;
+            // As any careful SDL program would: each image scaled once to the size it is drawn at, then
+            // copied one to one at whole pixels.
+            const int tw = std::max(1, static_cast<int>(std::lround(it.dest.w)));
+            const int th = std::max(1, static_cast<int>(std::lround(it.dest.h)));
+            it.dest = SDL_FRect{std::round(it.dest.x), std::round(it.dest.y), static_cast<float>(tw),
+                                static_cast<float>(th)};
+            const std::string key = it.file + "@" + std::to_string(tw) + "x" + std::to_string(th);
             for (auto& [f, t] : loaded)
-                if (f == it.file) it.texture = t.first, it.opaque = t.second;
+                if (f == key) it.texture = t.first, it.opaque = t.second;
             if (!it.texture) {
-                // As any careful SDL program would: the window's pixel format, no blending for opaque images.
+                // The window's pixel format, no blending for opaque images.
                 SDL_Surface* raw = IMG_Load(it.file.c_str());
                 if (!raw) continue;
                 it.opaque = raw->format->Amask == 0;
                 SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
                 SDL_FreeSurface(raw);
                 if (!s) continue;
+                if (s->w != tw || s->h != th) {
+                    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, tw, th, 32, SDL_PIXELFORMAT_ARGB8888);
+                    if (scaled && SDL_SoftStretchLinear(s, nullptr, scaled, nullptr) == 0) {
+                        SDL_FreeSurface(s);
+                        s = scaled;
+                    } else if (scaled) {
+                        SDL_FreeSurface(scaled);
+                    }
+                }
                 it.texture = SDL_CreateTextureFromSurface(renderer, s);
                 SDL_FreeSurface(s);
-                loaded.emplace_back(it.file, std::make_pair(it.texture, it.opaque));
+                loaded.emplace_back(key, std::make_pair(it.texture, it.opaque));
             }
             items.push_back(it);
         }

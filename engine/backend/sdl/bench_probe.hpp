@@ -4,12 +4,15 @@
 //   MOBGATES_BENCH_WARMUP_FRAMES=W      CPU per frame is counted from frame W on (default 60)
 //   MOBGATES_BENCH_T0_NS=T              launch time (CLOCK_REALTIME, ns) for the time to the first present;
 //                                        without it, the time since the probe was made
+//   MOBGATES_BENCH_XVFB_PID=P           the display server's process: its CPU over the same frames as well
 #pragma once
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace engine::sdl {
@@ -23,8 +26,10 @@ class BenchProbe {
             warmup_ = std::strtoull(w, nullptr, 10);
         if (const char* t = std::getenv("MOBGATES_BENCH_T0_NS")) t0_ns_ = std::strtoll(t, nullptr, 10);
         if (t0_ns_ == 0) t0_ns_ = now_ns();
+        if (const char* p = std::getenv("MOBGATES_BENCH_XVFB_PID")) server_ = std::atoi(p);
         if (warmup_ >= exit_after_ && exit_after_ > 0) warmup_ = 0;
         cpu_warm_ms_ = cpu_ms();
+        server_warm_ms_ = server_cpu_ms();
         wall_warm_ns_ = now_ns();
     }
 
@@ -37,24 +42,27 @@ class BenchProbe {
         if (frames_ == 1) first_present_ms_ = (now_ns() - t0_ns_) / 1e6;
         if (frames_ == warmup_) {
             cpu_warm_ms_ = cpu_ms();
+            server_warm_ms_ = server_cpu_ms();
             wall_warm_ns_ = now_ns();
         }
         return frames_ >= exit_after_;
     }
 
     // One line on standard error: bench first_present_ms=.. frames=.. cpu_ms_per_frame=.. maxrss_kb=..
+    // xvfb_ms_per_frame=.. (0 without the server's process)
     void report(const char* who) const {
         if (!on()) return;
         uint64_t counted = frames_ > warmup_ ? frames_ - warmup_ : 0;
         double cpu = counted ? (cpu_ms() - cpu_warm_ms_) / counted : 0;
         double wall = counted ? (now_ns() - wall_warm_ns_) / 1e6 / counted : 0;
+        double server = counted && server_ > 0 ? (server_cpu_ms() - server_warm_ms_) / counted : 0;
         rusage ru{};
         getrusage(RUSAGE_SELF, &ru);
         std::fprintf(
             stderr,
             "bench who=%s first_present_ms=%.1f frames=%llu cpu_ms_per_frame=%.3f wall_ms_per_frame=%.3f "
-            "maxrss_kb=%ld\n",
-            who, first_present_ms_, static_cast<unsigned long long>(frames_), cpu, wall, ru.ru_maxrss);
+            "maxrss_kb=%ld xvfb_ms_per_frame=%.3f\n",
+            who, first_present_ms_, static_cast<unsigned long long>(frames_), cpu, wall, ru.ru_maxrss, server);
     }
 
   private:
@@ -70,6 +78,26 @@ class BenchProbe {
                (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
     }
 
+    // The server's user + system time from /proc/PID/stat (after the name in parentheses: fields 14, 15).
+    double server_cpu_ms() const {
+        if (server_ <= 0) return 0;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%d/stat", server_);
+        std::FILE* f = std::fopen(path, "r");
+        if (!f) return 0;
+        char buf[1024];
+        std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+        std::fclose(f);
+        buf[n] = 0;
+        const char* p = std::strrchr(buf, ')');
+        unsigned long long ut = 0, st = 0;
+        if (!p || std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &ut, &st) != 2)
+            return 0;
+        return static_cast<double>(ut + st) * 1e3 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+
+    int server_ = 0;
+    double server_warm_ms_ = 0;
     uint64_t exit_after_ = 0, warmup_ = 60, frames_ = 0;
     int64_t t0_ns_ = 0, wall_warm_ns_ = 0;
     double first_present_ms_ = 0, cpu_warm_ms_ = 0;

@@ -32,8 +32,10 @@ struct TextureEntry {
     bool opaque = false;   // no alpha channel: kept without one, drawn unblended while its colour is opaque
     bool uniform = false;  // opaque and one colour everywhere (the fader's cover)
     SDL_Color rgb{};       // that colour
-    int w = 0, h = 0;      // of `texture`: the image scaled to the size it is drawn at
+    int w = 0, h = 0;      // the image scaled to the size it is drawn at
     int image_w = 0, image_h = 0;  // of the image file
+    SDL_Rect held{};       // the part of the w x h image that `texture` holds (a large one: what can be seen)
+    uint64_t used = 0;     // the painter's last frame with the image in its list
 };
 
 namespace {
@@ -103,6 +105,8 @@ Painter::~Painter() {
 // Reads and converts one image; safe to run on several threads at once (files and surfaces of their own).
 struct DecodedImage {
     SDL_Surface* surface = nullptr;
+    int w = 0, h = 0;  // the scaled image; `surface` may hold only a part of it
+    SDL_Rect held{};   // that part
     bool opaque = false, uniform = false;
     SDL_Color rgb{};
     int image_w = 0, image_h = 0;
@@ -173,8 +177,24 @@ SDL_Surface* convert(SDL_Surface* s, Uint32 format) {
     return out;
 }
 
-// `scale`: how many screen pixels an image pixel covers where the image is drawn at its own size.
-DecodedImage decode(const std::string& file, float scale) {
+// The part `part` of `s` (same format); `s` itself when that is all of it or the copy fails.
+SDL_Surface* crop(SDL_Surface* s, const SDL_Rect& part) {
+    if (part.x == 0 && part.y == 0 && part.w == s->w && part.h == s->h) return s;
+    SDL_Surface* out = new_surface(part.w, part.h, s->format->format);
+    if (!out) return s;
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    SDL_Rect from = part;
+    if (SDL_BlitSurface(s, &from, out, nullptr) != 0) {
+        free_surface(out);
+        return s;
+    }
+    free_surface(s);
+    return out;
+}
+
+// `scale`: how many screen pixels an image pixel covers where the image is drawn at its own size. `part`: the
+// part of the scaled image to keep (nullptr: all of it).
+DecodedImage decode(const std::string& file, float scale, const SDL_Rect* part) {
     DecodedImage d;
     std::string error = file.empty() ? "no image file" : "";
     std::optional<std::string> bytes = file.empty() ? std::nullopt : Files::read(file, &error);
@@ -195,8 +215,41 @@ DecodedImage decode(const std::string& file, float scale) {
         d.uniform = d.opaque && one_colour(surface, d.rgb);
         // Scaled once here, so that each frame copies pixels one to one: a scaled copy costs several times
         // as much on the software renderer, and SDL makes a temporary surface for each tinted one.
-        if (!d.uniform && surface->format->BytesPerPixel == 4)
-            surface = resample(surface, scaled_size(d.image_w, scale), scaled_size(d.image_h, scale));
+        const int tw = scaled_size(d.image_w, scale), th = scaled_size(d.image_h, scale);
+        SDL_Rect keep{0, 0, tw, th};
+        if (part) SDL_IntersectRect(part, &keep, &keep);
+        if (d.uniform || surface->format->BytesPerPixel != 4 || keep.w <= 0 || keep.h <= 0) {
+            // As it is.
+        } else if (keep.w == tw && keep.h == th) {
+            surface = resample(surface, tw, th);
+        } else {
+            // Only the part kept is scaled, from the image pixels under it (and two more around, which the
+            // filter reads): the whole image scaled can be several times larger than the window.
+            const float kx = static_cast<float>(tw) / static_cast<float>(d.image_w);
+            const float ky = static_cast<float>(th) / static_cast<float>(d.image_h);
+            const int sx0 = std::max(0, static_cast<int>(std::floor(static_cast<float>(keep.x) / kx)) - 2);
+            const int sy0 = std::max(0, static_cast<int>(std::floor(static_cast<float>(keep.y) / ky)) - 2);
+            const int sx1 =
+                std::min(d.image_w, static_cast<int>(std::ceil(static_cast<float>(keep.x + keep.w) / kx)) + 2);
+            const int sy1 =
+                std::min(d.image_h, static_cast<int>(std::ceil(static_cast<float>(keep.y + keep.h) / ky)) + 2);
+            surface = crop(surface, SDL_Rect{sx0, sy0, sx1 - sx0, sy1 - sy0});
+            surface = resample(surface, scaled_size(sx1 - sx0, kx), scaled_size(sy1 - sy0, ky));
+            const int ox = static_cast<int>(std::lround(static_cast<float>(keep.x) - static_cast<float>(sx0) * kx));
+            const int oy = static_cast<int>(std::lround(static_cast<float>(keep.y) - static_cast<float>(sy0) * ky));
+            SDL_Rect from{std::clamp(ox, 0, surface->w), std::clamp(oy, 0, surface->h), keep.w, keep.h};
+            from.w = std::min(from.w, surface->w - from.x);
+            from.h = std::min(from.h, surface->h - from.y);
+            surface = crop(surface, from);
+            d.w = tw;
+            d.h = th;
+            d.held = SDL_Rect{keep.x, keep.y, surface->w, surface->h};
+        }
+    }
+    if (d.w == 0) {
+        d.w = surface->w;
+        d.h = surface->h;
+        d.held = SDL_Rect{0, 0, d.w, d.h};
     }
     d.surface = surface;
     return d;
@@ -227,7 +280,7 @@ TextureEntry* Painter::entry(Sprite& sprite) {
         auto* e = static_cast<TextureEntry*>(sprite.backend_texture);
         return e->failed ? nullptr : e;
     }
-    return upload(sprite, decode(sprite.file, scale_of(sprite)));
+    return upload(sprite, decode(sprite.file, scale_of(sprite), part_of(sprite)));
 }
 
 TextureEntry* Painter::upload(Sprite& sprite, DecodedImage d) {
@@ -254,8 +307,10 @@ TextureEntry* Painter::upload(Sprite& sprite, DecodedImage d) {
     e->opaque = d.opaque;
     e->uniform = d.uniform;
     e->rgb = d.rgb;
-    e->w = d.surface->w;
-    e->h = d.surface->h;
+    e->w = d.w;
+    e->h = d.h;
+    e->held = d.held;
+    e->used = frame_;
     if (d.uniform) {
         // Drawn as a filled rectangle: no texture, no 5 MB of one colour.
         free_surface(d.surface);
@@ -286,12 +341,16 @@ void Painter::preload(const DrawList& list) {
     IMG_Init(IMG_INIT_PNG);
     const std::size_t count = pending_.size();
     if constexpr (!threads_available) {
-        for (Sprite* s : pending_) upload(*s, decode(s->file, scale_of(*s)));
+        for (Sprite* s : pending_) upload(*s, decode(s->file, scale_of(*s), part_of(*s)));
         return;
     }
     std::vector<DecodedImage> decoded(count);
     std::vector<float> scales(count);
-    for (std::size_t i = 0; i < count; ++i) scales[i] = scale_of(*pending_[i]);
+    std::vector<std::optional<SDL_Rect>> parts(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        scales[i] = scale_of(*pending_[i]);
+        if (const SDL_Rect* p = part_of(*pending_[i])) parts[i] = *p;
+    }
     std::vector<char> ready(count, 0);
     std::mutex m;
     std::condition_variable done;
@@ -301,7 +360,7 @@ void Painter::preload(const DrawList& list) {
         while (next < count) {
             const std::size_t i = next++;
             lock.unlock();
-            DecodedImage d = decode(pending_[i]->file, scales[i]);
+            DecodedImage d = decode(pending_[i]->file, scales[i], parts[i] ? &*parts[i] : nullptr);
             lock.lock();
             decoded[i] = std::move(d);
             ready[i] = 1;
@@ -329,9 +388,85 @@ void Painter::preload(const DrawList& list) {
 #endif
 }
 
+namespace {
+
+// Images from this size up keep only what can be seen of them, and give their texture back when no list has
+// shown them for a while (the menu's backdrop during a round).
+constexpr int64_t large_image = 1 << 20;
+constexpr uint64_t unused_frames = 30;
+
+SDL_Rect united(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect u{};
+    SDL_UnionRect(&a, &b, &u);
+    return u;
+}
+
+bool holds(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+}  // namespace
+
+const SDL_Rect* Painter::part_of(const Sprite& sprite) const {
+    for (const Shown& s : shown_)
+        if (s.sprite == &sprite) return &s.part;
+    return nullptr;
+}
+
+void Painter::note_shown_parts(const DrawList& list) {
+    shown_.clear();
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    for (const DrawSprite& s : list.sprites) {
+        if (!s.sprite || s.color.a <= 0) continue;
+        if (auto* e = static_cast<TextureEntry*>(s.sprite->backend_texture); e && e->painter == id_) e->used = frame_;
+        const float k = scale_of(*s.sprite);
+        const int w = scaled_size(s.sprite->width, k), h = scaled_size(s.sprite->height, k);
+        if (int64_t{w} * h * 4 < large_image) continue;
+        // What a copy one to one at whole pixels shows of it on the target; all of it when mirrored or scaled.
+        SDL_Rect part{0, 0, w, h};
+        if (!s.flip_x && std::abs(s.dest.w - w) <= 0.501f && std::abs(s.dest.h - h) <= 0.501f) {
+            const int x = static_cast<int>(std::lround(s.dest.x)), y = static_cast<int>(std::lround(s.dest.y));
+            const int x0 = std::clamp(-x, 0, w), y0 = std::clamp(-y, 0, h);
+            const int x1 = std::clamp(out_w - x, 0, w), y1 = std::clamp(out_h - y, 0, h);
+            if (x1 > x0 && y1 > y0) part = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+        }
+        bool known = false;
+        for (Shown& o : shown_)
+            if (o.sprite == s.sprite) {
+                o.part = united(o.part, part);
+                known = true;
+            }
+        if (!known) shown_.push_back({s.sprite, part});
+    }
+    // A texture that holds too little of what is shown now (the image moved, the screen changed shape) is
+    // made again.
+    for (const Shown& s : shown_) {
+        auto* e = static_cast<TextureEntry*>(s.sprite->backend_texture);
+        if (e && e->texture && e->painter == id_ && !holds(e->held, s.part)) {
+            SDL_DestroyTexture(e->texture);
+            e->texture = nullptr;
+        }
+    }
+}
+
+void Painter::give_back_unused() {
+    if (frame_ % unused_frames != 0) return;
+    for (auto& e : entries())
+        if (e->painter == id_ && e->texture && frame_ - e->used > unused_frames &&
+            int64_t{e->held.w} * e->held.h * 4 >= large_image) {
+            SDL_DestroyTexture(e->texture);
+            e->texture = nullptr;
+        }
+}
+
 void Painter::prepare(const DrawList& list) {
+    ++frame_;
     pixels_per_unit_ = list.pixels_per_unit;
+    note_shown_parts(list);
     preload(list);
+    give_back_unused();
     if (text_.size() < list.gui.size()) text_.resize(list.gui.size());
 }
 
@@ -437,6 +572,10 @@ void Painter::draw_area(const DrawList& list, const SDL_Rect* clip) {
             continue;
         }
         SDL_Texture* tex = e->texture;
+        // A texture holding a part of its image: that part, where it lies in the image.
+        const SDL_FRect part{dst.x + static_cast<float>(e->held.x), dst.y + static_cast<float>(e->held.y),
+                             static_cast<float>(e->held.w), static_cast<float>(e->held.h)};
+        const bool whole = e->held.w == e->w && e->held.h == e->h;
         SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(tex, to_byte(s.color.a));
         // Blending an opaque backdrop is most of a software frame; skip it unless the colour fades the image.
@@ -445,7 +584,7 @@ void Painter::draw_area(const DrawList& list, const SDL_Rect* clip) {
         if (s.flip_x)
             SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, 0.0, nullptr, SDL_FLIP_HORIZONTAL);
         else
-            SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+            SDL_RenderCopyF(renderer_, tex, nullptr, whole ? &dst : &part);
     }
     for (std::size_t i = 0; i < list.gui.size(); ++i) {
         const DrawGui& item = list.gui[i];

@@ -7,7 +7,9 @@
 // is 5 MB and the renderer already holds its copy.
 //
 // Each image is scaled once, when it is uploaded, to the size the camera draws it at (again after a resize),
-// so a window of any size copies pixels one to one.
+// so a window of any size copies pixels one to one. A large image (a backdrop) keeps only the part that can be
+// seen on the target at the list's camera, made again when that changes (a resize), and its texture is given
+// back once no list has shown it for half a second (the menu's backdrop during a round).
 //
 // Kept on SDL's fast software paths (no GPU on the machines this runs on): 32-bit textures, opaque images
 // without an alpha channel and drawn unblended while opaque, a one-colour image (the fader's cover) drawn as
@@ -59,6 +61,10 @@ class Painter {
     float scale_of(const Sprite& sprite) const;  // screen pixels per image pixel at the list's camera
     TextureEntry* upload(Sprite& sprite, DecodedImage decoded);
     void preload(const DrawList& list);  // decodes the images a list needs for the first time, in parallel
+    // Notes, for each large image of the list, the part of it that can be seen; drops textures that hold less.
+    void note_shown_parts(const DrawList& list);
+    const SDL_Rect* part_of(const Sprite& sprite) const;  // nullptr: keep all of it
+    void give_back_unused();  // the textures of large images no list has shown for a while
     static SDL_FRect placed(const DrawSprite& s, const TextureEntry& e);  // where a sprite lands
     void draw_area(const DrawList& list, const SDL_Rect* clip);  // clip: nullptr for the whole target
     // on_panel: a button drawn over an opaque panel of its own rectangle (drawn here, not apart).
@@ -77,6 +83,12 @@ class Painter {
     };
     std::vector<SizedFont> fonts_;
     std::vector<Sprite*> pending_;  // kept between frames: no allocation once warm
+    struct Shown {
+        const Sprite* sprite;
+        SDL_Rect part;  // of the image scaled to the camera
+    };
+    std::vector<Shown> shown_;  // the large images of the list being drawn
+    uint64_t frame_ = 0;        // lists prepared so far
     bool font_missing_logged_ = false;
 };
 

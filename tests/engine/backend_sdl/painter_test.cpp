@@ -1,4 +1,5 @@
-// The painter's shortcuts and its redraw of changed parts give the pixels of a whole, plain draw.
+// The painter's shortcuts give the pixels of a whole, plain draw: the banner's one fill, the redraw of changed
+// parts, a large image that keeps only what can be seen of it.
 #include "engine/backend/sdl/partial_redraw.hpp"
 
 #include <SDL.h>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/backend/sdl/painter.hpp"
 
@@ -157,6 +159,57 @@ TEST_F(PartialRedraw, EachChangeRedrawnInPartsEqualsAWholeDraw) {
         SDL_RenderFlush(window.renderer);
         whole.draw(list);
         EXPECT_EQ(first_difference(window.surface, whole.surface), "");
+    }
+}
+
+TEST_F(PartialRedraw, ALargeImageShowsTheRightPartAfterItMovesAndAtAnotherScale) {
+    // 1200 x 300, over a megabyte: it keeps only what the 64 x 48 target shows of it. A smooth gradient, so
+    // that a scaled copy can be checked against the image.
+    SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, 1200, 300, 24, SDL_PIXELFORMAT_RGB24);
+    for (int y = 0; y < img->h; ++y)
+        for (int x = 0; x < img->w; ++x) {
+            auto* px = static_cast<Uint8*>(img->pixels) + y * img->pitch + x * 3;
+            px[0] = static_cast<Uint8>(x / 5), px[1] = static_cast<Uint8>(y * 0.8), px[2] = 40;
+        }
+    Sprite big;
+    big.path = "big";
+    big.file = (dir / "big.png").string();
+    big.width = 1200;
+    big.height = 300;
+    IMG_SavePNG(img, big.file.c_str());
+    SDL_FreeSurface(img);
+    auto expected = [](float ix, float iy) {
+        return SDL_Color{static_cast<Uint8>(static_cast<int>(ix) / 5), static_cast<Uint8>(iy * 0.8f), 40, 255};
+    };
+
+    struct Case {
+        const char* what;
+        float pixels_per_unit;  // 100: the image's own size; 200: twice that
+        Rect dest;
+    } cases[] = {
+        {"its middle", 100, Rect{-500, -100, 1200, 300}},
+        {"moved: its far corner", 100, Rect{-1130, -250, 1200, 300}},
+        {"back at the start", 100, Rect{0, 0, 1200, 300}},
+        {"twice the size", 200, Rect{-1000, -200, 2400, 600}},
+    };
+    Target target(64, 48);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawList list;
+        list.clear = {1, 0, 0, 1};
+        list.pixels_per_unit = c.pixels_per_unit;
+        list.sprites = {{&big, c.dest, Color{}, false}};
+        target.draw(list);
+        const float k = c.dest.w / 1200;
+        for (auto [x, y] : {std::pair{0, 0}, {10, 5}, {63, 47}, {31, 20}}) {
+            Uint8 r, g, b;
+            const auto* row = static_cast<const Uint8*>(target.surface->pixels) + y * target.surface->pitch;
+            SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], target.surface->format, &r, &g, &b);
+            const SDL_Color want = expected((static_cast<float>(x) - c.dest.x) / k, (static_cast<float>(y) - c.dest.y) / k);
+            EXPECT_NEAR(r, want.r, 2) << x << "," << y;
+            EXPECT_NEAR(g, want.g, 2) << x << "," << y;
+            EXPECT_EQ(b, 40) << x << "," << y;
+        }
     }
 }
 
