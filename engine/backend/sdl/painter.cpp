@@ -53,14 +53,16 @@ uint64_t next_painter_id() {
 
 // Whether a 32-bit surface without alpha has one colour everywhere; `rgb` gets it.
 bool one_colour(const SDL_Surface* s, SDL_Color& rgb) {
-    const Uint32 first = *static_cast<const Uint32*>(s->pixels) & 0xFFFFFF;
+    const Uint32 colour = s->format->Rmask | s->format->Gmask | s->format->Bmask;
+    const Uint32 first = *static_cast<const Uint32*>(s->pixels) & colour;
     for (int y = 0; y < s->h; ++y) {
         const auto* row =
             reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x)
-            if ((row[x] & 0xFFFFFF) != first) return false;
+            if ((row[x] & colour) != first) return false;
     }
-    rgb = SDL_Color{Uint8(first >> 16), Uint8(first >> 8), Uint8(first), 255};
+    SDL_GetRGB(first, s->format, &rgb.r, &rgb.g, &rgb.b);
+    rgb.a = 255;
     return true;
 }
 
@@ -86,7 +88,12 @@ std::string gui_font_file() {
     return {};
 }
 
-Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer), id_(next_painter_id()) {
+Painter::Painter(SDL_Renderer* renderer, Uint32 target_format) : renderer_(renderer), id_(next_painter_id()) {
+    // The target's own channel order, so that a copy never swaps channels (a browser's window is BGR).
+    if (target_format == SDL_PIXELFORMAT_BGR888 || target_format == SDL_PIXELFORMAT_ABGR8888) {
+        opaque_format_ = SDL_PIXELFORMAT_BGR888;
+        alpha_format_ = SDL_PIXELFORMAT_ABGR8888;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -194,7 +201,8 @@ SDL_Surface* crop(SDL_Surface* s, const SDL_Rect& part) {
 
 // `scale`: how many screen pixels an image pixel covers where the image is drawn at its own size. `part`: the
 // part of the scaled image to keep (nullptr: all of it).
-DecodedImage decode(const std::string& file, float scale, const SDL_Rect* part) {
+DecodedImage decode(const std::string& file, float scale, const SDL_Rect* part, Uint32 opaque_format,
+                    Uint32 alpha_format) {
     DecodedImage d;
     std::string error = file.empty() ? "no image file" : "";
     std::optional<std::string> bytes = file.empty() ? std::nullopt : Files::read(file, &error);
@@ -209,7 +217,7 @@ DecodedImage decode(const std::string& file, float scale, const SDL_Rect* part) 
     // 32-bit textures: a 24-bit one costs ten times more a frame on the software renderer. Opaque images stay
     // without alpha, which keeps SDL on its fast path when the fader's alpha fades them.
     d.opaque = surface->format->Amask == 0 && !SDL_HasColorKey(surface);
-    if (SDL_Surface* conv = convert(surface, d.opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888)) {
+    if (SDL_Surface* conv = convert(surface, d.opaque ? opaque_format : alpha_format)) {
         SDL_FreeSurface(surface);
         surface = conv;
         d.uniform = d.opaque && one_colour(surface, d.rgb);
@@ -280,7 +288,7 @@ TextureEntry* Painter::entry(Sprite& sprite) {
         auto* e = static_cast<TextureEntry*>(sprite.backend_texture);
         return e->failed ? nullptr : e;
     }
-    return upload(sprite, decode(sprite.file, scale_of(sprite), part_of(sprite)));
+    return upload(sprite, decode(sprite.file, scale_of(sprite), part_of(sprite), opaque_format_, alpha_format_));
 }
 
 TextureEntry* Painter::upload(Sprite& sprite, DecodedImage d) {
@@ -341,7 +349,7 @@ void Painter::preload(const DrawList& list) {
     IMG_Init(IMG_INIT_PNG);
     const std::size_t count = pending_.size();
     if constexpr (!threads_available) {
-        for (Sprite* s : pending_) upload(*s, decode(s->file, scale_of(*s), part_of(*s)));
+        for (Sprite* s : pending_) upload(*s, decode(s->file, scale_of(*s), part_of(*s), opaque_format_, alpha_format_));
         return;
     }
     std::vector<DecodedImage> decoded(count);
@@ -360,7 +368,8 @@ void Painter::preload(const DrawList& list) {
         while (next < count) {
             const std::size_t i = next++;
             lock.unlock();
-            DecodedImage d = decode(pending_[i]->file, scales[i], parts[i] ? &*parts[i] : nullptr);
+            DecodedImage d =
+                decode(pending_[i]->file, scales[i], parts[i] ? &*parts[i] : nullptr, opaque_format_, alpha_format_);
             lock.lock();
             decoded[i] = std::move(d);
             ready[i] = 1;

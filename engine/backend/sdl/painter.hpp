@@ -11,7 +11,8 @@
 // seen on the target at the list's camera, made again when that changes (a resize), and its texture is given
 // back once no list has shown it for half a second (the menu's backdrop during a round).
 //
-// Kept on SDL's fast software paths (no GPU on the machines this runs on): 32-bit textures, opaque images
+// Kept on SDL's fast software paths (no GPU on the machines this runs on): 32-bit textures in the target's
+// channel order, opaque images
 // without an alpha channel and drawn unblended while opaque, a one-colour image (the fader's cover) drawn as
 // a filled rectangle, and mirroring only when asked for.
 #pragma once
@@ -31,7 +32,9 @@ struct DecodedImage;
 
 class Painter {
   public:
-    explicit Painter(SDL_Renderer* renderer);
+    // `target_format`: the pixel format of what the renderer draws on, when known (0: not known); images are
+    // kept in its channel order.
+    explicit Painter(SDL_Renderer* renderer, Uint32 target_format = 0);
     ~Painter();
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
@@ -89,6 +92,8 @@ class Painter {
     };
     std::vector<Shown> shown_;  // the large images of the list being drawn
     uint64_t frame_ = 0;        // lists prepared so far
+    Uint32 opaque_format_ = SDL_PIXELFORMAT_RGB888;    // images without alpha
+    Uint32 alpha_format_ = SDL_PIXELFORMAT_ARGB8888;  // images with it
     bool font_missing_logged_ = false;
 };
 

@@ -55,10 +55,9 @@ void dump_sprites(const DrawList& list, const char* suffix) {
 // and put on screen, and a frame that changes nothing puts nothing there. A GPU renderer redraws it all.
 class WindowRender : public RenderBackend {
   public:
-    WindowRender(SDL_Window* w, SDL_Renderer* r, BenchProbe& probe) : window_(w), painter_(r), probe_(probe) {
-        SDL_RendererInfo info{};
-        if (SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
-            partial_ = std::make_unique<PartialRedraw>(painter_);
+    WindowRender(SDL_Window* w, SDL_Renderer* r, BenchProbe& probe)
+        : window_(w), painter_(r, surface_format(w, r)), probe_(probe) {
+        if (software(r)) partial_ = std::make_unique<PartialRedraw>(painter_);
     }
     void present(const DrawList& list) override {
         if (partial_) {
@@ -92,6 +91,17 @@ class WindowRender : public RenderBackend {
     const DrawList* last_list() const { return last_; }
 
   private:
+    static bool software(SDL_Renderer* r) {
+        SDL_RendererInfo info{};
+        return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    }
+    // The window surface's format, which the software renderer draws on.
+    static Uint32 surface_format(SDL_Window* w, SDL_Renderer* r) {
+        if (!software(r)) return 0;
+        SDL_Surface* s = SDL_GetWindowSurface(w);
+        return s ? s->format->format : 0;
+    }
+
     SDL_Window* window_;
     Painter painter_;
     std::unique_ptr<PartialRedraw> partial_;

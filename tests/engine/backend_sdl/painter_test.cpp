@@ -32,10 +32,10 @@ struct Target {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<engine::sdl::Painter> painter;
-    Target(int w, int h) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    Target(int w, int h, Uint32 format = SDL_PIXELFORMAT_RGB888, bool painter_told = false) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
         renderer = SDL_CreateSoftwareRenderer(surface);
-        painter = std::make_unique<engine::sdl::Painter>(renderer);
+        painter = std::make_unique<engine::sdl::Painter>(renderer, painter_told ? format : 0);
     }
     ~Target() {
         painter.reset();
@@ -48,13 +48,17 @@ struct Target {
     }
 };
 
-// The first pixel where two equal-sized surfaces differ, as "x,y", or "" when they are the same.
+// The first pixel where two equal-sized surfaces differ in colour, as "x,y", or "" when they are the same.
 std::string first_difference(const SDL_Surface* a, const SDL_Surface* b) {
     for (int y = 0; y < a->h; ++y) {
         const auto* ra = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(a->pixels) + y * a->pitch);
         const auto* rb = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(b->pixels) + y * b->pitch);
-        for (int x = 0; x < a->w; ++x)
-            if ((ra[x] & 0xFFFFFF) != (rb[x] & 0xFFFFFF)) return std::to_string(x) + "," + std::to_string(y);
+        for (int x = 0; x < a->w; ++x) {
+            SDL_Color ca{}, cb{};
+            SDL_GetRGB(ra[x], a->format, &ca.r, &ca.g, &ca.b);
+            SDL_GetRGB(rb[x], b->format, &cb.r, &cb.g, &cb.b);
+            if (ca.r != cb.r || ca.g != cb.g || ca.b != cb.b) return std::to_string(x) + "," + std::to_string(y);
+        }
     }
     return "";
 }
@@ -111,6 +115,30 @@ TEST_F(PartialRedraw, ABannerOnItsPanelGivesTheTwoBlendedFills) {
         b.draw(apart);
         EXPECT_EQ(first_difference(a.surface, b.surface), "");
     }
+}
+
+TEST_F(PartialRedraw, ImagesInATargetsOwnChannelOrderGiveTheSameColours) {
+    // A browser's window is BGR: the painter told so keeps its images that way, and the picture is the same.
+    Sprite cover = image("cover", 4, 4, false);
+    {
+        SDL_Surface* one = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 24, SDL_PIXELFORMAT_RGB24);
+        SDL_FillRect(one, nullptr, SDL_MapRGB(one->format, 200, 60, 10));
+        IMG_SavePNG(one, cover.file.c_str());
+        SDL_FreeSurface(one);
+    }
+    DrawList list;
+    list.clear = {0.1f, 0.7f, 0.2f, 1};
+    list.pixels_per_unit = 100;
+    list.sprites = {{&backdrop, Rect{0, 0, 64, 48}, Color{1, 0.8f, 0.9f, 1}, false},
+                    {&mob, Rect{4, 4, 8, 8}, Color{}, false},
+                    {&mob, Rect{30, 10, 8, 8}, Color{0.5f, 1, 1, 0.5f}, true},
+                    {&backdrop, Rect{20, 20, 64, 48}, Color{1, 1, 1, 0.4f}, false},
+                    {&cover, Rect{0, 30, 64, 18}, Color{1, 1, 1, 0.6f}, false}};
+    list.gui = {{DrawGui::Kind::box, Rect{2, 2, 30, 12}, "", false}};
+    Target rgb(64, 48), bgr(64, 48, SDL_PIXELFORMAT_BGR888, true);
+    rgb.draw(list);
+    bgr.draw(list);
+    EXPECT_EQ(first_difference(rgb.surface, bgr.surface), "");
 }
 
 TEST_F(PartialRedraw, EachChangeRedrawnInPartsEqualsAWholeDraw) {
