@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <thread>
 
@@ -230,21 +231,35 @@ DecodedImage decode(const std::string& file, float scale, const SDL_Rect* part, 
             // As it is.
         } else if (keep.w == tw && keep.h == th) {
             surface = resample(surface, tw, th);
+        } else if (const int step_x = d.image_w / std::gcd(d.image_w, tw), step_y = d.image_h / std::gcd(d.image_h, th);
+                   step_x > 64 || step_y > 64) {
+            // No whole pixel of the scaled image starts a small block of image pixels: scaled whole, then cut.
+            surface = crop(resample(surface, tw, th), keep);
+            d.w = tw;
+            d.h = th;
+            d.held = SDL_Rect{keep.x, keep.y, surface->w, surface->h};
         } else {
-            // Only the part kept is scaled, from the image pixels under it (and two more around, which the
-            // filter reads): the whole image scaled can be several times larger than the window.
-            const float kx = static_cast<float>(tw) / static_cast<float>(d.image_w);
-            const float ky = static_cast<float>(th) / static_cast<float>(d.image_h);
-            const int sx0 = std::max(0, static_cast<int>(std::floor(static_cast<float>(keep.x) / kx)) - 2);
-            const int sy0 = std::max(0, static_cast<int>(std::floor(static_cast<float>(keep.y) / ky)) - 2);
-            const int sx1 =
-                std::min(d.image_w, static_cast<int>(std::ceil(static_cast<float>(keep.x + keep.w) / kx)) + 2);
-            const int sy1 =
-                std::min(d.image_h, static_cast<int>(std::ceil(static_cast<float>(keep.y + keep.h) / ky)) + 2);
+            // Only the part kept is scaled, from the image pixels under it and two more around (which the filter
+            // reads), cut at whole blocks of `step` pixels, which scale to whole pixels: so the part comes out
+            // as it would from the whole image scaled, which can be several times larger than the window.
+            auto block_start = [](int scaled, int image, int out, int step) {
+                const int from = static_cast<int>(std::floor(static_cast<double>(scaled) * image / out)) - 2;
+                return std::max(0, from / step * step);
+            };
+            auto block_end = [](int scaled, int image, int out, int step) {
+                const int to = static_cast<int>(std::ceil(static_cast<double>(scaled) * image / out)) + 2;
+                return std::min(image, (to + step - 1) / step * step);
+            };
+            const int sx0 = block_start(keep.x, d.image_w, tw, step_x);
+            const int sy0 = block_start(keep.y, d.image_h, th, step_y);
+            const int sx1 = block_end(keep.x + keep.w, d.image_w, tw, step_x);
+            const int sy1 = block_end(keep.y + keep.h, d.image_h, th, step_y);
+            const auto scaled = [](int n, int out, int image) {
+                return static_cast<int>(static_cast<int64_t>(n) * out / image);
+            };
             surface = crop(surface, SDL_Rect{sx0, sy0, sx1 - sx0, sy1 - sy0});
-            surface = resample(surface, scaled_size(sx1 - sx0, kx), scaled_size(sy1 - sy0, ky));
-            const int ox = static_cast<int>(std::lround(static_cast<float>(keep.x) - static_cast<float>(sx0) * kx));
-            const int oy = static_cast<int>(std::lround(static_cast<float>(keep.y) - static_cast<float>(sy0) * ky));
+            surface = resample(surface, scaled(sx1 - sx0, tw, d.image_w), scaled(sy1 - sy0, th, d.image_h));
+            const int ox = keep.x - scaled(sx0, tw, d.image_w), oy = keep.y - scaled(sy0, th, d.image_h);
             SDL_Rect from{std::clamp(ox, 0, surface->w), std::clamp(oy, 0, surface->h), keep.w, keep.h};
             from.w = std::min(from.w, surface->w - from.x);
             from.h = std::min(from.h, surface->h - from.y);
