@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "engine/core/clock.hpp"
+
 #include "ads/admob_only/Platforms.hpp"
 #include "engine/app/app.hpp"
 #include "engine/app/screen.hpp"
@@ -103,18 +105,48 @@ void QiroSDKOnlyAdmob::RewardShow(bool _isRewardShowIgnory, OnRewardedNotifier _
     }
 }
 
+namespace {
+// While a retry waits, its game time is kept for the ad inspector; a stopped routine takes it along.
+struct Waiting {
+    std::multiset<double>& set;
+    std::multiset<double>::iterator at;
+    Waiting(std::multiset<double>& s, float wait) : set(s), at(s.insert(engine::Time::time_d() + wait)) {}
+    ~Waiting() { set.erase(at); }
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+};
+}  // namespace
+
+std::optional<double> QiroSDKOnlyAdmob::retry_due(Retry _which) const {
+    const auto& s = m_retries[static_cast<std::size_t>(_which)];
+    if (s.empty()) return std::nullopt;
+    return *s.begin();
+}
+
 engine::Routine QiroSDKOnlyAdmob::IEBannersLoad() {
-    co_await engine::seconds(engine::Random::range(10.0f, 21.0f));
+    float wait = engine::Random::range(10.0f, 21.0f);
+    {
+        Waiting w(m_retries[0], wait);
+        co_await engine::seconds(wait);
+    }
     if (mc_banners) mc_banners->BannerViewInit();
 }
 
 engine::Routine QiroSDKOnlyAdmob::IEIntersLoad() {
-    co_await engine::seconds(engine::Random::range(21.0f, 34.0f));
+    float wait = engine::Random::range(21.0f, 34.0f);
+    {
+        Waiting w(m_retries[1], wait);
+        co_await engine::seconds(wait);
+    }
     if (mc_inters) mc_inters->InterViewInit();
 }
 
 engine::Routine QiroSDKOnlyAdmob::IERewardLoad() {
-    co_await engine::seconds(static_cast<float>(engine::Random::range(50, 80)));
+    float wait = static_cast<float>(engine::Random::range(50, 80));
+    {
+        Waiting w(m_retries[2], wait);
+        co_await engine::seconds(wait);
+    }
     if (mc_rewards) mc_rewards->Load();
 }
 

@@ -2,7 +2,10 @@
 // as its settings allow, hosts their retry routines, and carries out what the facade forwards.
 #pragma once
 #include <cstdint>
+#include <array>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "ads/admob_only/AdmobPlatform.hpp"
@@ -63,6 +66,13 @@ class QiroSDKOnlyAdmob : public engine::Component {
     float m_showInterPeriod = 0;
     float m_showRewardPeriod = 0;
 
+    // When the earliest waiting instance of a retry routine calls (game time), for the ad inspector.
+    enum class Retry { banners = 0, inters = 1, reward = 2 };
+    std::optional<double> retry_due(Retry _which) const;
+    bool use_banners() const { return m_isUseBanners; }
+    bool use_inters() const { return m_isUseInters; }
+    bool use_reward() const { return m_isUseReward; }
+
     QBanners* banners() const { return mc_banners.get(); }
     QInters* inters() const { return mc_inters.get(); }
     QRewards* rewards() const { return mc_rewards.get(); }
@@ -77,6 +87,7 @@ class QiroSDKOnlyAdmob : public engine::Component {
     std::unique_ptr<QBanners> mc_banners;
     std::unique_ptr<QInters> mc_inters;
     std::unique_ptr<QRewards> mc_rewards;
+    std::array<std::multiset<double>, 3> m_retries;
 
     bool m_isTest = false;
     bool m_forChildrenUnder13YearsOld = false;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/admob_only/AdOverlay.hpp"
+#include "ads/inspector/AdInspector.hpp"
 #include "ads/admob_only/QiroSDKOnlyAdmob.hpp"
 #include "ads/admob_only/ScriptAds.hpp"
 #include "ads/admob_only/android/AdmobIdAndroid.hpp"
@@ -92,6 +93,7 @@ void register_admob_components(engine::scene_io::Registry& reg) {
     admob_ids(reg.component<QiroSDKOnlyAdmob::Android::AdmobIdAndroid>("AdmobIdAndroid"));
     admob_ids(reg.component<QiroSDKOnlyAdmob::iOS::AdmobIdiOS>("AdmobIdiOS"));
     reg.component<QiroSDKOnlyAdmob::AdOverlay>("AdOverlay");
+    reg.component<QiroSDKOnlyAdmob::AdInspector>("AdInspector");
 }
 
 void install_admob_extensions(engine::Extensions& ext) {
@@ -120,5 +122,6 @@ void install_admob_extensions(engine::Extensions& ext) {
     // Answers of the simulated network are queued before the frame that is due to run them.
     ext.per_frame.push_back([] { sdk::mobile_ads::Simulation::settle(); });
     QiroSDKOnlyAdmob::AdOverlay::install_input_layers();
+    QiroSDKOnlyAdmob::AdInspector::install_input_layer();
     ext.after_run.push_back([] { sdk::mobile_ads::Simulation::shutdown(); });
 }

@@ -36,8 +36,10 @@ void AdsReport::add(const sdk::mobile_ads::AdRecord& r, std::size_t banners_on_s
         ++(r.joined ? c.joined : c.loads);
     else if (op == "loaded")
         ++c.fills;
-    else if (op == "failed")
+    else if (op == "failed") {
         ++c.failures[std::string(r.error)];
+        c.last_error = r.error;
+    }
     else if (op == "show")
         ++c.shows;
     else if (op == "failed_to_show")
@@ -46,6 +48,28 @@ void AdsReport::add(const sdk::mobile_ads::AdRecord& r, std::size_t banners_on_s
         ++c.clicks;
     else if (op == "rewarded")
         ++c.rewards;
+    Event e{r.run_time, r.format, std::string(op), std::string(r.unit), std::string(r.error), r.layer != nullptr};
+    if (events_.size() < kept_events)
+        events_.push_back(std::move(e));
+    else
+        events_[next_event_] = std::move(e);
+    next_event_ = (next_event_ + 1) % kept_events;
+}
+
+const AdsReport::Counts* AdsReport::counts(Format f, const std::string& unit) const {
+    auto it = units_.find(Key{static_cast<int>(f), unit});
+    return it == units_.end() ? nullptr : &it->second;
+}
+
+std::vector<AdsReport::Event> AdsReport::last_events() const {
+    if (events_.size() < kept_events) return events_;
+    std::vector<Event> out(events_.begin() + static_cast<std::ptrdiff_t>(next_event_), events_.end());
+    out.insert(out.end(), events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(next_event_));
+    return out;
+}
+
+double AdsReport::seconds_without_banner(double now) const {
+    return without_banner_ + (banner_on_ ? 0.0 : now - last_change_);
 }
 
 namespace {
@@ -108,9 +132,7 @@ nlohmann::ordered_json AdsReport::to_json(double end_run_time, const TierUnits& 
         }
         nlohmann::ordered_json format;
         format["units"] = std::move(units);
-        if (f == Format::banner)
-            format["seconds_without_banner"] =
-                without_banner_ + (banner_on_ ? 0.0 : end_run_time - last_change_);
+        if (f == Format::banner) format["seconds_without_banner"] = seconds_without_banner(end_run_time);
         out[sdk::mobile_ads::to_string(f)] = std::move(format);
     }
     nlohmann::ordered_json plugin = nlohmann::ordered_json::array();
@@ -186,6 +208,10 @@ void finish() {
     Run& r = run();
     if (!r.report) return;
     sdk::mobile_ads::MobileAds::set_observer({});
+    if (r.file.empty()) {
+        r.report.reset();
+        return;
+    }
     auto doc = r.report->to_json(engine::Time::run_time(), tier_units());
     r.report.reset();
     std::ofstream out(r.file, std::ios::binary | std::ios::trunc);
@@ -202,26 +228,38 @@ void finish() {
 
 }  // namespace
 
+void begin_run_report() {
+    run().report = std::make_unique<AdsReport>(engine::Time::run_time());
+    sdk::mobile_ads::MobileAds::set_observer([](const sdk::mobile_ads::AdRecord& a) {
+        if (run().report) run().report->add(a, sdk::mobile_ads::Screen::banners_on_screen());
+    });
+}
+
+void end_run_report() {
+    sdk::mobile_ads::MobileAds::set_observer({});
+    run().report.reset();
+}
+
 void install_ads_report(engine::Extensions& ext) {
     ext.before_load.push_back([](const engine::RunSetup& s) -> std::string {
         Run& r = run();
         r.report.reset();
         sdk::mobile_ads::MobileAds::set_observer({});
-        if (s.options.ads_report.empty()) return {};
         r.file = s.options.ads_report;
         r.autoplay = s.options.autoplay;
         // A folder that is not there is known now, not after the run.
         auto dir = r.file.parent_path();
         std::error_code ec;
-        if (!dir.empty() && !std::filesystem::is_directory(dir, ec))
+        if (!r.file.empty() && !dir.empty() && !std::filesystem::is_directory(dir, ec))
             return "--ads-report: " + dir.string() + ": no such folder";
-        r.report = std::make_unique<AdsReport>(0.0);  // from the start of the run
-        sdk::mobile_ads::MobileAds::set_observer([](const sdk::mobile_ads::AdRecord& a) {
-            if (run().report) run().report->add(a, sdk::mobile_ads::Screen::banners_on_screen());
-        });
+        begin_run_report();
         return {};
     });
     ext.after_run.push_back(finish);
+}
+
+const AdsReport* run_report() {
+    return run().report.get();
 }
 
 }  // namespace ads

@@ -29,24 +29,44 @@ class AdsReport {
   public:
     explicit AdsReport(double start_run_time) : last_change_(start_run_time), start_(start_run_time) {}
 
+    struct Counts {
+        uint64_t loads = 0, joined = 0, fills = 0, shows = 0, refused = 0, clicks = 0, rewards = 0;
+        std::map<std::string, uint64_t> failures;
+        std::string last_error;
+    };
+    struct Event {
+        double run_time;
+        sdk::mobile_ads::Format format;
+        std::string op, unit, error;
+        bool plugin;
+    };
+    static constexpr std::size_t kept_events = 20;
+
     void add(const sdk::mobile_ads::AdRecord& r, std::size_t banners_on_screen);
+    // The figures of one unit so far (nullptr: nothing seen), and the last events, oldest first.
+    const Counts* counts(sdk::mobile_ads::Format f, const std::string& unit) const;
+    std::vector<Event> last_events() const;
+    double seconds_without_banner(double now) const;
     nlohmann::ordered_json to_json(double end_run_time, const TierUnits& tiers) const;
     // "ads banner loads=3 fills=1 ..." a line per format, from a report made by to_json.
     static std::vector<std::string> summary(const nlohmann::ordered_json& report);
 
   private:
-    struct Counts {
-        uint64_t loads = 0, joined = 0, fills = 0, shows = 0, refused = 0, clicks = 0, rewards = 0;
-        std::map<std::string, uint64_t> failures;
-    };
     using Key = std::pair<int, std::string>;  // format, unit
     std::map<Key, Counts> units_, plugin_;
     std::vector<Key> order_;  // units in the order they were first seen
+    std::vector<Event> events_;  // a ring of kept_events
+    std::size_t next_event_ = 0;
     bool banner_on_ = false;
     double last_change_, start_, without_banner_ = 0;
 };
 
-// --ads-report: a report from the first frame, written at the end of the run.
+// The report of the run, from its first frame (the ad inspector shows it); written at its end with
+// --ads-report.
 void install_ads_report(engine::Extensions& ext);
+const AdsReport* run_report();
+// A report from now on, without a file (tests; the run starts its own); and none.
+void begin_run_report();
+void end_run_report();
 
 }  // namespace ads

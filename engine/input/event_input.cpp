@@ -36,6 +36,9 @@ void EventInput::event(const InputEvent& e) {
         case InputEvent::Kind::back:
             next_.escape_down = true;
             break;
+        case InputEvent::Kind::inspector_key:
+            next_.inspector_key_down = true;
+            break;
     }
 }
 
@@ -48,6 +51,7 @@ InputState EventInput::take() {
     next_.pointer_down = false;
     next_.pointer_up = false;
     next_.escape_down = false;
+    next_.inspector_key_down = false;
     if (pending_up_) {
         pending_up_ = false;
         next_.pointer_up = true;

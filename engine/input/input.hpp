@@ -13,6 +13,7 @@ struct InputState {
     bool pointer_up = false;    // went up in this frame
     Vec2 pointer_position{};
     bool escape_down = false;
+    bool inspector_key_down = false;  // F2: opens a developer's panel over the game (the ad inspector)
 };
 
 class Input {

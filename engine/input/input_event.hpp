@@ -7,7 +7,7 @@
 namespace engine {
 
 struct InputEvent {
-    enum class Kind { pointer_down, pointer_move, pointer_up, back };
+    enum class Kind { pointer_down, pointer_move, pointer_up, back, inspector_key };
     Kind kind = Kind::pointer_move;
     Vec2 position{};  // pixels, origin top-left; not used by `back`
 };

@@ -57,13 +57,15 @@ void InputLayers::route(const InputState& in) {
             v.pointer_up = in.pointer_up;
         }
         v.escape_down = in.escape_down && index(key_owner) == i;
+        v.inspector_key_down = in.inspector_key_down && i == index(InputLayer::inspector);
     }
     // A press once it is over goes to whoever takes the next one.
     if (!in.pointer_held) r.press_owner = InputLayer::game;
     Input::set_state(r.views[0]);
     for (int i = input_layer_count - 1; i > 0; --i) {
         const InputState& v = r.views[i];
-        if (r.layers[i].handler && (v.escape_down || v.pointer_down || v.pointer_held || v.pointer_up))
+        if (r.layers[i].handler &&
+            (v.escape_down || v.inspector_key_down || v.pointer_down || v.pointer_held || v.pointer_up))
             r.layers[i].handler(v);
     }
 }

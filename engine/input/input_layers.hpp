@@ -11,9 +11,10 @@
 
 namespace engine {
 
-// Bottom to top.
-enum class InputLayer : int { game = 0, banner, fullscreen, dialogs };
-constexpr int input_layer_count = 4;
+// Bottom to top. The inspector is a developer's panel over everything (the ad inspector); its key goes to it
+// alone.
+enum class InputLayer : int { game = 0, banner, fullscreen, dialogs, inspector };
+constexpr int input_layer_count = 5;
 
 struct InputClaim {
     bool pointer = false;  // a press that goes down in this frame

@@ -12,6 +12,7 @@ InputState ScriptedPointer::frame(const InputState& real, InputSource& source, u
     const bool escape = s.escape_down || real.escape_down;
     if (!(s.pointer_held || s.pointer_down || s.pointer_up)) s = real;
     s.escape_down = escape;
+    s.inspector_key_down = real.inspector_key_down;  // a key of the window's only
     return s;
 }
 

@@ -42,6 +42,7 @@ std::optional<InputEvent> PointerTracker::translate(const SDL_Event& e, float sc
             if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
                                   e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
                 return InputEvent{K::back, {}};
+            if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F2) return InputEvent{K::inspector_key, {}};
             break;
         default:
             break;
