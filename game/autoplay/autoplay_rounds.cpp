@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/app_pause.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/scene.hpp"
@@ -86,6 +87,11 @@ void C_AutoplayRounds::before_frame(uint64_t frame, double t, engine::InputState
             }
             return;
         case Phase::tapReplay: {
+            // A full-screen ad over the panel takes every tap: Replay waits until it is closed.
+            if (engine::AppPause::paused()) {
+                m_waitFrom = t;
+                return;
+            }
             engine::Scene* scene = engine::Scene::current();
             engine::SceneObject* button = scene ? scene->find("goRePlay") : nullptr;
             if (!button || !C_Autoplay::f_ToScreen(button->transform().position(), m_pointer)) {
@@ -93,6 +99,7 @@ void C_AutoplayRounds::before_frame(uint64_t frame, double t, engine::InputState
                 return;
             }
             C_Autoplay::f_Press(state, m_pointer);
+            m_pausesAtPress = engine::AppPause::pauses();
             m_phase = Phase::releaseReplay;
             return;
         }
@@ -107,6 +114,11 @@ void C_AutoplayRounds::before_frame(uint64_t frame, double t, engine::InputState
                 m_bot = std::make_unique<C_Autoplay>(m_delay, m_bot->level(), true);
                 m_phase = Phase::playing;
                 m_bot->before_frame(frame, t, state);
+            } else if (engine::AppPause::paused()) {
+                m_waitFrom = t;
+            } else if (engine::AppPause::pauses() != m_pausesAtPress) {
+                // An ad came up over the press or the release and took it: press again.
+                m_phase = Phase::tapReplay;
             } else if (t - m_waitFrom > m_replayGiveUp) {
                 f_Stop("Replay did not start a new round");
             }
