@@ -178,20 +178,31 @@ TEST_F(CommandTest, ManyRoundsInOneRunWithALineEachAndAClosingLine) {
 }
 
 TEST_F(CommandTest, RunLengthBySecondsOrFrames) {
-    int frames = 0;
-    engine::extensions().per_frame.push_back([&] { ++frames; });
-    EXPECT_EQ(run({"--headless", "--scene", tiny, "--seconds", "1"}), 0);
-    EXPECT_EQ(frames, 60);
-    frames = 0;
-    EXPECT_EQ(run({"--headless", "--scene", tiny, "--seconds", "1", "--dt", "0.1"}), 0);
-    EXPECT_EQ(frames, 10);
-    frames = 0;
-    // float(0.7) * 3 falls a hair short of 2.1; the run is still the three frames the length asks for.
-    EXPECT_EQ(run({"--headless", "--scene", tiny, "--seconds", "2.1", "--dt", "0.7"}), 0);
-    EXPECT_EQ(frames, 3);
-    frames = 0;
-    EXPECT_EQ(run({"--headless", "--scene", tiny, "--frames", "7", "--seconds", "100"}), 0);
-    EXPECT_EQ(frames, 7);
+    const std::string quit = std::string(MOBGATES_SOURCE_DIR) + "/tests/cli/fixtures/quit_at_0.1.txt";
+    const struct {
+        std::vector<std::string> args;
+        int frames;
+    } cases[] = {
+        {{"--seconds", "1"}, 60},
+        {{"--seconds", "1", "--dt", "0.1"}, 10},
+        // float(0.7) * 3 falls a hair short of 2.1; the run is still the three frames the length asks for.
+        {{"--seconds", "2.1", "--dt", "0.7"}, 3},
+        {{"--frames", "7", "--seconds", "100"}, 7},
+        // Nothing to end it: the run stops after 600 s.
+        {{"--dt", "0.5"}, 1200},
+        // The largest length taken; the script's quit ends the run in the frame at 0.1 s.
+        {{"--frames", "1000000000", "--input", quit}, 7},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--headless", "--scene", tiny};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(args.back());
+        int frames = 0;
+        engine::extensions().per_frame.push_back([&] { ++frames; });
+        EXPECT_EQ(run(args), 0);
+        EXPECT_EQ(frames, c.frames);
+        engine::extensions().per_frame.pop_back();
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ done <<'CASES'
 --dt -0.1
 --size 720
 --size 0x100
+--size 720x0
 --size 720x1280x3
 --input /nonexistent/script.txt
 --ads-sim /nonexistent/ads.json

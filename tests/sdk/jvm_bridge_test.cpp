@@ -72,9 +72,15 @@ TEST_F(JvmBridge, MalformedUtf8CrossesAsReplacementCharacters) {
         {"\xED\xA0\x80", r + r + r},               // a surrogate written as UTF-8
         {"ok\xE2\x82", "ok" + r + r},              // cut short
         {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},  // U+10FFFF itself is fine
+        {"\xF4\x90\x80\x80", r + r + r + r},       // U+110000, just past it
     };
     ObjectRef e = Object::create(echo, {"u"});
     for (const Case& c : cases) EXPECT_EQ(e->call("join", {c.sent, ""}).as_string(), c.back + "|");
+    // Half a surrogate pair from Java has no UTF-8 either.
+    EXPECT_EQ(sdk::java::call_static(echo, "units", {int32_t{'a'}, int32_t{0xD800}, int32_t{'b'}}).as_string(),
+              "a" + r + "b");
+    EXPECT_EQ(sdk::java::call_static(echo, "units", {int32_t{'a'}, int32_t{0xDC00}, int32_t{'b'}}).as_string(),
+              "a" + r + "b");
 }
 
 TEST_F(JvmBridge, ConstructorsAndObjectsAreChosenByTheArgumentTypes) {

@@ -34,6 +34,7 @@ TEST(App, OpenUrlHandsOnOnlyKnownSchemes) {
         {"no scheme at all", false},
         {"market://search?q=pub:Qiro Games", true},
         {"https://x.example/\n--flag", false},
+        {"https://x.example/a\x7f", false},  // DEL is a control character too, not a %7F to pass on
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(App::open_url(c.address), c.ok) << c.address;

@@ -42,6 +42,7 @@ TEST(Log, ControlCharactersAndBadBytesAreEscaped) {
         {"cut \xc3", "cut \\xc3"},
         {"overlong \xc0\xaf", "overlong \\xc0\\xaf"},
         {"surrogate \xed\xa0\x80", "surrogate \\xed\\xa0\\x80"},
+        {"past U+10FFFF \xf4\x90\x80\x80", "past U+10FFFF \\xf4\\x90\\x80\\x80"},
         {"good \xc3\xa9 \xe2\x82\xac \xf0\x9f\x99\x82", "good \xc3\xa9 \xe2\x82\xac \xf0\x9f\x99\x82"},
     };
     for (const Case& c : cases) {

@@ -68,6 +68,28 @@ TEST_F(RaycastTest, BoxFollowsScaleAndCentreAndMissesBeside) {
     EXPECT_EQ(inside->distance, 0.0f);
 }
 
+// The touch casts 25 units: a collider whose face is exactly that far is still under the finger, and so is one
+// mirrored by a negative scale.
+TEST_F(RaycastTest, TheEdgeOfTheReachAndMirroredCollidersAreHit) {
+    const struct {
+        const char* what;
+        Vec3 pos, scale;
+        bool hit;
+    } cases[] = {
+        {"face_at_25", {0, 0, 25.5f}, {1, 1, 1}, true},
+        {"face_past_25", {0, 0, 25.6f}, {1, 1, 1}, false},
+        {"mirrored_x", {0, 0, 5}, {-1, 1, 1}, true},
+        {"mirrored_all", {0, 0, 5}, {-2, -2, -2}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoxCollider* b = box(c.what, c.pos);
+        b->transform().set_local_scale(c.scale);
+        EXPECT_EQ(Physics::raycast({{0, 0, 0}, {0, 0, 1}}, 25).has_value(), c.hit);
+        b->object().set_active(false);
+    }
+}
+
 // Overlapping colliders at one depth: the one drawn on top takes the ray, as the player sees it.
 TEST_F(RaycastTest, AtOneDepthWhatIsDrawnOnTopWins) {
     const Ray ray{{0, 0, -5}, {0, 0, 1}};

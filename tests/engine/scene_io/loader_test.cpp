@@ -246,17 +246,36 @@ TEST_F(LoaderTest, DeepNestingIsAnErrorNotACrash) {
     EXPECT_TRUE(scene_.objects().empty());
 }
 
-TEST_F(LoaderTest, ALegitimatelyDeepSceneLoads) {
-    std::string text;
-    const int depth = 150;
-    for (int i = 0; i < depth; ++i) text += R"({"name": "n", "children": [)";
-    text += R"({"name": "leaf"})";
-    for (int i = 0; i < depth; ++i) text += "]}";
-    auto r = scene_io::load_scene(scene_, write("deep.json", text));
+// Objects nest up to depth 200 (the root at 0): the deepest that loads, and one more that does not.
+TEST_F(LoaderTest, ObjectsNestToDepth200AndNoDeeper) {
+    for (int depth : {150, 200, 201}) {
+        SCOPED_TRACE(depth);
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += R"({"name": "n", "children": [)";
+        text += R"({"name": "leaf"})";
+        for (int i = 0; i < depth; ++i) text += "]}";
+        Scene scene;
+        scene.make_current();
+        auto r = scene_io::load_scene(scene, write("deep.json", text));
+        if (depth > 200) {
+            ASSERT_FALSE(r);
+            EXPECT_NE(r.error->message.find("nested deeper than 200"), std::string::npos) << r.error->message;
+            continue;
+        }
+        ASSERT_TRUE(r) << r.error->to_string();
+        std::string path = "n";
+        for (int i = 1; i < depth; ++i) path += "/n";
+        EXPECT_NE(scene.find_path(path + "/leaf"), nullptr);
+    }
+    scene_.make_current();
+}
+
+// Keys beginning with "//" are notes for the scene's author, anywhere an object has keys.
+TEST_F(LoaderTest, CommentKeysAreSkipped) {
+    auto r = scene_io::load_scene(scene_, write("notes.json", R"({"//": "the root", "name": "A",
+        "children": [{"name": "B", "// why": ["anything", 1, {"x": 2}]}]})"));
     ASSERT_TRUE(r) << r.error->to_string();
-    std::string path = "n";
-    for (int i = 1; i < depth; ++i) path += "/n";
-    EXPECT_NE(scene_.find_path(path + "/leaf"), nullptr);
+    EXPECT_NE(scene_.find_path("A/B"), nullptr);
 }
 
 // What the file holds reaches the error line only as printable text, and never a secret, even when the
@@ -324,6 +343,8 @@ TEST_P(LoaderErrors, OneErrorWithFileAndPathAndNothingLoaded) {
     EXPECT_EQ(r.error->file, file.string());
     EXPECT_EQ(r.error->json_path, c.path);
     EXPECT_NE(r.error->message.find(c.message), std::string::npos) << r.error->message;
+    // The place is said once, in our words: the JSON library's own "parse error at line L, column C:" is gone.
+    EXPECT_EQ(r.error->message.find("parse error"), std::string::npos) << r.error->message;
     std::string line = r.error->to_string();
     EXPECT_EQ(line.find('\n'), std::string::npos);
     EXPECT_NE(line.find(file.string()), std::string::npos);
@@ -366,6 +387,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "/components/0/m_int", "expected an integer, got a number"},
         BadCase{"int_out_of_range", R"({"name": "A", "components": [{"type": "T_All", "m_byte": 300}]})",
                 "/components/0/m_byte", "out of range"},
+        BadCase{"int_below_range", R"({"name": "A", "components": [{"type": "T_All", "m_byte": -1}]})",
+                "/components/0/m_byte", "integer -1 is out of range"},
+        BadCase{"slash_in_name", R"({"name": "A", "children": [{"name": "B/C"}]})", "/children/0/name",
+                "without '/'"},
         BadCase{"wrong_type_in_array",
                 R"({"name": "A", "components": [{"type": "T_All", "mm_ints": [1, true]}]})",
                 "/components/0/mm_ints/1", "expected an integer, got a boolean"},
