@@ -6,6 +6,7 @@
 #include "engine/app/resources.hpp"
 #include "engine/app/runtime.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/core/app_pause.hpp"
 #include "engine/render/sprite.hpp"
 #include "tests/engine/engine_test_support.hpp"
 
@@ -125,6 +126,7 @@ struct RecordingAudio : AudioBackend {
     void set_volume(AudioSource&, float v) override { calls.push_back("volume " + std::to_string(v)); }
     void stop(AudioSource&) override { calls.push_back("stop"); }
     void forget(AudioSource&) override { calls.push_back("forget"); }
+    void set_paused(bool paused) override { calls.push_back("paused " + std::to_string(paused)); }
 };
 
 TEST(Audio, SourceForwardsToTheBackendAndTraces) {
@@ -154,6 +156,22 @@ TEST(Audio, SourceForwardsToTheBackendAndTraces) {
         R"({"frame":1,"t":0.0,"kind":"sound","source":"Audio/au_sound","clip":"Audio/0_but","oneshot":false})");
     EXPECT_EQ(sounds[1]["oneshot"], true);
     EXPECT_EQ(trace.of_kind("volume")[0]["volume"], 0.25);
+}
+
+// A full-screen ad pauses the app: the sound holds under it and goes on when it closes, once each way.
+TEST(Audio, TheSoundHoldsWhileTheAppIsPaused) {
+    RecordingAudio backend;
+    Runtime rt({});
+    rt.set_audio_backend(&backend);
+    InputState none;
+    rt.frame(1.0f / 60, none, false);
+    AppPause::pause("interstitial");
+    rt.frame(1.0f / 60, none, false);
+    rt.frame(1.0f / 60, none, false);
+    AppPause::resume();
+    rt.frame(1.0f / 60, none, false);
+    EXPECT_EQ(backend.calls, (std::vector<std::string>{"paused 1", "paused 0"}));
+    AppPause::reset();
 }
 
 TEST(Resources, SpritesAndClipsFromTheAssetsFolder) {

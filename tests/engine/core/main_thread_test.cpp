@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/app_pause.hpp"
 #include "engine/core/main_thread.hpp"
+#include "tests/engine/engine_test_support.hpp"
 
 namespace engine {
 namespace {
@@ -53,6 +55,27 @@ TEST(WorkQueues, WorkWaitsForItsTimeAndRunsOnce) {
             EXPECT_EQ(ran, s.ran_so_far) << "after draining at " << s.now;
         }
         EXPECT_FALSE(q.pending());
+    }
+}
+
+// Work that throws is reported as an error line with its message; the work after it still runs.
+TEST(WorkQueues, AFaultInPostedWorkIsLoggedAndTheRestRuns) {
+    const Queue queues[] = {
+        {"MainThread", &MainThread::clear, &MainThread::post_at, &MainThread::drain, &MainThread::pending},
+        {"RunClock", &RunClock::clear, &RunClock::post_at, &RunClock::drain, &RunClock::pending},
+    };
+    for (const Queue& q : queues) {
+        SCOPED_TRACE(q.name);
+        q.clear();
+        testing::LogCapture log;
+        bool after = false;
+        q.post_at(0.0, [] { throw std::runtime_error("the network went away"); });
+        q.post_at(0.0, [] { throw 7; });
+        q.post_at(0.0, [&] { after = true; });
+        q.drain(1.0);
+        EXPECT_TRUE(after);
+        EXPECT_TRUE(log.contains(LogLevel::error, "the network went away"));
+        EXPECT_TRUE(log.contains(LogLevel::error, "unknown exception"));
     }
 }
 

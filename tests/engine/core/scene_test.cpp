@@ -165,6 +165,9 @@ TEST_F(SceneTest, FindByNameTagAndPath) {
     EXPECT_EQ(scene.find_path("Game/Nope"), nullptr);
     EXPECT_EQ(scene.find_path("/Game/Levels/2"), l2) << "a path may start at the root with '/'";
     EXPECT_EQ(scene.find_path("/"), nullptr);
+    // A path starts at a root object: the names below one are not roots themselves.
+    EXPECT_EQ(scene.find_path("Levels/0"), nullptr);
+    EXPECT_EQ(scene.find_path("Levels"), nullptr);
     EXPECT_EQ(l2->path(), "Game/Levels/2");
     EXPECT_EQ(game->find_child("Levels/0"), l0);
 }
