@@ -99,11 +99,13 @@ void C_AutoplayRounds::before_frame(uint64_t frame, double t, engine::InputState
                 return;
             }
             C_Autoplay::f_Press(state, m_pointer);
-            m_pausesAtPress = engine::AppPause::pauses();
             m_phase = Phase::releaseReplay;
             return;
         }
         case Phase::releaseReplay:
+            // An ad that came up between the press and the release takes the release: the press is made
+            // again once it is gone. (The interstitial the game itself shows for Replay comes after it.)
+            m_pressTaken = engine::AppPause::paused();
             C_Autoplay::f_Release(state, m_pointer);
             m_phase = Phase::waitRound;
             m_waitFrom = t;
@@ -116,8 +118,7 @@ void C_AutoplayRounds::before_frame(uint64_t frame, double t, engine::InputState
                 m_bot->before_frame(frame, t, state);
             } else if (engine::AppPause::paused()) {
                 m_waitFrom = t;
-            } else if (engine::AppPause::pauses() != m_pausesAtPress) {
-                // An ad came up over the press or the release and took it: press again.
+            } else if (m_pressTaken) {
                 m_phase = Phase::tapReplay;
             } else if (t - m_waitFrom > m_replayGiveUp) {
                 f_Stop("Replay did not start a new round");

@@ -61,6 +61,6 @@ class C_AutoplayRounds : public engine::InputSource {
     std::vector<Round> m_done;
     uint64_t m_roundFrame = 1;  // first frame of the round being played
     double m_roundCpu = 0, m_roundWall = 0, m_waitFrom = 0;
-    uint64_t m_pausesAtPress = 0;  // the app's pauses when Replay was pressed
+    bool m_pressTaken = false;  // an ad took the release of the last Replay press
     engine::Vec2 m_pointer{};
 };
