@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <stdexcept>
 #include <string>
 
@@ -23,6 +22,7 @@ constexpr float m_arrive = 0.01f;     // the glide ends within this distance of 
 constexpr float m_fadeAfter = 0.21f;  // seconds into the disappearing before the alpha drops
 constexpr float m_fadeAlpha = 0.89f;
 constexpr float m_tapDip = 0.22f;  // how far the finger shrinks at each dip of the tap hint
+constexpr float m_pi = 3.14159265f;
 
 bool walks_unhurried(const C_Mob& _mob) {
     return _mob.object().active_self() && _mob.m_status >= C_Mob::m_stUp && _mob.m_speedBonus == 1;
@@ -247,7 +247,7 @@ engine::Routine C_Finger::FinderHurry(C_Mob* _mob) {
     for (float k = 0; k < m_tapTime && walks_unhurried(*_mob);) {
         k += engine::Time::delta();
         const float phase = std::fmod(k / (m_tapTime / 2), 1.0f);
-        const float s = v * (1 - m_tapDip * std::sin(std::numbers::pi_v<float> * phase));
+        const float s = v * (1 - m_tapDip * std::sin(m_pi * phase));
         finger.set_local_scale({s, s, 1});
         follow();
         f_StepAside();
