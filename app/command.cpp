@@ -12,8 +12,6 @@
 
 namespace mobgates {
 
-namespace {
-
 void set_console(const std::string& level) {
     if (level == "none")
         engine::Log::set_console(false);
@@ -22,6 +20,8 @@ void set_console(const std::string& level) {
                                        : level == "warning" ? engine::LogLevel::warning
                                                             : engine::LogLevel::error);
 }
+
+namespace {
 
 int run(int argc, char** argv) {
     Flags flags;

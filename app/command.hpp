@@ -1,10 +1,14 @@
 // The mobgates command: parses the flags and runs the window, a headless run or a scene check.
 #pragma once
+#include <string>
 
 namespace mobgates {
 
 // Returns the process exit code: 0 ok, 1 findings (--check-scene), 2 usage or load error.
 int run_command(int argc, char** argv);
+
+// The console's lowest level from --log: info, warning, error or none.
+void set_console(const std::string& level);
 
 // The game's components and hooks in the registry, once; for front ends that run the frames themselves.
 void register_game_parts();

@@ -38,6 +38,8 @@ frame whose run time at its start is at least T (seconds).
   T answer popup N    the next pop-up answers N
   T quit              the app is asked to end
   T ad close          the full-screen ad on screen is closed (even before its close button shows)
+  T app pause         the app goes to the background (no frame runs) until T app resume; the
+                      script's clock counts the time away
   T ads OPERATION [KEY [VALUE]]   a call of the ad facade, its answers to the trace (kind ads):
       InterstitialShow, RewardShow [KEY [VALUE]], RewardShowIgnore [KEY [VALUE]] (no interval),
       QSupport.InterstitialShow, QSupport.RewardShow ..., QSupport.RewardShowIgnore ... (gated by

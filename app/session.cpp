@@ -12,11 +12,13 @@
 #include "engine/app/app.hpp"
 #include "engine/app/extensions.hpp"
 #include "engine/app/runtime.hpp"
+#include "engine/app/script_commands.hpp"
 #include "engine/app/screen.hpp"
 #include "engine/backend/headless/input_script.hpp"
 #include "engine/backend/headless/runner.hpp"
 #include "engine/backend/headless/trace_file.hpp"
 #include "engine/backend/window_backend.hpp"
+#include "engine/core/app_pause.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/files/files.hpp"
@@ -54,13 +56,21 @@ class ScreenshotCapture : public engine::RenderBackend {
     std::filesystem::path file_;
 };
 
-// Several input sources as one, asked in order.
+// Several input sources as one, asked in order. The input script reads the device's clock: run time plus the
+// time the app spent suspended.
 struct SourceChain : engine::InputSource {
     std::vector<engine::InputSource*> sources;
+    engine::InputSource* script = nullptr;
+    double script_ahead = 0;
     void before_frame(uint64_t frame, double t, engine::InputState& state) override {
-        for (auto* s : sources) s->before_frame(frame, t, state);
+        for (auto* s : sources) s->before_frame(frame, s == script ? t + script_ahead : t, state);
     }
 };
+
+// "T app pause" and "T app resume": read by the session itself, since no frame runs while the app is away.
+bool is_app_event(const engine::ScriptEvent& e) {
+    return e.kind == engine::ScriptEvent::Kind::command && !e.words.empty() && e.words[0] == "app";
+}
 
 }  // namespace
 
@@ -90,6 +100,13 @@ struct Session::Impl {
 
     uint64_t frames = 0;
     double next_time = 0;
+
+    // The app's life cycle: the script's app events in time order, the next one due, whether the app is
+    // suspended and for how long it has been, in all.
+    std::vector<engine::ScriptEvent> app_events;
+    std::size_t next_app = 0;
+    bool suspended = false;
+    double suspended_for = 0;
     std::optional<std::chrono::steady_clock::time_point> started, stopped;
 
     const RunOptions& o() const { return flags.options; }
@@ -149,6 +166,12 @@ int Session::init(const Flags& flags) {
         m.jvm = true;
     }
     register_game_parts();
+    engine::ScriptCommands::add(
+        "app", {[](const std::vector<std::string>& args) -> std::string {
+                    if (args.size() == 1 && (args[0] == "pause" || args[0] == "resume")) return {};
+                    return "expected 'app pause' or 'app resume'";
+                },
+                nullptr});
     // After the ad layer has added its own script events.
     if (!o.input.empty()) {
         m.script = engine::load_input_script(o.input);
@@ -187,8 +210,11 @@ int Session::init(const Flags& flags) {
     // Every input is read and checked: from here on the trace file is written.
     if (m.trace) m.trace->begin();
     if (!o.input.empty()) {
-        m.input = std::make_unique<engine::InputScript>(m.script.events, m.runtime->scene(), o.input.string());
+        std::vector<engine::ScriptEvent> events;
+        for (auto& e : m.script.events) (is_app_event(e) ? m.app_events : events).push_back(e);
+        m.input = std::make_unique<engine::InputScript>(std::move(events), m.runtime->scene(), o.input.string());
         m.sources.sources.push_back(m.input.get());
+        m.sources.script = m.input.get();
     }
     if (o.autoplay) {
         if (!extensions().make_autoplay) {
@@ -206,6 +232,8 @@ int Session::init(const Flags& flags) {
 }
 
 bool Session::Impl::over() const {
+    // Sent away by the script with no return to come: nothing would ever run again.
+    if (suspended && next_app == app_events.size() && o().headless) return true;
     if (frame_limit && frames >= *frame_limit) return true;
     if (seconds && engine::time_reached(next_time, *seconds)) return true;
     if (engine::App::quit_requested()) return true;
@@ -241,6 +269,14 @@ bool Session::iterate(float dt) {
         return false;
     }
     if (!m.started) m.started = std::chrono::steady_clock::now();
+    const double device_time = m.next_time + m.suspended_for;
+    while (m.next_app < m.app_events.size() && engine::time_reached(device_time, m.app_events[m.next_app].time))
+        suspend(m.app_events[m.next_app++].words.at(1) == "pause");
+    if (m.suspended) {
+        m.suspended_for += dt;
+        m.sources.script_ahead = m.suspended_for;
+        return !m.over();
+    }
     // The simulated SDKs hand over what their threads have answered.
     for (auto& hook : extensions().per_frame) hook();
     const uint64_t frame = m.frames + 1;
@@ -300,6 +336,20 @@ int Session::check_scene() {
                   << ") is for this scene; only its load was checked\n";
     if (findings.empty()) std::cout << name << ": ok\n";
     return output_written(findings.empty() ? 0 : 1);
+}
+
+void Session::suspend(bool suspended) {
+    Impl& m = *impl_;
+    if (m.suspended == suspended || !m.runtime) return;
+    m.suspended = suspended;
+    if (engine::Trace::enabled())
+        engine::Trace::emit("pause", {{"paused", suspended}, {"reason", "app"}});
+    // Back in front, the sound goes on unless a full-screen ad still holds the app.
+    m.runtime->audio().set_paused(suspended || engine::AppPause::paused());
+}
+
+bool Session::suspended() const {
+    return impl_->suspended;
 }
 
 int Session::quit(int code) {

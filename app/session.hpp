@@ -42,6 +42,13 @@ class Session : public engine::FrameHost {
     // and its scene stay until the session goes, so a page can keep showing the last frame.
     int quit(int code);
 
+    // The app sent to the background and brought back, as a phone does when the player switches apps (the
+    // input script's "T app pause" and "T app resume", or a Java launcher). While suspended iterate() runs no
+    // frame: game time, run time, routines, the SDKs' timers and the music all stand where they were, and only
+    // the input script's clock goes on. One trace line each way (pause, reason app).
+    void suspend(bool suspended);
+    bool suspended() const;
+
     const engine::RunOptions& options() const;
     uint64_t frames() const;
 

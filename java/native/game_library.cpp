@@ -1,16 +1,20 @@
 // The game as a library that a Java launcher loads (com.mobgates.launcher.GameActivity), as on a phone: the
-// JVM and the launcher's class loader are taken here when the library is loaded, and the launcher's run() is
-// the mobgates command on the launcher's thread, with the Java side always the real one and the assets from
-// the package unless the flags name others.
+// JVM and the launcher's class loader are taken here when the library is loaded, and the launcher drives one
+// session from its own thread: start, a frame at a time, suspend and resume, end. The Java side is always the
+// real one, and the assets come from the package unless the flags name others. A run with a window runs the
+// window's own loop inside start().
 #include <jni.h>
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/command.hpp"
+#include "app/flags.hpp"
+#include "app/session.hpp"
 #include "sdk/java/bridge.hpp"
 #include "sdk/java/jvm/jni_env.hpp"
 
@@ -24,26 +28,94 @@ bool has_flag(const std::vector<std::string>& args, std::string_view flag) {
     return false;
 }
 
-jint JNICALL run(JNIEnv* e, jclass, jobjectArray jargs, jstring jpackage) {
-    std::vector<std::string> args{"mobgates-java"};
+// One run of the launcher's.
+struct Hosted {
+    std::vector<std::string> args;
+    mobgates::Session session;
+    bool frames = false;  // start() left the frames to the launcher
+};
+
+Hosted* hosted(jlong handle) {
+    return reinterpret_cast<Hosted*>(handle);
+}
+
+// The whole command line (flags and the package) into a run not started yet.
+jlong JNICALL open(JNIEnv* e, jclass, jobjectArray jargs, jstring jpackage) {
+    auto h = std::make_unique<Hosted>();
+    std::vector<std::string> flags;
     jsize n = jargs ? e->GetArrayLength(jargs) : 0;
     for (jsize i = 0; i < n; ++i) {
         auto s = static_cast<jstring>(e->GetObjectArrayElement(jargs, i));
-        args.push_back(jvm::from_java(e, s));
+        flags.push_back(jvm::from_java(e, s));
         if (s) e->DeleteLocalRef(s);
     }
     std::string package = jvm::from_java(e, jpackage);
-    std::vector<std::string> flags(args.begin() + 1, args.end());
-    if (!has_flag(flags, "--java")) args.insert(args.begin() + 1, {"--java", "jvm"});
-    if (!has_flag(flags, "--assets") && !package.empty()) args.insert(args.begin() + 1, {"--assets", package});
+    h->args = {"mobgates-java"};
+    if (!has_flag(flags, "--assets") && !package.empty()) h->args.insert(h->args.end(), {"--assets", package});
+    if (!has_flag(flags, "--java")) h->args.insert(h->args.end(), {"--java", "jvm"});
+    h->args.insert(h->args.end(), flags.begin(), flags.end());
+    return reinterpret_cast<jlong>(h.release());
+}
+
+// -1: the session runs and the launcher hands it the frames; else the run is over with that exit code
+// (help, a usage error, a scene check, a window closed).
+jint JNICALL start(JNIEnv*, jclass, jlong handle) {
+    Hosted& h = *hosted(handle);
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : h.args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    int code = mobgates::run_command(static_cast<int>(args.size()), argv.data());
-    // The JVM ends the process: what the command printed goes out first.
+    const int argc = static_cast<int>(h.args.size());
+    try {
+        mobgates::Flags flags;
+        if (int code = mobgates::read_flags(argc, argv.data(), flags); code >= 0) return code;
+        if (!flags.options.headless || flags.check) return mobgates::run_command(argc, argv.data());
+        mobgates::set_console(flags.log_level);
+        mobgates::resolve_defaults(flags, argv[0]);
+        if (int code = h.session.init(flags); code != 0) return h.session.quit(code);
+        h.frames = true;
+        return -1;
+    } catch (const std::exception& x) {
+        std::cerr << "mobgates: error: " << x.what() << "\n";
+        return 1;
+    }
+}
+
+jboolean JNICALL iterate(JNIEnv*, jclass, jlong handle) {
+    Hosted& h = *hosted(handle);
+    try {
+        return h.frames && h.session.iterate(static_cast<float>(h.session.options().dt)) ? JNI_TRUE : JNI_FALSE;
+    } catch (const std::exception& x) {
+        std::cerr << "mobgates: error: " << x.what() << "\n";
+        h.frames = false;
+        return JNI_FALSE;
+    }
+}
+
+void JNICALL suspend(JNIEnv*, jclass, jlong handle, jboolean suspended) {
+    Hosted& h = *hosted(handle);
+    if (h.frames) h.session.suspend(suspended == JNI_TRUE);
+}
+
+// Winds the run down (prefs closed, the analytics log whole, the trace flushed) and frees it; the exit code.
+jint JNICALL end(JNIEnv*, jclass, jlong handle, jint code) {
+    std::unique_ptr<Hosted> h(hosted(handle));
+    int out = code;
+    try {
+        if (h->frames) out = h->session.quit(code);
+        h.reset();
+    } catch (const std::exception& x) {
+        std::cerr << "mobgates: error: " << x.what() << "\n";
+        out = 1;
+    }
+    // The JVM ends the process: what the run printed goes out first.
     std::cout.flush();
     std::fflush(nullptr);
-    return code;
+    return out;
+}
+
+template <class F>
+JNINativeMethod native(const char* name, const char* sig, F f) {
+    return {const_cast<char*>(name), const_cast<char*>(sig), reinterpret_cast<void*>(f)};
 }
 
 }  // namespace
@@ -64,8 +136,13 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
         std::cerr << "mobgates-java: " << x.what() << "\n";
         return JNI_ERR;
     }
-    JNINativeMethod m{const_cast<char*>("run"), const_cast<char*>("([Ljava/lang/String;Ljava/lang/String;)I"),
-                      reinterpret_cast<void*>(&run)};
-    if (e->RegisterNatives(activity, &m, 1) != JNI_OK) return JNI_ERR;
+    JNINativeMethod methods[] = {
+        native("open", "([Ljava/lang/String;Ljava/lang/String;)J", &open),
+        native("start", "(J)I", &start),
+        native("iterate", "(J)Z", &iterate),
+        native("suspend", "(JZ)V", &suspend),
+        native("end", "(JI)I", &end),
+    };
+    if (e->RegisterNatives(activity, methods, static_cast<jint>(std::size(methods))) != JNI_OK) return JNI_ERR;
     return JNI_VERSION_10;
 }

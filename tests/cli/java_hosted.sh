@@ -83,4 +83,61 @@ same demo_busy --headless --seconds 45 --seed 11 --scene "$SRC/assets/scenes/plu
     --input "$TMP/demo.txt" --ads-sim "$busy"
 same busy_round --headless --autoplay --level 2 --seed 11 --ads-sim "$busy"
 same level4_folder --headless --autoplay --level 4 --seed 11 --assets "$SRC/assets"
+
+# Away and back (the script's "T app pause" / "T app resume", or the launcher's own): nothing moves meanwhile,
+# so the trace is the one of a run that stayed, but for one pause line each way.
+. "$(dirname "$0")/helpers/ads_assets.bash"
+full_tier_assets "$TMP/tiers"
+echo '{"units": {"*": {"latency": 0.3, "show_time": 1.0, "duration": 4.0}}}' >"$TMP/slow_close.json"
+printf '10.0 app pause\n12.5 app resume\n' >"$TMP/round_away.txt"
+printf '3.0 ads InterstitialShow\n' >"$TMP/inter.txt"
+# The interstitial is up from 3.0 until the viewer closes it at run time 4.0: away from 3.5 to 5.5.
+printf '3.0 ads InterstitialShow\n3.5 app pause\n5.5 app resume\n' >"$TMP/inter_away.txt"
+# away NAME "STAY FLAGS" "AWAY FLAGS" "AWAY JVM OPTIONS" FLAGS...
+away() {
+    local name=$1 stay=$2 go=$3 go_jvm=$4
+    shift 4
+    # shellcheck disable=SC2086
+    "$HOSTED" --data-dir "$TMP/$name.stay" --trace "$TMP/$name.stay.jsonl" "$@" $stay >/dev/null 2>"$TMP/err" ||
+        { fail "$name: exit $? staying"; return; }
+    # shellcheck disable=SC2086
+    MOBGATES_JAVA_OPTIONS="$go_jvm" "$HOSTED" --data-dir "$TMP/$name.go" --trace "$TMP/$name.go.jsonl" "$@" $go \
+        >/dev/null 2>"$TMP/err" || { fail "$name: exit $? going away"; return; }
+    python3 - "$TMP/$name.stay.jsonl" "$TMP/$name.go.jsonl" "$name" <<'PY' || fail "$name: away and back changed the run"
+import json, sys
+stay, go = ([json.loads(l) for l in open(p)] for p in sys.argv[1:3])
+app = [e for e in go if e["kind"] == "pause" and e.get("reason") == "app"]
+rest = [e for e in go if not (e["kind"] == "pause" and e.get("reason") == "app")]
+ok = len(app) >= 2 and [e["paused"] for e in app] == [True, False] * (len(app) // 2)
+if not ok:
+    print(f"{sys.argv[3]}: app pause lines {app}")
+if rest != stay:
+    i = next((i for i, (a, b) in enumerate(zip(stay, rest)) if a != b), min(len(stay), len(rest)))
+    print(f"{sys.argv[3]}: differs at line {i}: {stay[i] if i < len(stay) else '(end)'} / {rest[i] if i < len(rest) else '(end)'}")
+    ok = False
+sys.exit(0 if ok else 1)
+PY
+}
+away round_script "" "--input $TMP/round_away.txt" "" --headless --autoplay --level 2 --seed 11
+away inter_script "--input $TMP/inter.txt" "--input $TMP/inter_away.txt" "" --headless --autoplay --level 1 \
+    --seed 11 --assets "$TMP/tiers" --ads-sim "$TMP/slow_close.json"
+away round_launcher "" "" "-Dmobgates.away=300:400,900:200" --headless --autoplay --level 3 --seed 11
+
+# Ended by the system mid-run: the launcher winds the run down, so the bot's summary is printed, the analytics
+# log holds whole lines only and the prefs read back.
+"$HOSTED" --data-dir "$TMP/ended" --trace "$TMP/ended.jsonl" --headless --autoplay --rounds 1000 --level 0 \
+    --dt 0.0005 >"$TMP/out" 2>"$TMP/err" &
+pid=$!
+sleep 2
+kill -TERM "$pid"
+wait "$pid"
+grep -q "^level=0 " "$TMP/out" || fail "ended by the system: no summary, so the run was not wound down"
+python3 - "$TMP/ended" "$TMP/ended.jsonl" <<'PY' || fail "ended by the system: the files are not whole"
+import json, sqlite3, sys
+for line in open(f"{sys.argv[1]}/analytics.jsonl"):
+    json.loads(line)
+for line in open(sys.argv[2]):
+    json.loads(line)
+sqlite3.connect(f"file:{sys.argv[1]}/prefs.sqlite?mode=ro", uri=True).execute("select * from sqlite_master").fetchall()
+PY
 finish
