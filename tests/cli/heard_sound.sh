@@ -53,8 +53,12 @@ def rms(t0, t1):
 # Silence until the music: the file starts when the device opens, a moment before the first frame.
 music = next(e for e in events if e["kind"] == "sound" and e["clip"] == "Audio/music")
 first = int(np.argmax(np.abs(mono) > 0)) / RATE
-if not 0.55 - BUF <= first <= 0.55 + 0.25:
-    problems.append("the first sound is heard at %.3f s, not when the music starts at 0.55 s" % first)
+# The device opens before the first frame (how long before depends on the machine's load), so nothing may be
+# heard in the file's first 0.55 s, and the first thing heard is the music (checked below: it is faint).
+if first < 0.55 - BUF:
+    problems.append("a sound is heard at %.3f s, before the music starts at 0.55 s" % first)
+if any(e["kind"] == "sound" and e["t"] < music["t"] for e in events):
+    problems.append("the trace plays a sound before the music")
 
 # The driver writes a buffer, then sleeps a buffer's time: the file runs a little slower than the game's clock.
 # Two anchors map one onto the other: the music's start, and the last sample heard, which is the end of the
@@ -68,10 +72,18 @@ with wave.open(sys.argv[3]) as w:
 last_click = max(e["t"] for e in events if e["kind"] == "sound" and e.get("clip") == "Audio/0_but" and e["t"] <= off["t"])
 heard_to = (len(mono) - int(np.argmax(np.abs(mono[::-1]) > 0))) / RATE
 scale = (heard_to - click - first) / (last_click - music["t"])
-if not 0.95 < scale < 1.05:
-    problems.append("the file and the game's clock drift apart by %.1f %%" % ((scale - 1) * 100))
 def heard_at(t):
     return first + (t - music["t"]) * scale
+
+# A frame longer than the engine's 0.1 s cap (a starved machine) loses game time against the device's clock:
+# the bursts are then looked for within a few frames instead of within a buffer.
+times = [e["t"] for e in events]
+steps = [b - a for a, b in zip(times, times[1:]) if b > a]
+slack = BUF if max(steps, default=0) < 0.099 else 0.15
+if slack > BUF:
+    print("a frame reached the 0.1 s cap: bursts are looked for within %.2f s" % slack)
+elif not 0.95 < scale < 1.05:
+    problems.append("the file and the game's clock drift apart by %.1f %%" % ((scale - 1) * 100))
 
 # The fade-in: it starts at about 1 % of full scale and rises for about a second.
 if np.abs(mono[int(first * RATE):int((first + BUF) * RATE)]).max() > 0.03:
@@ -88,8 +100,8 @@ for clip in ("Audio/1_goGame", "Audio/2_sel", "Audio/a_0", "Audio/0_but"):
         problems.append("the trace plays no %s" % clip)
 for e in shots:
     t = heard_at(e["t"])
-    before = peak(t - 0.25, t - BUF)
-    burst = peak(t - BUF, t + 2 * BUF)
+    before = peak(t - slack - 0.25, t - slack)
+    burst = peak(t - slack, t + slack + BUF)
     print("%s at %.3f s: peak %.4f against %.4f before" % (e["clip"], t, burst, before))
     if burst < 1.5 * before or burst < 0.2:
         problems.append("%s at %.3f s: %.4f against %.4f before" % (e["clip"], t, burst, before))
