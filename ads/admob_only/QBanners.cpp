@@ -120,32 +120,23 @@ void QBannerView::Init(AdSize _adSize, AdPosition _adPosition) {
     if (m_bannerView) Destroy();
     m_bannerView = std::make_unique<sdk::mobile_ads::BannerView>(
         QiroSDKOnlyAdmob::getInstance()->mc_admobPlatform->GetAdmobBannerID(m_index), _adSize, _adPosition);
-    m_bannerView->on_ad_loaded.subscribe(
+    m_viewEvents += m_bannerView->on_ad_loaded.connect(
         sdk::mobile_ads::AdEvent::Handler::bind<&QBannerView::OnHandleAdLoaded>(this));
-    m_bannerView->on_ad_failed_to_load.subscribe(
+    m_viewEvents += m_bannerView->on_ad_failed_to_load.connect(
         sdk::mobile_ads::AdFailedEvent::Handler::bind<&QBannerView::OnHandleAdFailedToLoad>(this));
-    m_bannerView->on_ad_opening.subscribe(
+    m_viewEvents += m_bannerView->on_ad_opening.connect(
         sdk::mobile_ads::AdEvent::Handler::bind<&QBannerView::OnHandleAdOpened>(this));
-    m_bannerView->on_ad_closed.subscribe(
+    m_viewEvents += m_bannerView->on_ad_closed.connect(
         sdk::mobile_ads::AdEvent::Handler::bind<&QBannerView::OnHandleAdClosed>(this));
-    m_bannerView->on_ad_leaving_application.subscribe(
+    m_viewEvents += m_bannerView->on_ad_leaving_application.connect(
         sdk::mobile_ads::AdEvent::Handler::bind<&QBannerView::OnHandleAdLeftApplication>(this));
     me_adUnitLoadStatus = AdUnitLoadStatus::loading;
     m_bannerView->load_ad(CreateAdRequest());
 }
 
 QBannerView* QBannerView::Destroy() {
+    m_viewEvents.disconnect_all();
     if (m_bannerView) {
-        m_bannerView->on_ad_loaded.unsubscribe(
-            sdk::mobile_ads::AdEvent::Handler::bind<&QBannerView::OnHandleAdLoaded>(this));
-        m_bannerView->on_ad_failed_to_load.unsubscribe(
-            sdk::mobile_ads::AdFailedEvent::Handler::bind<&QBannerView::OnHandleAdFailedToLoad>(this));
-        m_bannerView->on_ad_opening.unsubscribe(
-            sdk::mobile_ads::AdEvent::Handler::bind<&QBannerView::OnHandleAdOpened>(this));
-        m_bannerView->on_ad_closed.unsubscribe(
-            sdk::mobile_ads::AdEvent::Handler::bind<&QBannerView::OnHandleAdClosed>(this));
-        m_bannerView->on_ad_leaving_application.unsubscribe(
-            sdk::mobile_ads::AdEvent::Handler::bind<&QBannerView::OnHandleAdLeftApplication>(this));
         m_bannerView->hide();
         m_bannerView->destroy();
     }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ads/admob_only/IQAdUnitType.hpp"
+#include "engine/core/connection.hpp"
 #include "engine/core/delegate.hpp"
 
 namespace QiroSDKOnlyAdmob {
@@ -86,6 +87,7 @@ class QBannerView : public IQAdUnitType {
     void SetBannerHeight(float _bannerHeight);
 
     std::unique_ptr<sdk::mobile_ads::BannerView> m_bannerView;
+    engine::Connections m_viewEvents;  // after the view: they end before it goes
     QBanners::DelOnLoadResult mDel_onInit;
     QBanners::DelOnLoadResult mDel_onFailed;
 };

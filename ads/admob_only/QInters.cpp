@@ -94,15 +94,15 @@ void QInterView::Load() {
     if (m_interView) Destroy();
     m_interView = std::make_unique<sdk::mobile_ads::InterstitialAd>(
         QiroSDKOnlyAdmob::getInstance()->mc_admobPlatform->GetAdmobInterID(m_index));
-    m_interView->on_ad_loaded.subscribe(
+    m_viewEvents += m_interView->on_ad_loaded.connect(
         AdEvent::Handler::bind<&QInterView::OnHandleInterstitialLoaded>(this));
-    m_interView->on_ad_failed_to_load.subscribe(
+    m_viewEvents += m_interView->on_ad_failed_to_load.connect(
         AdFailedEvent::Handler::bind<&QInterView::OnHandleInterstitialFailedToLoad>(this));
-    m_interView->on_ad_opening.subscribe(
+    m_viewEvents += m_interView->on_ad_opening.connect(
         AdEvent::Handler::bind<&QInterView::OnHandleInterstitialOpened>(this));
-    m_interView->on_ad_closed.subscribe(
+    m_viewEvents += m_interView->on_ad_closed.connect(
         AdEvent::Handler::bind<&QInterView::OnHandleInterstitialClosed>(this));
-    m_interView->on_ad_leaving_application.subscribe(
+    m_viewEvents += m_interView->on_ad_leaving_application.connect(
         AdEvent::Handler::bind<&QInterView::OnHandleInterstitialLeftApplication>(this));
     m_interView->load_ad(CreateAdRequest());
 }
@@ -118,17 +118,8 @@ bool QInterView::Show() {
 }
 
 QInterView* QInterView::Destroy() {
+    m_viewEvents.disconnect_all();
     if (m_interView) {
-        m_interView->on_ad_loaded.unsubscribe(
-            AdEvent::Handler::bind<&QInterView::OnHandleInterstitialLoaded>(this));
-        m_interView->on_ad_failed_to_load.unsubscribe(
-            AdFailedEvent::Handler::bind<&QInterView::OnHandleInterstitialFailedToLoad>(this));
-        m_interView->on_ad_opening.unsubscribe(
-            AdEvent::Handler::bind<&QInterView::OnHandleInterstitialOpened>(this));
-        m_interView->on_ad_closed.unsubscribe(
-            AdEvent::Handler::bind<&QInterView::OnHandleInterstitialClosed>(this));
-        m_interView->on_ad_leaving_application.unsubscribe(
-            AdEvent::Handler::bind<&QInterView::OnHandleInterstitialLeftApplication>(this));
         m_interView->destroy();
     }
     m_interView.reset();

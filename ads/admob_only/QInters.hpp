@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ads/admob_only/IQAdUnitType.hpp"
+#include "engine/core/connection.hpp"
 #include "engine/core/delegate.hpp"
 
 namespace QiroSDKOnlyAdmob {
@@ -69,6 +70,7 @@ class QInterView : public IQAdUnitType {
     void Load();
 
     std::unique_ptr<sdk::mobile_ads::InterstitialAd> m_interView;
+    engine::Connections m_viewEvents;  // after the view: they end before it goes
     QInters::DelOnLoadResult mDel_onInit;
     QInters::DelOnLoadResult mDel_onFailed;
     QInters::DelOnLoadResult mDel_onClosed;

@@ -79,25 +79,10 @@ QRewardView::QRewardView(int32_t) {
 }
 
 // In a run the unit lives as long as the app. When it does not (a second runtime, tests), the shared
-// object must not keep calling a unit that is gone.
+// object must not keep calling a unit that is gone: its connections end with it, and the next unit
+// subscribes again.
 QRewardView::~QRewardView() {
     if (!m_rewardView) return;
-    m_rewardView->on_ad_loaded.unsubscribe(
-        AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoLoaded>(this));
-    m_rewardView->on_ad_failed_to_load.unsubscribe(
-        AdFailedEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoFailedToLoad>(this));
-    m_rewardView->on_ad_failed_to_show.unsubscribe(
-        AdFailedEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoFailedToShow>(this));
-    m_rewardView->on_ad_opening.unsubscribe(
-        AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoOpened>(this));
-    m_rewardView->on_ad_started.unsubscribe(
-        AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoStarted>(this));
-    m_rewardView->on_ad_rewarded.unsubscribe(
-        RewardEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoRewarded>(this));
-    m_rewardView->on_ad_closed.unsubscribe(
-        AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoClosed>(this));
-    m_rewardView->on_ad_leaving_application.unsubscribe(
-        AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoLeftApplication>(this));
     m_isInit = false;
     m_onRewardedNotifier = {};
 }
@@ -105,21 +90,21 @@ QRewardView::~QRewardView() {
 void QRewardView::Create() {
     if (m_isInit) return;
     m_rewardView = &RewardBasedVideoAd::instance();
-    m_rewardView->on_ad_loaded.subscribe(
+    m_viewEvents += m_rewardView->on_ad_loaded.connect(
         AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoLoaded>(this));
-    m_rewardView->on_ad_failed_to_load.subscribe(
+    m_viewEvents += m_rewardView->on_ad_failed_to_load.connect(
         AdFailedEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoFailedToLoad>(this));
-    m_rewardView->on_ad_failed_to_show.subscribe(
+    m_viewEvents += m_rewardView->on_ad_failed_to_show.connect(
         AdFailedEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoFailedToShow>(this));
-    m_rewardView->on_ad_opening.subscribe(
+    m_viewEvents += m_rewardView->on_ad_opening.connect(
         AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoOpened>(this));
-    m_rewardView->on_ad_started.subscribe(
+    m_viewEvents += m_rewardView->on_ad_started.connect(
         AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoStarted>(this));
-    m_rewardView->on_ad_rewarded.subscribe(
+    m_viewEvents += m_rewardView->on_ad_rewarded.connect(
         RewardEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoRewarded>(this));
-    m_rewardView->on_ad_closed.subscribe(
+    m_viewEvents += m_rewardView->on_ad_closed.connect(
         AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoClosed>(this));
-    m_rewardView->on_ad_leaving_application.subscribe(
+    m_viewEvents += m_rewardView->on_ad_leaving_application.connect(
         AdEvent::Handler::bind<&QRewardView::OnHandleRewardBasedVideoLeftApplication>(this));
     m_isInit = true;
 }

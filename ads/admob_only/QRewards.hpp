@@ -7,6 +7,7 @@
 
 #include "ads/admob_only/IQAdUnitType.hpp"
 #include "ads/facade/Callbacks.hpp"
+#include "engine/core/connection.hpp"
 #include "engine/core/delegate.hpp"
 
 namespace QiroSDKOnlyAdmob {
@@ -69,7 +70,8 @@ class QRewardView : public IQAdUnitType {
     static void listener(bool _isLoad);
 
     sdk::mobile_ads::RewardBasedVideoAd* m_rewardView = nullptr;
-    // The handlers are added to the shared object once per run and never removed.
+    engine::Connections m_viewEvents;  // after the view: they end before it goes
+    // Whether a unit's handlers are on the shared object (they go with that unit).
     static bool m_isInit;
     static QiroPlugin::Support::OnRewardedNotifier m_onRewardedNotifier;
     static std::string m_key;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/atomic_shared_ptr.hpp"
+#include "engine/core/connection.hpp"
 #include "engine/core/delegate.hpp"
 
 namespace engine {
@@ -40,6 +41,12 @@ public:
             std::shared_ptr<const List> desired = std::move(next);
             if (list_.compare_exchange(old, desired)) return;
         }
+    }
+
+    // Subscribes `h` until the returned connection goes.
+    Connection connect(Handler h) {
+        subscribe(h);
+        return Connection([this, h] { unsubscribe(h); });
     }
 
     void send(A... args) const {

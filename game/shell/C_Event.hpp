@@ -13,6 +13,8 @@ class C_Event {
     void subscribe(Handler _handler) { m_list.subscribe(_handler); }
     // Removes the last entry equal to the handler (same receiver and operation); no change when absent.
     void unsubscribe(Handler _handler) { m_list.unsubscribe(_handler); }
+    // Subscribed until the connection goes.
+    engine::Connection connect(Handler _handler) { return m_list.connect(_handler); }
 
     // Includes the private no-op entry that every list starts with.
     std::size_t size() const { return m_list.size(); }

@@ -38,20 +38,15 @@ T& required(T* _ref, const C_View& _view, const char* _field) {
 
 }  // namespace
 
-C_View::~C_View() {
-    // The subscriptions last as long as the scene; a later scene must not reach a destroyed controller.
-    if (m_subscribed) {
-        C_Events::E_ButtonClick.unsubscribe(button_handler(this));
-        C_Fader::E_NextScena.unsubscribe(scena_handler(this));
-    }
-}
+// The subscriptions last as long as the controller (its connections); a later scene must not reach a
+// destroyed one.
+C_View::~C_View() = default;
 
 void C_View::on_start() {
     try {
         required(mh_objMenu, *this, "menu (mh_objMenu)").set_active(true);
-        C_Events::E_ButtonClick.subscribe(button_handler(this));
-        C_Fader::E_NextScena.subscribe(scena_handler(this));
-        m_subscribed = true;
+        m_subscriptions += C_Events::E_ButtonClick.connect(button_handler(this));
+        m_subscriptions += C_Fader::E_NextScena.connect(scena_handler(this));
         f_InitAll();
     } catch (...) {
         // Half started, the game would play on a scene it could not read: the run ends at its error.

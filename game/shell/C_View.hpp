@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/component.hpp"
+#include "engine/core/connection.hpp"
 #include "engine/core/scene_object.hpp"
 #include "game/shell/C_Enums.hpp"
 
@@ -32,5 +33,5 @@ class C_View : public engine::Component {
     void OnNextScena(C_Enums::Scena _scenaNext);
 
   private:
-    bool m_subscribed = false;
+    engine::Connections m_subscriptions;
 };

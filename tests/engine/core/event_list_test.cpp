@@ -123,5 +123,29 @@ TEST(EventList, ConcurrentSubscribersAreAllKept) {
         }
 }
 
+TEST(EventList, AConnectionUnsubscribesItsHandlerWhenItGoesAndOnlyOnce) {
+    std::vector<std::string> calls;
+    Recorder a{&calls, "a"}, b{&calls, "b"};
+    List list;
+    Connection moved_to;
+    {
+        Connection ca = list.connect(H::bind<&Recorder::on>(&a));
+        Connections both;
+        both += list.connect(H::bind<&Recorder::on>(&b));
+        both += list.connect(H::bind<&Recorder::other>(&b));
+        list.send(1);
+        moved_to = std::move(ca);  // the subscription goes with the connection, not with its first name
+        both.disconnect_all();
+        list.send(2);
+    }
+    list.send(3);
+    moved_to.disconnect();
+    moved_to.disconnect();
+    list.send(4);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:1", "b:1", "b:other1", "a:2", "a:3"}));
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_FALSE(moved_to.connected());
+}
+
 }  // namespace
 }  // namespace engine
