@@ -132,6 +132,9 @@ struct Network {
 };
 
 Network& net() {
+    // The workers hand their answers to the run clock's queue until ~Network joins them: the queue is made first
+    // so that it is destroyed after them at exit (a worker answering late wrote into a freed queue).
+    [[maybe_unused]] static const bool queue_first = (engine::RunClock::pending(), true);
     static Network n;
     return n;
 }
