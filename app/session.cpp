@@ -13,7 +13,7 @@
 #include "engine/app/extensions.hpp"
 #include "engine/app/runtime.hpp"
 #include "engine/app/script_commands.hpp"
-#include "engine/app/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/backend/headless/input_script.hpp"
 #include "engine/backend/headless/runner.hpp"
 #include "engine/backend/headless/trace_file.hpp"

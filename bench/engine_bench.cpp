@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "engine/app/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/core/event_list.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "engine/app/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/main_thread.hpp"
 #include "engine/core/scene.hpp"

@@ -6,7 +6,7 @@
 
 #include "engine/app/answers.hpp"
 #include "engine/app/gui.hpp"
-#include "engine/app/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/input/input_layers.hpp"
 #include "sdk/java/support_library.hpp"

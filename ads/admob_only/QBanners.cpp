@@ -4,7 +4,7 @@
 #include "ads/admob_only/QiroSDKOnlyAdmob.hpp"
 #include "ads/facade/QFirebase.hpp"
 #include "ads/facade/QSupport.hpp"
-#include "engine/app/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/core/log.hpp"
 
 namespace QiroSDKOnlyAdmob {

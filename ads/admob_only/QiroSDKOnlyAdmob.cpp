@@ -6,7 +6,7 @@
 
 #include "ads/admob_only/Platforms.hpp"
 #include "engine/app/app.hpp"
-#include "engine/app/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "sdk/java/bridge.hpp"

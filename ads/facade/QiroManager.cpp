@@ -2,7 +2,7 @@
 
 #include "ads/admob_only/QiroSDKOnlyAdmob.hpp"
 #include "engine/app/resources.hpp"
-#include "engine/app/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/core/log.hpp"
 
 QiroManager* QiroManager::mc_this = nullptr;

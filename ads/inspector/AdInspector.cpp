@@ -8,7 +8,7 @@
 #include "ads/facade/QSupport.hpp"
 #include "ads/report/AdsReport.hpp"
 #include "engine/app/gui.hpp"
-#include "engine/app/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/input/input_layers.hpp"
 #include "sdk/mobile_ads/mobile_ads.hpp"

@@ -2,7 +2,7 @@
 
 #include "engine/app/prefs.hpp"
 #include "engine/app/resources.hpp"
-#include "engine/app/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/core/app_pause.hpp"
 #include "engine/core/main_thread.hpp"
 #include "engine/core/random.hpp"
@@ -26,6 +26,7 @@ class SilentAudio : public AudioBackend {
 
 Runtime::Runtime(RuntimeConfig cfg) : cfg_(std::move(cfg)), silent_audio_(std::make_unique<SilentAudio>()) {
     g_runtime = this;
+    AudioBackend::set_current(&audio());
     scene_.make_current();
     MainThread::claim_current_thread();
     // A run starts with the app running, whatever an earlier run in this process left.
@@ -42,7 +43,10 @@ Runtime::~Runtime() {
     scene_.clear_unkept();
     scene_.destroy_all();
     Prefs::close();
-    if (g_runtime == this) g_runtime = nullptr;
+    if (g_runtime == this) {
+        g_runtime = nullptr;
+        AudioBackend::set_current(nullptr);
+    }
 }
 
 Runtime* Runtime::current() {
@@ -51,6 +55,7 @@ Runtime* Runtime::current() {
 
 void Runtime::set_audio_backend(AudioBackend* a) {
     audio_ = a;
+    if (g_runtime == this) AudioBackend::set_current(&audio());
 }
 
 AudioBackend& Runtime::audio() {
@@ -59,6 +64,7 @@ AudioBackend& Runtime::audio() {
 
 void Runtime::frame(float dt, const InputState& input, bool draw) {
     g_runtime = this;
+    AudioBackend::set_current(&audio());
     // What covers the game takes its part first; the rest is engine::Input for the scene.
     InputLayers::route(input);
     scene_.update(dt);

@@ -1,15 +1,22 @@
 #include "engine/audio/audio_source.hpp"
 
-#include "engine/app/runtime.hpp"
 #include "engine/core/trace.hpp"
 
 namespace engine {
 namespace {
+AudioBackend* g_current = nullptr;
 AudioBackend* backend() {
-    Runtime* r = Runtime::current();
-    return r ? &r->audio() : nullptr;
+    return g_current;
 }
 }  // namespace
+
+AudioBackend* AudioBackend::current() {
+    return g_current;
+}
+
+void AudioBackend::set_current(AudioBackend* backend) {
+    g_current = backend;
+}
 
 AudioSource::~AudioSource() {
     if (AudioBackend* b = backend()) b->forget(*this);

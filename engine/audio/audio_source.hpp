@@ -42,6 +42,11 @@ class AudioBackend {
     virtual void forget(AudioSource& source) = 0;  // the source is going away
     // The app is paused (a full-screen ad covers it): everything playing holds where it is until resumed.
     virtual void set_paused(bool paused) { (void)paused; }
+
+    // The backend the audio sources of the running scene play through; set by the runtime that runs it
+    // (nullptr: nothing plays).
+    static AudioBackend* current();
+    static void set_current(AudioBackend* backend);
 };
 
 }  // namespace engine

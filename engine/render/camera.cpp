@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/app/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/core/component_cache.hpp"
 
 namespace engine {

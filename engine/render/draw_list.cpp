@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/app/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/core/component_cache.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/app/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/render/camera.hpp"
 

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "engine/app/app.hpp"
-#include "engine/app/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
 

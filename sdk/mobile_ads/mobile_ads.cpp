@@ -4,7 +4,7 @@
 #include <atomic>
 #include <nlohmann/json.hpp>
 
-#include "engine/app/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/core/app_pause.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/main_thread.hpp"

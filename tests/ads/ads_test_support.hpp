@@ -14,7 +14,7 @@
 #include "ads/register_ads.hpp"
 #include "engine/app/app.hpp"
 #include "engine/app/resources.hpp"
-#include "engine/app/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/core/random.hpp"
 #include "engine/scene_io/loader.hpp"
 #include "engine/scene_io/registry.hpp"

@@ -1,4 +1,6 @@
 # The layers are one-way: the engine includes nothing above it, and only the command (app/) knows every area.
+# Inside the engine too: core below everything, render, audio, input and physics below app, and the backends
+# reached only from app/ and the front ends (engine/backend itself, app/, web/, java/native/).
 . "$(dirname "$0")/helpers/common.bash"
 
 : >"$TMP/out"; : >"$TMP/err"
@@ -11,7 +13,16 @@ while read -r layer above; do
 done <<'LAYERS'
 engine app game ads sdk
 sdk app game ads
-game app
-ads app game
+game app engine/backend
+ads app game engine/backend
+sdk engine/backend
+engine/core engine/app engine/render engine/audio engine/input engine/physics engine/scene_io engine/files engine/backend
+engine/render engine/app engine/scene_io engine/backend
+engine/audio engine/app engine/scene_io engine/backend
+engine/input engine/app engine/scene_io engine/backend
+engine/physics engine/app engine/scene_io engine/backend
+engine/files engine/app engine/backend
+engine/scene_io engine/backend
+engine/app engine/backend
 LAYERS
 finish

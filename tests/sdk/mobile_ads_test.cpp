@@ -5,7 +5,7 @@
 #include <fstream>
 #include <thread>
 
-#include "engine/app/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "tests/sdk/sdk_test_support.hpp"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "ads/facade/QiroManager.hpp"
 #include "engine/app/gui.hpp"
-#include "engine/app/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/core/log.hpp"
 
 namespace QiroPlugin::Main {

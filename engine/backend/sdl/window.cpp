@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/app/app.hpp"
-#include "engine/app/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/app/frame_host.hpp"
 #include "engine/app/runtime.hpp"
 #include "engine/backend/sdl/bench_probe.hpp"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/app/app.hpp"
-#include "engine/app/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/main_thread.hpp"
 #include "sdk/java/bridge.hpp"

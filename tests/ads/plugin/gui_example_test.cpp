@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/plugin/main/GuiExample.hpp"
-#include "engine/app/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/core/scene.hpp"
 #include "tests/ads/plugin/capture.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/app/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/render/camera.hpp"
 #include "game/shell/C_BorderAuto.hpp"

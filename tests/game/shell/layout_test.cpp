@@ -11,7 +11,7 @@
 #include "ads/register_ads.hpp"
 #include "engine/app/prefs.hpp"
 #include "engine/app/resources.hpp"
-#include "engine/app/screen.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/physics/ray.hpp"
 #include "engine/render/camera.hpp"

@@ -1,4 +1,4 @@
-#include "engine/app/screen.hpp"
+#include "engine/core/screen.hpp"
 
 namespace engine {
 
