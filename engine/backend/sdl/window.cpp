@@ -25,6 +25,7 @@
 #include "engine/backend/sdl/pointer.hpp"
 #include "engine/backend/sdl/renderer_choice.hpp"
 #include "engine/backend/sdl/url_opener.hpp"
+#include "engine/backend/sdl/web_present.hpp"
 #include "engine/backend/sdl/window_session.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/trace.hpp"
@@ -64,10 +65,16 @@ class WindowRender : public RenderBackend {
             const std::vector<SDL_Rect>& rects = partial_->draw(list);
             if (!rects.empty() || show_all_) {
                 SDL_RenderFlush(painter_.renderer());
-                if (show_all_)
+                if constexpr (puts_rects_on_canvas) {
+                    if (const SDL_Surface* s = SDL_GetWindowSurface(window_)) {
+                        whole_ = {SDL_Rect{0, 0, s->w, s->h}};
+                        put_rects_on_canvas(*s, show_all_ ? whole_ : rects);
+                    }
+                } else if (show_all_) {
                     SDL_UpdateWindowSurface(window_);
-                else
+                } else {
                     SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+                }
                 show_all_ = false;
             }
         } else {
@@ -105,6 +112,7 @@ class WindowRender : public RenderBackend {
     SDL_Window* window_;
     Painter painter_;
     std::unique_ptr<PartialRedraw> partial_;
+    std::vector<SDL_Rect> whole_;  // the whole window, when all of it goes on screen
     BenchProbe& probe_;
     bool show_all_ = false;
     bool done_ = false;
