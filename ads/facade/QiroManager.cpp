@@ -1,30 +1,54 @@
 #include "ads/facade/QiroManager.hpp"
 
+#include <exception>
+#include <string>
+
 #include "ads/admob_only/QiroSDKOnlyAdmob.hpp"
+#include "engine/app/app.hpp"
 #include "engine/app/resources.hpp"
 #include "engine/core/screen.hpp"
 #include "engine/core/log.hpp"
+#include "engine/scene_io/registry.hpp"
 
 QiroManager* QiroManager::mc_this = nullptr;
+
+namespace {
+// A program with the ad layer in it whose ads cannot start is not the game its makers ship: the run stops at
+// this start-up error. One built without the layer (no component of it registered) plays on without ads.
+QiroManager* start_up_fault(const std::string& why) {
+    if (!engine::scene_io::Registry::global().find_component("QiroManager")) return nullptr;
+    engine::Log::error("the ad layer cannot start: " + why);
+    engine::App::stop_on_fault();
+    return nullptr;
+}
+}  // namespace
 
 QiroManager* QiroManager::getInstance() {
     if (mc_this) return mc_this;
     engine::Screen::set_sleep_timeout(engine::Screen::never_sleep);
 
     engine::SceneObject* manager = engine::Resources::instantiate("_QiroManager");
-    if (!manager) return nullptr;  // Resources has logged the missing template
+    if (!manager)
+        return start_up_fault("the template _QiroManager cannot be loaded (the line above says why)");
     manager->set_name("_QiroManager");
     manager->keep_across_loads();
     mc_this = manager->get_component<QiroManager>();
     engine::Log::warning("Create " + manager->name() + " ...");
-    if (!mc_this) return nullptr;
+    if (!mc_this) return start_up_fault("the template _QiroManager has no QiroManager component");
 
     engine::SceneObject* admob = engine::Resources::instantiate("_QiroSDKOnlyAdmob");
-    if (!admob) return nullptr;
+    if (!admob)
+        return start_up_fault("the template _QiroSDKOnlyAdmob cannot be loaded (the line above says why)");
     admob->set_name("_QiroSDKOnlyAdmob");
     admob->keep_across_loads();
-    if (auto* sdk = admob->get_component<QiroSDKOnlyAdmob::QiroSDKOnlyAdmob>())
+    auto* sdk = admob->get_component<QiroSDKOnlyAdmob::QiroSDKOnlyAdmob>();
+    if (!sdk) return start_up_fault("the template _QiroSDKOnlyAdmob has no QiroSDKOnlyAdmob component");
+    try {
         sdk->Init(QiroPlugin::Platforms::OnAppTryQuit::bind<&QiroManager::OnAppTryQuit>(mc_this));
+    } catch (const std::exception& e) {
+        // The caller still sends the start-up analytics: they do not depend on the ad identifiers.
+        return start_up_fault(e.what());
+    }
     engine::Log::warning("Create " + admob->name() + " ...");
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include "ads/admob_only/AdOverlay.hpp"
 #include "ads/facade/QFirebase.hpp"
 #include "engine/app/answers.hpp"
+#include "engine/app/app.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/input_layers.hpp"
 #include "tests/ads/ads_test_support.hpp"
@@ -49,7 +50,9 @@ TEST_F(FacadeTest, ATemplateWithoutItsIdentifiersStopsTheStartAndLeavesTheFacade
     auto doc = nlohmann::json::parse(std::ifstream(root / "_QiroSDKOnlyAdmob.json"));
     doc["components"].erase(1);  // the AdmobIdAndroid component
     std::ofstream(root / "_QiroSDKOnlyAdmob.json") << doc.dump();
-    EXPECT_THROW(QiroManager::getInstance(), std::runtime_error);
+    // A start-up error that ends the run, not a throw out of the scene's start.
+    EXPECT_EQ(QiroManager::getInstance(), nullptr);
+    EXPECT_TRUE(engine::App::faulted());
     QiroManager* f = QiroManager::getInstance();
     ASSERT_NE(f, nullptr);
     f->RateApp();
@@ -67,11 +70,11 @@ TEST_F(FacadeTest, ATemplateWithoutTheAdManagerAbortsEachCallAndStillQuits) {
     doc["components"].erase(0);  // the QiroSDKOnlyAdmob component
     std::ofstream(root / "_QiroSDKOnlyAdmob.json") << doc.dump();
     EXPECT_EQ(QiroManager::getInstance(), nullptr);
+    EXPECT_TRUE(engine::App::faulted()) << "the run ends at its start-up error";
     QiroManager* f = QiroManager::getInstance();
     ASSERT_NE(f, nullptr);
     EXPECT_THROW(f->InterstitialShow(), std::runtime_error);
     EXPECT_THROW(f->AppTryQuit(), std::runtime_error);
-    EXPECT_FALSE(engine::App::quit_requested());
     f->AppQuit();
     EXPECT_TRUE(engine::App::quit_requested());
 }
