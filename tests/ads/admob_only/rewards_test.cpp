@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+
 #include "tests/ads/ads_test_support.hpp"
 
 namespace {
@@ -224,6 +227,26 @@ TEST_F(RewardsTest, AFailedLoadTellsTheListenerAndRetriesAfterWholeSeconds) {
     m->RemoveLoadingStatus();
     run(80);
     EXPECT_EQ(a.status.size(), at.size()) << "no answers after the listener was removed";
+}
+
+// Over many failed loads the wait before the next is every whole number of seconds from 50 to 79, both ends
+// included, and nothing else.
+TEST_F(RewardsTest, RetryWaitsCoverFiftyToSeventyNineWholeSeconds) {
+    start_with({{"fail", "No Fill"}, {"latency", 1}});
+    run(15000, 0.25f);
+    std::vector<double> at;
+    for (auto& e : trace.of_kind("ad"))
+        if (e["op"] == "load" && e["format"] == "rewarded") at.push_back(e["t"]);
+    std::set<long> waits;
+    for (std::size_t i = 1; i < at.size(); ++i) {
+        double wait = at[i] - at[i - 1] - 1;  // the answer takes 1 s
+        EXPECT_NEAR(wait, std::round(wait), 1e-6);
+        waits.insert(std::lround(wait));
+    }
+    ASSERT_FALSE(waits.empty());
+    EXPECT_EQ(*waits.begin(), 50);
+    EXPECT_EQ(*waits.rbegin(), 79);
+    EXPECT_EQ(waits.size(), 30u) << "every whole second between";
 }
 
 // A retry scheduled by a failure long ago finds a video that a later request's load made ready: it keeps it,
