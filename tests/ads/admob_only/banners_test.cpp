@@ -180,7 +180,8 @@ TEST_P(BannerSizeTest, IsTheStandardOneOnlyOnAShortLandscapeScreen) {
     {
         const SizeCase c = GetParam();
         engine::Screen::set_size(c.w, c.h);
-        sdk::java::NativeUi::set_banner_height_probe(c.probe);
+        // -1: the device's own answer, half the screen's height.
+        sdk::java::NativeUi::set_banner_height_probe(c.probe >= 0 ? std::optional<int32_t>(c.probe) : std::nullopt);
         Manager* m = start_with(fill(), fill(), fill());
         EXPECT_EQ(m->banners()->ad_size() == sdk::mobile_ads::AdSize::Banner, c.standard) << c.probe;
         EXPECT_EQ(trace.of_kind("ad")[1]["size"], c.standard ? "BANNER" : "SMART_BANNER");
@@ -188,11 +189,13 @@ TEST_P(BannerSizeTest, IsTheStandardOneOnlyOnAShortLandscapeScreen) {
 }
 INSTANTIATE_TEST_SUITE_P(Screens, BannerSizeTest,
                          ::testing::Values(SizeCase{1280, 720, 400, true}, SizeCase{1280, 720, 401, false},
-                                           SizeCase{720, 1280, 300, false}),
+                                           SizeCase{720, 1280, 300, false}, SizeCase{1920, 1080, -1, false},
+                                           SizeCase{1280, 720, -1, true}),
                          [](const auto& info) {
                              const SizeCase& c = info.param;
-                             return std::to_string(c.w) + "x" + std::to_string(c.h) + "_probe_" +
-                                    std::to_string(c.probe);
+                             return std::to_string(c.w) + "x" + std::to_string(c.h) +
+                                    (c.probe < 0 ? std::string("_device_probe")
+                                                 : "_probe_" + std::to_string(c.probe));
                          });
 
 TEST_F(BannersTest, WithAdsOffALoadedBannerIsActiveAndMeasuredButNotShown) {
