@@ -59,7 +59,8 @@ ad (op, format, unit, ...), ads (op, and the answer), pause (paused, reason), qu
 carries frame 1 and t 0.
 
 Exit codes: 0 ok; 1 --check-scene findings, a screenshot or trace that could not be written, or a fault
-during the run; 2 usage error, bad input script, or a scene that cannot be loaded.)";
+during the run; 2 usage error, bad input script, a scene that cannot be loaded, or Java libraries that do not
+load under --java jvm.)";
 
 std::filesystem::path default_data_dir() {
     // A relative XDG_DATA_HOME is to be ignored, as the XDG base directory rules say.

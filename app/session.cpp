@@ -27,6 +27,7 @@
 #include "engine/scene_io/registry.hpp"
 #include "game/register_game.hpp"
 #include "sdk/java/jvm.hpp"
+#include "sdk/java/makers_classes.hpp"
 #include "sdk/mobile_ads/simulation.hpp"
 
 namespace mobgates {
@@ -160,8 +161,11 @@ int Session::init(const Flags& flags) {
 
     if (flags.java == "jvm") {
         sdk::java::jvm::set_options({.classpath = {}, .assets_dir = o.assets_dir});
-        // The JVM itself starts on the first crossing; what would stop it is told here.
+        // The JVM starts here, before the run, so a jar or class that does not load is a start-up error and
+        // not a call the ad layer swallows later.
         if (std::string why = sdk::java::jvm::problem(); !why.empty()) return usage_error("--java jvm: " + why);
+        if (std::string why = sdk::java::jvm::load_classes(sdk::java::makers_classes()); !why.empty())
+            return usage_error("--java jvm: " + why);
         sdk::java::set_backend(sdk::java::Backend::Jvm);
         m.jvm = true;
     }

@@ -1,6 +1,6 @@
 // The bridge over a real JVM: an embedded JVM (libjvm loaded at run time, so a build or a run with the model
-// needs none), started once on the first crossing, with the makers' Java libraries (java/, built into a jar)
-// on its class path.
+// needs none), started once (the command starts it before the run), with the makers' Java libraries (java/,
+// built into a jar) on its class path.
 //
 // Methods are found by name and by the JNI signature built from the argument types (int I, float F,
 // boolean Z, String, an object by its class, then as java.lang.Object, then any public method of that name
@@ -46,6 +46,8 @@ void start();
 // Without starting it: why the JVM could not start (libjvm cannot be loaded, the makers' jar is missing), or
 // empty when nothing is seen to be wrong.
 std::string problem();
+// Starts the JVM and loads these classes (dotted names): empty, or what did not load, with the class path.
+std::string load_classes(const std::vector<std::string_view>& names);
 
 // The backend's side of the bridge's calls (bridge.cpp).
 ObjectRef create(std::string_view class_name, const Args& args);

@@ -24,6 +24,9 @@ void start() {
 std::string problem() {
     return "this build has no JVM backend: no JDK was found when it was built";
 }
+std::string load_classes(const std::vector<std::string_view>&) {
+    return problem();
+}
 ObjectRef create(std::string_view, const Args&) {
     unavailable();
 }
@@ -50,6 +53,7 @@ ObjectRef make_proxy(std::string_view) {
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -874,7 +878,26 @@ std::string problem() {
     const std::filesystem::path jar = jar_path(v.options);
     std::error_code ec;
     if (!std::filesystem::exists(jar, ec)) return "the makers' Java libraries are missing: " + jar.string();
+    // The JVM skips a class path entry it cannot open without a word; every class in it is then missing.
+    char magic[4] = {};
+    std::ifstream in(jar, std::ios::binary);
+    if (!in.read(magic, sizeof magic) || std::string_view(magic, sizeof magic) != std::string_view("PK\3\4", 4))
+        return "the makers' Java libraries are not a jar: " + jar.string();
     return {};
+}
+
+std::string load_classes(const std::vector<std::string_view>& names) {
+    try {
+        JNIEnv* e = detail::env();
+        for (std::string_view n : names) detail::find_class(e, n);
+        return {};
+    } catch (const JavaException& x) {
+        std::string what = x.what();
+        Vm& v = vm();
+        std::lock_guard lock(v.mutex);
+        if (v.hosted || what.find("(class path") != std::string::npos) return what;
+        return what + " (class path " + class_path(v.options) + ")";
+    }
 }
 
 ObjectRef create(std::string_view class_name, const Args& args) {
