@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "ads/facade/check_templates.hpp"
 #include "engine/app/resources.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/scene.hpp"
@@ -261,5 +262,8 @@ std::vector<std::string> check_play_scene(engine::Scene& scene) {
         if (!engine::Resources::exists_clip(path))
             c.add("C_Audio", "missing clip resource \"" + std::string(path) + "\"");
     for (std::string& f : check_update_order(scene)) c.out.push_back(std::move(f));
+    // C_View starts the ad layer as the scene starts: a template it cannot use stops the run there.
+    if (!scene.find_components<C_View>(true).empty())
+        for (std::string& f : QiroPlugin::Support::check_ad_templates()) c.out.push_back(std::move(f));
     return c.out;
 }

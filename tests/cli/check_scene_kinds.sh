@@ -12,16 +12,37 @@ json.dump({"name": "Bare", "children": [{"name": "Camera", "components": [{"type
           open(sys.argv[2] + "/bare.json", "w"))
 PY
 
-# scene | exit code | a line the output must have | a text it must not have
-while IFS='|' read -r scene code want unwanted; do
-    run --check-scene "$scene"
+# The game's scene starts the ad layer: assets whose ad templates it cannot use are findings of the game's check.
+python3 - "$SRC/assets" "$TMP" <<'PY'
+import json, shutil, sys
+src, tmp = sys.argv[1:]
+def variant(name, template, edit):
+    shutil.copytree(src, f"{tmp}/{name}")
+    path = f"{tmp}/{name}/{template}.json"
+    d = json.load(open(path))
+    edit(d)
+    json.dump(d, open(path, "w"))
+variant("ads_bad_value", "_QiroSDKOnlyAdmob", lambda d: d["components"][0].update(m_showInterPeriod="soon"))
+variant("manager_bad_value", "_QiroManager", lambda d: d["components"][0].update(m_isTesting="yes"))
+variant("no_android_ids", "_QiroSDKOnlyAdmob",
+        lambda d: d.update(components=[c for c in d["components"] if c["type"] != "AdmobIdAndroid"]))
+PY
+
+# scene | assets folder | exit code | a line the output must have | a text it must not have
+while IFS='|' read -r scene assets code want unwanted; do
+    "$BIN" --data-dir "$TMP/data" --assets "${assets:-$SRC/assets}" --check-scene "$scene" >"$TMP/out" 2>"$TMP/err"
+    RC=$?
     [ "$RC" -eq "$code" ] || fail "$scene: exit $RC, expected $code"
     grep -qE -- "$want" "$TMP/out" || fail "$scene: no line like '$want'"
     [ -n "$unwanted" ] && grep -qF -- "$unwanted" "$TMP/out" && fail "$scene: has '$unwanted'"
 done <<CASES
-$SRC/assets/scenes/plugin_demo.json|0|plugin_demo.json: ok$|C_View
-$TMP/demo_no_units.json|1|^PluginDemo/QPluginStart: QPluginStart has no AdUnitsAndroid beside it|C_View
-$TMP/bare.json|0|none of the data checks \(game, plugin\) is for this scene|
-$FIX/tiny.json|1|^scene: no C_View, needs exactly one|
+$SRC/assets/scenes/plugin_demo.json||0|plugin_demo.json: ok$|C_View
+$TMP/demo_no_units.json||1|^PluginDemo/QPluginStart: QPluginStart has no AdUnitsAndroid beside it|C_View
+$TMP/bare.json||0|none of the data checks \(game, plugin\) is for this scene|
+$FIX/tiny.json||1|^scene: no C_View, needs exactly one|
+$SRC/assets/scenes/main.json||0|main.json: ok$|
+$SRC/assets/scenes/main.json|$TMP/ads_bad_value|1|^.*/_QiroSDKOnlyAdmob.json: at /components/0/m_showInterPeriod: expected a number|: ok
+$SRC/assets/scenes/main.json|$TMP/manager_bad_value|1|^.*/_QiroManager.json: at /components/0/m_isTesting: |: ok
+$SRC/assets/scenes/main.json|$TMP/no_android_ids|1|^_QiroSDKOnlyAdmob: no AdmobIdAndroid component; the ad layer cannot start$|: ok
 CASES
 finish
