@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # CI: every tracked C++ file as clang-format (.clang-format) would write it. Lists each place that differs and
 # fails; `clang-format -i FILE` fixes one, `git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format -i` all.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # CI: every fuzz target for a short while, built by .ci/sanitizers.sh in build-san/ (./dev fuzz builds them
 # itself when that step did not run); the corpus grows across runs in ~/.cache/mobgates-fuzz. A crash, a hang
 # or running out of memory fails the step.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # CI: the JVM backend under the JVM's own JNI checker (-Xcheck:jni): the JVM tests, one main round and 60 s of
 # the busy plugin demo, in the build ./dev test made. Any warning the checker prints fails the step, and the
 # trace on standard output (--trace -) must hold only trace lines: what the JVM prints goes to standard error.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # CI: the Debian package as ./dev package makes it (hardened, the program in /usr/games), checked by lintian.
 # Every error, warning, info and pedantic tag fails, except those packaging/lintian-overrides gives a reason for.
 set -euo pipefail

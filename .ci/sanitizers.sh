@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # CI: one clang build with AddressSanitizer and UndefinedBehaviorSanitizer in build-san/ serves twice: the whole
 # test suite runs there (the ThreadSanitizer stress is part of the ordinary suite), and its fuzz targets are what
 # .ci/fuzz.sh runs. .ci/lsan.supp holds only leaks of system libraries. Warnings are the ordinary build's to fail

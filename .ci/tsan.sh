@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # CI: the whole test suite in a ThreadSanitizer build (build-tsan/), which must end with no report. Libraries
 # that are not built with the sanitizer are suppressed by name: tests/cli/tsan.supp (SDL, X11, Ogg) and
 # tests/sdk/jvm_tsan.supp (the JVM). cli.tsan_ads, the ordinary suite's own small ThreadSanitizer build, is left

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # CI: the WebAssembly build and its tests (node traces against the native ones, the page in headless Chromium).
 # The libraries built from Debian's sources stay in ~/.cache/mobgates-web between runs.
 set -euo pipefail

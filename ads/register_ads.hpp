@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Registers every component type of the ad layers with the scene loader, and their command extensions.
 #pragma once
 #include "engine/app/extensions.hpp"

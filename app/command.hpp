@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mobgates command: parses the flags and runs the window, a headless run or a scene check.
 #pragma once
 #include <string>

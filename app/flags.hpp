@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of a run, read the same way for the command and for the web page (which passes its
 // address's values as flags).
 #pragma once

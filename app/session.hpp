@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One run of the game, whatever drives it: the command's headless loop and window, the web page, a Java
 // thread. init() sets the run up (trace, the Java side, every area's parts and hooks, the runtime, the scene),
 // iterate() runs one frame, event() takes a platform event for the next one, quit() winds the run down.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Engine hot paths: event list sends, routine steps, an idle scene frame and building the draw list.
 // The frame benchmarks also count heap allocations per iteration (the per-frame path should make none).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One headless frame of the main scene (no drawing, no trace), and loading that scene.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Crossings of the Java bridge over the model and over the JVM: a call with a result, a call with a string, a
 // proxy answer from Java to the main thread, and (once) the JVM's start-up. Without a JDK at build time the
 // JVM rows say so and do nothing.

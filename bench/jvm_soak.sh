@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Java side over the JVM in a long headless run with the multi-network plugin busy (pop-ups, toasts, the quit
 # dialog, loads that fail and retry every few seconds), against the same run over the model: start-up cost,
 # resident memory, and the JNI global references the bridge holds, sampled every minute of game time; and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole round of the shipped scene, headless at 1/60 s, played by the autoplay bot from the menu tap to
 // the finish panel, with the ad layer as the game runs it (its simulated network, banners, overlay and frame
 // hooks) and every mob of the level: the game's per-frame cost end to end. With and without the trace (to a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading a scene file and tearing the scene down again, at 150 to 30,000 objects: the cost per object must
 // stay flat as scenes grow. Two shapes: groups of ten (a root with nine children, as levels and pools are
 // built) and all objects side by side as roots. Each object has a tag, a position and a box collider.

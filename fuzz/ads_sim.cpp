@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An --ads-sim file from any bytes: read as the command reads it, by the ad network and by the Java side. A
 // bad file is one runtime_error saying what and where; anything else escaping is a fault.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An input script from any bytes: parsed, and what parses is played against an empty scene at times from 0
 // to far beyond any run.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A damaged prefs file from any bytes: opened, read, written and closed as the game does. A file that cannot
 // be used is set aside and a fresh one started; the best result stays writable either way.
 #include <cstddef>

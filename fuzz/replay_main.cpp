@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target once on each file named on the command line (or each file of a named folder), so that
 // the kept inputs run with the ordinary tests, without the fuzzing engine.
 #include <cstdint>

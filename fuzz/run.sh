@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the fuzz targets with clang (libFuzzer, ASan, UBSan) and runs them.
 #   fuzz/run.sh [TARGET] [SECONDS]   every target (or one) for SECONDS each (default 30)
 # MOBGATES_FUZZ_FLAGS adds libFuzzer flags, e.g. "-fork=2" for two worker processes.

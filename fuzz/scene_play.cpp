@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scene file from any bytes, loaded and played for 300 frames as `mobgates --headless --autoplay` plays it.
 // A scene that loads may still lack what the game needs at play time (a level without its component, a mob
 // without its path, a reference to the wrong object): the run must end with an error, never crash or hang.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Registers every component type of the game with the scene loader, and the game's command extensions.
 #pragma once
 #include "engine/app/extensions.hpp"

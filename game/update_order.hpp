@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The order the game's components update in, whatever their place in a scene file: the order keys of the
 // game's types, and the check that a scene which gives its components other keys ("order" in the file) still
 // runs them in the order the game depends on.

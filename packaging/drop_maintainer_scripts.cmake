@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by cpack after it made the .deb: the package again without the postinst and postrm CPack wrote (they
 # only call ldconfig, which a private module under usr/lib/mobgates does not need).
 find_program(DPKG_DEB dpkg-deb REQUIRED)

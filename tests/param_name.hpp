@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Readable names for parameterised cases: GoogleTest takes only letters, digits and underscores, and CTest
 // shows the name instead of a dump of the parameter's bytes.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes what keeps the multi-network plugin demo busy for SECONDS of game time into DIR: input.txt (the demo
 # panel's buttons on a 480x960 screen: pop-ups, toasts, the quit dialog, a rewarded video, an interstitial,
 # the banner off and on) and sim.json (loads that fail and retry every few seconds). Run it as

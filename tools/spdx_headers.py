@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Puts the licence's SPDX line at the top of each tracked source file that opens with a header comment
 (after a #! line), in that file's comment style; files without a header comment, and files that have the line,
 are left as they are. Run from anywhere in the tree; --check lists the files that lack it and exits 1.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The bridge over the real JVM under ThreadSanitizer: a ThreadSanitizer build of test_sdk (in build-tsan/, or
 # the folder given), then the JVM and bridge tests, which must end with no report. Races inside libjvm itself
 # (not built with the sanitizer) are suppressed by tests/sdk/jvm_tsan.supp. A few minutes; not part of CI.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the scripts that run the game in a real window under Xvfb (the window test, the comparison with
 # bare SDL2, the screenshots). start_xvfb WxHxDEPTH DIR starts a server on a display it picks itself (parallel
 # runs never race for one), sets xvfb_pid and DISPLAY, and selects SDL's pure software path (see ARCHITECTURE.md,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The WebAssembly build: the libraries (once, cached), then the game for node (build-web/mobgates, the same
 # command line as the native one) and the page (build-web/site, for any static web server).
 #   web/build.sh [cmake --build flags]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the C libraries the game needs for WebAssembly from Debian's source packages, once, into a cache
 # outside the clone: SDL2, SDL2_image (PNG through its bundled decoder), SDL2_mixer (WAV, OGG through its
 # bundled decoder), freetype, SDL2_ttf and SQLite. A finished build leaves a stamp; later runs return at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game in a web page: the command's session and flags, with the frames handed out by the browser (one
 // callback a display frame) instead of a loop of our own, and the data folder kept in the browser's storage.
 // index.html passes the arguments (--size, --renderer, and from the page address --seed, --level, --autoplay,

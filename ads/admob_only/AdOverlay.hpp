@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws what the ads SDK and the Java support library put on a phone's screen: the banner strip, full-screen
 // interstitials and rewarded videos with their close buttons, toasts, pop-ups and the quit dialog. The
 // player's presses go back to the SDK and the support library as their answers; in headless runs the input

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every identifier the ad manager hands to the ads SDK: the application, three price tiers of banner and
 // interstitial units, the rewarded-video unit, and the package identifier for store links.
 #pragma once

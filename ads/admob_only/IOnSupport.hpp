@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The support bridge: native toasts, pop-ups with one to three buttons and the quit dialog, with their
 // answers handed back through callbacks.
 #pragma once

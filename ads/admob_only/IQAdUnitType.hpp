@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The base of every ad unit of the ad manager: its tier, its load status and the building of ad requests.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform selector: the ad-unit-identifier component, the support bridge (one per run), the banner
 // height probe, and the store and site addresses.
 #pragma once

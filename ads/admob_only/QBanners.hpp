@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The banner waterfall: one banner at the bottom of the screen from three price tiers. It asks the highest
 // tier first, steps down after each failure, always shows the highest tier that has loaded, and after the
 // lowest tier failed while network errors were seen starts over from the top after a random pause.

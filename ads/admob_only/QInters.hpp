@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interstitial waterfall: one full-screen ad kept ready from three price tiers and shown on request at
 // most once per minimum interval. Misses and closes reload from the top; the lowest tier's failure retries
 // after a random pause.

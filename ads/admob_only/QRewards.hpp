@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rewarded-video manager: one rewarded video kept loaded, shown on request within its own interval, and
 // the requester told exactly once whether the reward was earned.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ad manager: starts the ads SDK, creates the banner and interstitial waterfalls and the rewarded video
 // as its settings allow, hosts their retry routines, and carries out what the facade forwards.
 #pragma once

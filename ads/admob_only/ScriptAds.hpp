@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input-script events that drive the ad layer from outside the game, as a scenario needs:
 //
 //   T ad close                          the full-screen ad on screen is closed (its close button, early)

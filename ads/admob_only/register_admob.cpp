@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The components of the facade and the AdMob ad manager, and what they plug into the mobgates command: the
 // simulated ad network (--ads-sim), the analytics log in the data folder, the Java support library, and the
 // per-frame settling of the SDK's answers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The callback types shared by the ad layers. Each is a single-cast delegate bound to one receiver and
 // operation.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The analytics events of the game: the start-up batch, ad clicks and interstitial shows.
 #pragma once
 #include <string>

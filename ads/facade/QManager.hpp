@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The component the game talks to for every advertising and store action. It carries the advertising
 // settings of its template and forwards each operation unchanged to the ad manager.
 #pragma once

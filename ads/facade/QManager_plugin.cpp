@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plugin start path of the facade: Init hands the configuration to the plugin facade, and OnGetInstance,
 // called once the native side is ready, sends the rest of the set-up in the order the SDK expects it.
 #include "ads/facade/QManager.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The global ads-off switch, with gated entry points for interstitials and rewarded videos.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The facade's single instance, made on first demand from the template "_QiroManager" together with the ad
 // manager from "_QiroSDKOnlyAdmob"; it answers the quit dialog.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What would stop the ad layer at start-up, found without starting it: the two templates the facade clones
 // ("_QiroManager", "_QiroSDKOnlyAdmob") are read and their components made, but nothing of them runs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ad inspector: a panel over the running game (the app is not paused) that shows what the ad layer is
 // doing, as a game maker needs to see it on the device: per format and tier the unit, its status, its last
 // error with its code, its loads, fills, failures and shows; the retry or restart that waits and its time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a scene that starts the plugin needs of its data: the plugin facade once, with the ad unit data the
 // Android client reads from the same object. One finding a line, each naming the object path.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plugin's component types for the scene loader, and its part of the mobgates command: the simulated
 // makers' SDK on the Java side, with its ready delay from the ads simulation file.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ad layer's figures over a run (--ads-report FILE): per format and ad unit, with the price tiers the ad
 // manager gives that unit, the loads asked of the network, the asks that joined a load in flight, fills,
 // fill rate, failures by error, shows, refused shows, clicks and rewards, and how long no banner was on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick for the game's window: bare SDL2 with the same window, hints, renderer, textures and frame
 // pacing, drawing the sprites that the game drew in its first frame, then those of one frame of a round (its
 // MOBGATES_BENCH_DUMP files), the whole window every frame, and nothing else. bench/sdl/compare.sh runs both and compares their

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The game against its floors, side by side in one run:
 #   - the window against bare SDL2 (bare_sdl_window: the same window and sprites, the whole window redrawn
 #     every frame, nothing else), under Xvfb at 720x1280 and 1080x2400, the programs taking turns RUNS times:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CPU cost of drawing one frame of a round with the software renderer (the path of the window under Xvfb and
 // of screenshots): a backdrop, six gates with icons, a halo and eight walking mobs, half of them mirrored;
 // and the same with the fader's half-transparent cover on top.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Headless start-up of the game (`mobgates --headless --frames 1`) against the floor (minimal_start: read and
 parse main.json, open the SQLite prefs), run interleaved RUNS times each; CPU time (user + system) and peak
 resident memory from the kernel's accounting of each child. Prints medians and the ratio, and which shared

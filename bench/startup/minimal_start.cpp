@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor for the game's headless start-up: a C++ program that does only what any run must, reading and
 // parsing the scene file and opening the SQLite prefs (and reading one key), then ends.
 //   minimal_start SCENE_JSON DATA_DIR

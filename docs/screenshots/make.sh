@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Rewrites the screenshots in this folder from a build, all headless: for each screen size below, the menu, a
 # round with a mob being dragged toward its gate, and the finish panel after a bot's round (with its NEW BEST!
 # ribbon: the data folder is fresh), in <W>x<H>/; at 720x1280 and 480x960 also the menu with two levels' bests,

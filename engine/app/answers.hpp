@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scripted answers to native dialogs in headless runs ("answer quit 1", "answer popup -99"): the input
 // script pushes them, the simulated dialog takes the oldest one of its kind.
 #pragma once

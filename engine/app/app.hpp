@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Application facilities: quit, open an address, the package identifier, the system language.
 #pragma once
 #include <functional>

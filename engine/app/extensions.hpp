@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the game and the ad layer plug into a run, without the engine or the command knowing them.
 // Each area fills these in its install function (game/register_game.cpp, ads/register_ads.cpp); the
 // command calls those and the runners call the hooks.

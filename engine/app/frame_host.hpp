@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a front end drives: the window's loop, a web page's frame callback or a Java thread hands the run its
 // platform events and asks for a frame at a time; the run (app/session.hpp) does everything in between.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Immediate-mode GUI for on_gui(): labelled buttons in pixel rectangles (origin top-left). A button reports a
 // press when the pointer goes up inside it after going down inside it.
 #pragma once

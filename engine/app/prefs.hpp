@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Preferences: int, float and string values by key in an embedded SQLite database. Every write is committed
 // at once. A damaged file is reported, moved aside and replaced by a fresh one holding every value that could
 // still be read; a file that cannot be written where it is (a full disk, a read-only folder) is left alone and

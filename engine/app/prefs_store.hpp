@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening the prefs file: what is wrong with a store is told apart from what is wrong around it.
 //
 // A store that cannot be written because of its surroundings (a full disk, a read-only file or folder, no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resources by path below the assets folder. Sprites are "<path>.png", clips "<path>.wav" or ".ogg",
 // templates "<path>.json". Loaded once and cached; a missing resource is logged and yields nullptr.
 #pragma once

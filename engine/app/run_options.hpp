@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parsed command line, as the runners, the game's bot and the ad layer's simulations read it.
 #pragma once
 #include <cstdint>

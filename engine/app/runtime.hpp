@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One running game: the scene plus the services, with the backends plugged in. The headless runner and the
 // SDL window both drive it one frame at a time:
 //   input -> Scene::update (clock, posted work, start, frame, routines, delayed calls) -> draw -> GUI ->

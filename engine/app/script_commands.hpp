@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input-script events that other layers add ("T ad close", "T ads interstitial"): the engine knows only their
 // verb. `check` looks at the words after the verb when the script is read (an error text stops the run
 // before it starts, as any bad line does); `run` does the event when it fires, at the start of that frame

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pieces of addresses built from outside text (a developer name, a package identifier).
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a whole file (a screenshot, any output the game makes in one go) so that the target is the old
 // file or the new one, never half of one: the bytes go to a private temporary file in the same folder (made
 // exclusively, never through a link), are synced and checked, and the file is renamed into place only over a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sound by resource path ("Audio/0_but" -> assets/Audio/0_but.wav or .ogg). The backend decodes it.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plays its clip (optionally looping), or any clip once over whatever it is playing, at its volume.
 // Plays and volume changes are traced (`sound`, `volume`) and handed to the audio backend.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one seam between the engine and its window, drawing, sound and font stack (SDL with its image, mixer
 // and ttf libraries). A headless run never touches it, so it maps none of those libraries: the stack is a
 // shared module loaded when a window or a screenshot first needs it, or linked into the program where a

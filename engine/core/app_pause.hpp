@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The app paused as a phone pauses it when another activity covers it (a full-screen ad): the frame loop
 // stands still (no game time, no on_frame, routines, delayed calls or posted work; the audio backend pauses),
 // the game gets no input, and only what covers the app goes on: work on the run clock (RunClock below, where

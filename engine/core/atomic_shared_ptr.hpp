@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A shared_ptr read and replaced as one step by any thread. Its own small lock, not std::atomic<shared_ptr>:
 // GCC 12's library releases that one's internal lock with a relaxed order after a load and with the failure
 // order after a failed compare-and-swap, so a read of the pointer can race with the next writer on a weakly

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame time and game time. Game time is the time at the start of the current frame; it stands still while
 // the app is paused (engine/core/app_pause.hpp). Run time goes on through pauses: every frame time summed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Behaviour attached to a scene object. Phases: on_create once when the object is first active after a load
 // or clone (or when added to an active object); on_start once, at the start of the next frame, after every
 // on_create of the same load; on_frame each frame while active in the hierarchy; on_gui in the GUI pass.

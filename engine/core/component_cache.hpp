@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A list of the scene's components of one type, rebuilt only when the scene's objects or components change
 // (Scene::version). Lets the camera, the ray test and drawing avoid scanning every component each call.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Animation curves: keyframes with in/out tangents, cubic Hermite between keys, clamped outside them.
 #pragma once
 #include <vector>

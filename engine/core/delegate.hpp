@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A delegate is a receiver pointer plus a per-operation trampoline, so two delegates made separately
 // from the same receiver and member function compare equal (unsubscribe relies on it).
 #pragma once

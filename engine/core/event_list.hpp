@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An ordered list of handlers. The list is immutable and replaced as a whole by compare-and-swap, so a send
 // walks the list it read at its start, whatever its handlers subscribe or unsubscribe meanwhile.
 // Every list starts with a private no-op handler that nothing else can equal, so it is never empty.

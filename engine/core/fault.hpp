@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fault boundary shared by the scene's phases, routines and delayed calls: what is thrown there is logged
 // at error level with the component type and the object's name, and the frame goes on.
 #pragma once

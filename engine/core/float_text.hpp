@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Floating-point numbers to and from text, independent of the locale: std::to_chars / std::from_chars where
 // the C++ library has them for floating point, else an equivalent made from printf and strtod (libc++ 13,
 // used for the WebAssembly build), so that traces read the same on every build.

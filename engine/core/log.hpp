@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine log: three levels and pluggable sinks. Registered secrets are replaced by a marker in every line
 // before any sink sees it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Work posted from other threads (the simulated ads SDK, the Java side) runs on the main thread at the start
 // of a frame, optionally not before a given game time. post() is safe from any thread.
 #pragma once

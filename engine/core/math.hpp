@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small value types shared by the whole engine: vectors, colours, rectangles.
 #pragma once
 #include <cmath>

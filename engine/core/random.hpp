@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one shared, seedable random generator.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stepped routines as C++20 coroutines:
 //
 //   engine::Routine C_Button::Click() {

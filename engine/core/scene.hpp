@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The running scene: all objects in creation order, find by name / tag / path, and the frame loop of the
 // component phases, routines and delayed calls. One scene is current at a time (Scene::current()).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A node of the scene: name, tag, own active flag, parent and children, a transform, owned components.
 #pragma once
 #include <memory>

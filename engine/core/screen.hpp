@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screen size in pixels and the never-sleep setting.
 #pragma once
 

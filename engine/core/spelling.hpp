@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The known word a mistyped one most likely meant ("latancy" -> "latency"), for messages about unknown keys.
 #pragma once
 #include <span>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether this build can start threads. A WebAssembly build without shared memory has one thread: the work
 // that threads would share out runs inline there.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Work handed over from any thread and run on the main thread once its due time has come: the one queue
 // behind MainThread (game time) and RunClock (run time). post_at() is safe from any thread; drain() runs on
 // the main thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless trace: JSON Lines, one event a line with `frame`, `t` and `kind` first. Cheap when off:
 // callers test Trace::enabled() before building fields. Registered secrets are redacted in every string.
 // A sink that takes blocks gets the frame loop's lines in blocks of many lines, handed on when a block is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Position and scale of a scene object. There is no rotation in this engine: world position is the parent's
 // world position plus the local position scaled by the parent's world scale. The world values are kept until
 // the object's or an ancestor's local values or its parent change (a change marks the subtree), so reading

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Well-formed UTF-8: the one test of it shared by the log's printable text and the Java bridge's strings.
 #pragma once
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every asset read goes through here: scenes, templates, images, sounds, fonts, the input script. The assets
 // are a folder or a zip archive of one (as a phone's package holds them); a file below the mounted root is
 // read from there, any other file from the file system. Safe to call from any thread.

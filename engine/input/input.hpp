@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pointer and key state of the current frame, filled by the backend before the frame runs.
 // The primary pointer is mouse button 0 or the first touch. Positions are pixels, origin top-left.
 #pragma once

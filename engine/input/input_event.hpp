@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a platform hands the frame loop between two frames: the primary pointer going down, moving and going
 // up, and the Back key. A front end (the window, a page, a Java host) turns its own events into these.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Who gets the frame's input. What covers the game on a phone (the system's dialogs, a full-screen ad, the
 // banner strip) is asked first, top layer first, at the start of every frame, before any component runs and
 // whether the app is paused or not. A layer that takes a press, or the Back key, takes it whole for that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Something that feeds the pointer and keys before each frame: the input script, or a bot.
 #pragma once
 #include <cstdint>

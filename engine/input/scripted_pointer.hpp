@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pointer of an input script or a bot in a window. Such a source sets only what changes (a down, a move,
 // an up), so its state is carried from frame to frame as a headless run carries it: held from its down to its
 // up, and kept where it was last put. While the source holds the pointer, or in a frame where it presses or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An axis-aligned box in the object's space (centre and size scaled by the object's world scale).
 #pragma once
 #include "engine/core/component.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rays and the ray test against the box colliders of the current scene.
 #pragma once
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The orthographic main camera: it shows `ortho_size` world units above and below its position, and as much
 // width as the screen's aspect gives. With `min_width` set, a screen narrower than that width at `ortho_size`
 // shows more height instead, so a canvas of min_width x 2 ortho_size is always wholly in view. Screen points are pixels, origin top-left, y down; z of a screen point

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What changed on screen from one frame's draw list to the next, as rectangles of pixels to redraw.
 //
 // The items of the two lists are lined up in order (an item that appears, goes or moves in the order is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a frame draws: the visible sprites in drawing order, in screen pixels, then GUI rectangles and text.
 // Backends turn it into pixels; the list is rebuilt into the same storage each frame (no allocation once
 // warm).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An image by resource path ("Mobs/0/v_s" -> assets/Mobs/0/v_s.png) with its size in pixels, a pixels-per-unit
 // scale and a pivot (0..1 from the image's lower left). An optional "<file>.json" beside the image sets
 // "ppu" and "pivot". Loaded by Resources; the pixels are read by the drawing backend on first use.

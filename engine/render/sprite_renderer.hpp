@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws a sprite at its object's world position and scale with a colour (multiplied, alpha in 0..1).
 // Lower sort_order draws first; equal orders draw in scene order. A renderer whose alpha is 0 or below is
 // not drawn at all (a full-screen transparent cover would cost a whole blend).

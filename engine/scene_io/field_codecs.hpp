@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The field codecs behind TypeBuilder::field: one reader per field kind, picked at compile time from the
 // member's type. Readers throw FieldError; the loader adds the file and the JSON path.
 #pragma once

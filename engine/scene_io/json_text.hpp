@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JSON text to a document without exceptions: a fault gives the JSON path of the value being read, the line
 // and column, and a reason that is safe to print (no raw control bytes, no registered secrets).
 #pragma once

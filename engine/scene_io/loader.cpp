@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loader works in two phases so that a bad file leaves nothing behind: first the whole file is read into
 // a detached tree (components made and filled, references checked), and only then are the objects created in
 // the scene, which cannot fail.

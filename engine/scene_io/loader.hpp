@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scene and template files: a tree of objects ("name", "tag", "active", "position", "scale", "children",
 // "components"). Loading never crashes on a bad file: the first fault gives one LoadError naming the file and
 // the JSON path of the node, and nothing of the file is left in the scene.

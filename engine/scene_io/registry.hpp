@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The component registry: every component type that scene and template files may name, with its fields.
 //
 //   reg.component<C_View>("C_View")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of sound clips, played one-shot on the sound-effect source of the object "au_sound".
 #pragma once
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts the music 0.55 s after the scene and fades it in over about a second, once per run.
 #pragma once
 #include "engine/audio/audio_source.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A bot that plays a round as a person would: taps the level button on the menu, presses a waiting mob,
 // and after a reaction delay releases over the gate that shows its icon. It reads the game's state and
 // feeds the pointer through screen positions, like a finger on the glass.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bot for many rounds in one process (--autoplay --rounds N): plays a round as C_Autoplay does, presses
 // Replay on the finish panel, reseeds the shared random generator with a seed made from the run's seed and
 // the round number, and plays again, N times. It prints the usual summary line after each round (with round=

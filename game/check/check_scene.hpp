@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the game needs of its scene data that the code does not check while it runs: one finding a line,
 // each naming the object path. An empty list means the scene is fit to play.
 #pragma once

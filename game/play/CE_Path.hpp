@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One route from a start point of a level to a gate: its legs in walking order.
 #pragma once
 #include <vector>

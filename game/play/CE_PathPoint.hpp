@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One leg of a path: a direction and the coordinate on that direction's axis that ends the leg.
 #pragma once
 #include <cstdint>

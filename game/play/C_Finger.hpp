@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tutorial finger: after 5.5 s without activity in a round it appears on a random waiting mob, glides
 // to the gate with that mob's icon and fades away. Until the player has hurried a mob twice in this run, it
 // also shows a tap on a walking mob once a moment passes without a press while one walks unhurried.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The finish panel: the round's result beside the best result ever reached, kept under the prefs key "res".
 #pragma once
 #include <cstdint>

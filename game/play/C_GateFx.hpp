@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Short signs at the gates: a flash over a gate that refused the selected mob, and a burst with its sound
 // where a mob reached its gate. Each sign is a scene object of its own that is shown for a moment; a few of
 // each kind are kept so that signs close together in time do not cut each other short.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The slim bar along the top of a round: the seconds left until the last wave and the mobs sent so far,
 // drawn with the panel's digit sprites, left-aligned in their slots. Shown while the selected level is. Once no
 // more waves come, a "last mobs" sign with the number of mobs still in play covers the seconds.

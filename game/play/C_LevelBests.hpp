@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each level's best result on its menu button: a badge with the number, hidden while the level has none.
 // Redrawn when the menu shows the first time and after every round that raised a best.
 #pragma once

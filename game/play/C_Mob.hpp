@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One mob: walks in below a start point, waits, is selected by a press and sent off by a release over the
 // gate with its icon, then walks that gate's path leg by leg and leaves.
 #pragma once

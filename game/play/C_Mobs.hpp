@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mob pool: registers every mob by id, runs a round in waves for 34 s of game time, lights the gates
 // of the selected mob, and opens the finish panel once the last wave has left.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pause button in the top corner of a round and the small panel it opens: resume, menu (the same as the
 // Back key: an interstitial, then the menu) and sound on or off. While the panel is open the round stands
 // still: mobs do not move, the clock to the last wave does not run, no hint shows, and a full-screen blocker

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An end gate: shows one mob kind's icon, holds a path from every start point of its level, and pulses a
 // highlight while a mob of its kind is selected.
 #pragma once

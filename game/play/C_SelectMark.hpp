@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shows which mob is selected: a ring under it while it waits, and, while the player drags from it, a ghost
 // of the mob under the finger. Runs after the pointer input in the frame, so it sees this frame's selection.
 #pragma once

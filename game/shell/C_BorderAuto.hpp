@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moves its object at creation onto the left or right screen edge, so that an element built for one aspect
 // ratio still hugs the edge on another, and again whenever the screen changes size (a window or a page
 // resized). Only the world x changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An in-game button: a short press animation, then its value goes out through the hub.
 #pragma once
 #include <cstdint>

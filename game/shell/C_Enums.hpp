@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's shared vocabulary: which scene the fader switches to, which in-game button was tapped, and
 // the mob kinds. The values are stored in the scene file by name or number, so they must not be renumbered.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A static event that anyone may subscribe to but only its owning class may send.
 #pragma once
 #include <cstddef>

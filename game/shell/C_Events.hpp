@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The static hub through which buttons and mobs reach whoever cares, without references to each other.
 // A component type so it can sit on a scene object; C_Button derives from it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen fader: raises a full-screen cover, announces the scene switch at full cover, lowers it again
 // and hides itself. Its object must be active when the scene loads; it records itself and rests hidden.
 #pragma once

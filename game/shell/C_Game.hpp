@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game root: shows and hides the selected level together with the mob pool.
 #pragma once
 #include "engine/core/component.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One level: its start points and end gates, and showing or hiding its object.
 #pragma once
 #include <vector>

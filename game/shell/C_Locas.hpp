@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry of all levels: found once by the tag "l", indexed by the number in their names.
 #pragma once
 #include <cstdint>

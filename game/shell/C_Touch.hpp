@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // All taps: a ray from the main camera through the primary pointer, told apart by the tag of what it hits.
 #pragma once
 #include "engine/core/component.hpp"

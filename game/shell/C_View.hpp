@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scene controller: starts the game, turns button taps into actions and shows the menu or the game
 // when the fader reaches full cover.
 #pragma once

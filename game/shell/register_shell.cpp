@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shell's and the audio's component types, their fields and enumerations, under the names the scene
 // files use.
 #include "engine/scene_io/registry.hpp"

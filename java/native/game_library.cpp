@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game as a library that a Java launcher loads (com.mobgates.launcher.GameActivity), as on a phone: the
 // JVM and the launcher's class loader are taken here when the library is loaded, and the launcher drives one
 // session from its own thread: start, a frame at a time, suspend and resume, end. The Java side is always the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The analytics client: log an event with no parameter, one, or a list. Values are a text, a 32-bit or
 // 64-bit integer or a double, kept exactly as given. Each event is appended to a durable local log (one JSON
 // line a event, flushed to disk before log_event returns, or when its Batch ends) and written to the trace as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Java bridge: what C++ code sees of the Java side of an Android app, over a registry of host-side Java
 // classes (C++ classes registered under their Java class name, with their constructors, methods and static
 // fields and the argument signatures of each).

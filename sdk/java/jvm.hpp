@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bridge over a real JVM: an embedded JVM (libjvm loaded at run time, so a build or a run with the model
 // needs none), started once (the command starts it before the run), with the makers' Java libraries (java/,
 // built into a jar) on its class path.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Java classes the game crosses into: a run on a real JVM loads them all before it starts, so a jar that
 // lacks one stops the run at start-up instead of failing quietly inside the first call that needs it.
 #pragma once

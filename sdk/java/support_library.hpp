@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The makers' Java support library, as host-side Java classes:
 //   com.qiroplugin.support.Support(Activity, IOnSupport): GetBannerHeight() -> int, ToastShow(int, String),
 //       PopupsShow(String x3 | x4 | x5), AppTryQuitShow(int)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mobile ads SDK: start with the application identifier, banner views, interstitial ads, the one shared
 // rewarded-video object, and ad requests with the child-directed tag. Ads come from a simulated network
 // (sdk/mobile_ads/simulation.hpp) that answers on worker threads; every event is queued to the frame loop

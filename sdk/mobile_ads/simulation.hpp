@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The simulated ad network behind the mobile ads SDK. What it answers per ad unit comes from a JSON file
 // (--ads-sim):
 //

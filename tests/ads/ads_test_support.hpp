@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scene with the ad service made from templates written for the test: the use flags, test mode and
 // intervals are set as a template would set them, and the facade clones the templates as in a run.
 #pragma once

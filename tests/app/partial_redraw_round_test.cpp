@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Seeded rounds in a real window on SDL's software renderer, which redraws only what changed: at sampled
 // frames the window's pixels must equal a whole redraw of the same frame by the screenshot painter.
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A run driven as a front end drives it: the platform's events, a frame at a time, then the wind-down.
 #include "app/session.hpp"
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # An ad set-up the game cannot use is a start-up error that says why, not a log line in a run that then plays
 # on without ads: an ad template it cannot use stops the run (exit 1, the start-up analytics still go out, as
 # they do not depend on it); makers' Java libraries that do not load under --java jvm stop it before it starts

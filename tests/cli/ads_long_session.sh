@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The ad layer over a long session, each scenario over the built-in model of the Java side and over the real
 # JVM (the two traces must be the same, line for line) and judged by its trace:
 # - banner_restart: the top tier fills on its own refresh while a restart waits; 120 s later a banner is on

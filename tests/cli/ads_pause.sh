@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A full-screen ad pauses the game: an interstitial up from 4 s to 9 s of run time, with taps on mobs and a
 # gate meanwhile, leaves the round exactly where it was. The game's part of the trace, read by game time,
 # is the same as in a run without the ad; nothing of the game happens between the ad's opening and its

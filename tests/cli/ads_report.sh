@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # --ads-report: the figures of the report equal what the trace of the same run shows, per format and ad unit
 # (loads asked, joined asks, fills, failures by error, shows, refused shows, clicks, rewards, the time without
 # a banner on screen), over a table of networks: all fill, the high tier failing, network errors, a latency

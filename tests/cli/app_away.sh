@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The app sent to the background by the input script ("T app pause" ... "T app resume"): no frame runs while it
 # is away, so a seeded round leaves the trace of a round that stayed, but for one pause line each way; a script
 # that never brings it back ends the run there; a wrong word is a usage error naming the line.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The assets read from a zip archive of the assets folder (as from a phone's package) play as from the folder:
 # the same seeded round, the same scripted demo, byte for byte in the trace; a damaged archive is refused.
 . "$(dirname "$0")/helpers/common.bash"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A scene that cannot be loaded gives one error line naming the file (and the JSON path), exit code 2,
 # both for a run and for --check-scene.
 . "$(dirname "$0")/helpers/common.bash"

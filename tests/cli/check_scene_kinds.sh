@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # --check-scene holds each scene to the checks meant for it: the plugin demo to the plugin's, the game's
 # scenes to the game's, and a scene neither is for only to its load.
 . "$(dirname "$0")/helpers/common.bash"

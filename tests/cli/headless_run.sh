@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Headless runs: length by frames or game time, the trace to a file or stdout, quitting from the script,
 # and the screenshot time check.
 . "$(dirname "$0")/helpers/common.bash"

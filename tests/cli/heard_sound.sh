@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What a player hears, from the samples SDL's disk audio driver writes (SDL_AUDIODRIVER=disk: the mixed output
 # at 44100 Hz, 16-bit stereo, one 1024-frame buffer after another, in real time from the moment the device
 # opens). A scripted round in a real window under Xvfb: silence until the music starts 0.55 s in, the music

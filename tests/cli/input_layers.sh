@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What covers the game takes the input first, top layer first (the dialogs, a full-screen ad, the banner),
 # and a layer that takes a press or the Back key takes it whole for that frame. Each case is a run of the
 # command whose trace shows one Back press, tap or click doing one thing.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The same scripted runs over the built-in model of the Java side and over the real JVM must leave the same
 # trace, line for line: the main game's start-up, quit dialog answers and store links; the plugin demo's whole
 # start path, pop-ups, rewards and full-screen ads, with the default network and with a busy one.

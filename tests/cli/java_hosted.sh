@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The game hosted by Java (mobgates-java: a Java launcher loads the game's library and runs it on a thread Java
 # started, with the assets from the package) plays as the command does with the JVM embedded: every level's
 # seeded round, the plugin demo's start path and a busy ad network leave the same trace, byte for byte. And a

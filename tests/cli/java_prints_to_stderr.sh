@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What the JVM prints (its own messages, its JNI checker's warnings) goes to standard error: with --trace -,
 # standard output holds the trace lines and nothing else.
 . "$(dirname "$0")/helpers/common.bash"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The layers are one-way: the engine includes nothing above it, and only the command (app/) knows every area.
 # Inside the engine too: core below everything, render, audio, input and physics below app, and the backends
 # reached only from app/ and the front ends (engine/backend itself, app/, web/, java/native/).

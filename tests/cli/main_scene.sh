@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The main scene loads, for a check and for a run; a short headless run of it ends cleanly.
 . "$(dirname "$0")/helpers/common.bash"
 

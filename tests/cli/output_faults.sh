@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What the command prints or reads when the other side fails: standard output that cannot take the summary or
 # the findings fails the run, a file too large (or endless) is refused with a message, and names from a scene
 # reach the terminal escaped.

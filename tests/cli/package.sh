@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package of this build, installed by dpkg into a scratch root with a dpkg database of its own: the
 # program runs a headless round from there and finds its assets in share/mobgates without --assets, away from
 # the source tree; the desktop entry, its icons, the man page and the Debian documents are in the package;

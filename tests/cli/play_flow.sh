@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A play through the real command, read back from its trace: the menu button and the fade into the level,
 # a selection, a miss and a dispatch, then a whole round by the bot followed by a replay and the Back key.
 . "$(dirname "$0")/helpers/common.bash"

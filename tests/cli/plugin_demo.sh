@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The plugin demo scene, headless on a 480x960 screen: taps on the panel's buttons reach the Java side, the
 # answers come back as the panel's log lines, the plugin start path crosses the bridge in order, and the
 # token never shows in the trace or the log.

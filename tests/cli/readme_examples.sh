@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The examples of the README and of the pages in docs/ run as shown and print what they say. A fenced block
 # opened with "```console tested"
 # holds commands ("$ " lines) each followed by the output it must print (standard output and error together);

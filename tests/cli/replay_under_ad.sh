@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A full-screen ad the script shows while the finish panel is up: the bot waits for it to close, then presses
 # Replay, and the run plays all its rounds.
 . "$(dirname "$0")/helpers/common.bash"

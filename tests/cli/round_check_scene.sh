@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # mobgates --check-scene with the game's checks: the shipped scene is clean (exit 0); a scene whose data the
 # round cannot use gives one line per finding with the object's path (exit 1).
 #   round_check_scene.sh MOBGATES_BINARY SOURCE_DIR

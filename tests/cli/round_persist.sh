@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The best result survives the process being killed right after the finish panel opens (every prefs write
 # commits at once), and a damaged prefs file is reported, set aside and replaced while the game goes on.
 #   round_persist.sh MOBGATES_BINARY SOURCE_DIR

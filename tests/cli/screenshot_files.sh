@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A screenshot is written whole or not at all: a full disk is an error (exit 1, a message, the old file as it
 # was, nothing left behind), a link, pipe or device at the target is refused and left alone, and no name
 # beside the target is followed.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The pictures in docs/screenshots are what this build draws: docs/screenshots/make.sh writes them afresh into
 # a scratch folder, and each must match its committed twin but for a few pixels (at most 0.5 % of them off by
 # more than 24 of 255 in a channel). After a change to the artwork or the drawing, run the script to commit new

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # An ad token in a file that does not parse never reaches standard error or the trace: neither the facade's
 # template damaged next to its token nor a scene that holds one, loaded or checked.
 . "$(dirname "$0")/helpers/common.bash"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A scene that loads but whose levels the game cannot read stops the run at the start-up error (exit 1, the
 # error on standard error and in the trace) instead of playing on half started: played through the menu, the
 # level buttons and Back, or by the bot, it never crashes.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What a round does with the data folder under each storage fault, over real files on a small memory file
 # system of its own: the summary's best= and best_saved=, the store on disk afterwards, and the next run's
 # best once the fault is gone. The best that was readable before a run is never lower after it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Under ThreadSanitizer, in a small separate build: the simulated ad network, the Java bridge and the frame loop
 # (tests/sdk/tsan_stress.cpp), and the painter's image threads (tests/engine/backend_sdl/tsan_painter.cpp).
 # Each run must end with no report. SDL is not built for ThreadSanitizer: tests/cli/tsan.supp.

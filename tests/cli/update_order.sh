@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The game's components run in the order the game depends on, whatever their objects' place in the scene
 # file: the shipped scene with its objects reordered plays the same round, byte for byte; a scene that gives a
 # component an update order the game cannot play with is reported by --check-scene.

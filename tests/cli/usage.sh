@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Bad flags and values are usage errors: a message on stderr, nothing on stdout, exit code 2.
 . "$(dirname "$0")/helpers/common.bash"
 

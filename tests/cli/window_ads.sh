@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A full-screen ad in a real window under Xvfb: the input script asks for an interstitial over the menu, a real
 # mouse click lands on it where a level button is behind it, and the Escape key (Back) closes it. The click
 # must never reach the game (nothing of the game in the trace between the ad's opening and its close, and no

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The game in a real window under Xvfb, played with a real mouse (xdotool): pick level 1, press the first
 # waiting mob, drag it onto the gate that shows its icon and let go. The trace must show the dispatch sound
 # of that mob and the mob leaving; the game's own screenshot of the round must be a full-size picture.

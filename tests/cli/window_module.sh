@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A headless run loads none of the window stack (SDL and its image, mixer and ttf libraries); a screenshot
 # loads it on demand and still writes its picture.
 . "$(dirname "$0")/helpers/common.bash"

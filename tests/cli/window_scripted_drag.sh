@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # An input script in a real window under Xvfb plays as it does headless: a scripted drag of a mob onto its gate
 # is held from its down to its up, so the round selects the mob, shows the ghost under the finger and
 # dispatches the mob, the same game events in the same order as the headless run of the same script.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # RATE and SITE in a real window hand their addresses to the desktop's opener, each as one argument, and whatever
 # the opener prints stays off the game's terminal. A stand-in xdg-open first on the PATH records what it was
 # given and talks on both of its outputs, as the real one does for an address it cannot open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared helpers for the engine tests: a log sink that keeps lines, a trace sink that keeps parsed events.
 #pragma once
 #include <nlohmann/json.hpp>

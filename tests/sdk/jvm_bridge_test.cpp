@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bridge over a real JVM: values and results by JNI signature, Java's failures as JavaException,
 // proxies called from many Java threads at once, and references that do not pile up.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the stand-in SDK tests share: a current scene stepped by hand, the trace and the log captured, and
 // every stand-in put back to its start state.
 #pragma once

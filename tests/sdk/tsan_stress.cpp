@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stress program for ThreadSanitizer, built on its own by tests/cli/tsan_ads.sh (it is empty in the test
 // programs): network workers answering loads, Java-side threads calling a proxy, and the frame loop
 // draining both, all at once.

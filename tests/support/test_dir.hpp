@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A folder of one test's own, removed with it: two runs of a test program at once, or two tests of one run,
 // never share a file.
 #pragma once

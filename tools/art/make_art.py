@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Draws every sprite and synthesises every sound of the game into assets/, and the desktop icon into packaging/icons/.
 
 Deterministic: the same inputs (this file, Pillow, numpy, the DejaVu fonts) give byte-identical files, so the

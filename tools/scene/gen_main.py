@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the game's one scene, assets/scenes/main.json, deterministically (standard library only).
 
     python3 tools/scene/gen_main.py            # rewrite assets/scenes/main.json

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The six levels and the mob kinds of the scene, for tools/scene/gen_main.py (standard library only).
 
     build_levels() -> the "Levels" object: children "0" ... "5", tag "l", each with C_Loca, a backdrop, its

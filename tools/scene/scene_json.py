@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Builders for the scene file's JSON objects, shared by gen_main.py and levels.py (standard library only)."""
 
 

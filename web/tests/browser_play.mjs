@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page in headless Chromium, used as a person would: the menu shows, a touch starts level 0, a mob is
 // dragged onto its gate, the round ends with a best result, and after a reload the best result is still there.
 // Screenshots of the menu and the round are checked (size, colours) and written to OUT.

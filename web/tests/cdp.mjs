@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small client of Chromium's DevTools protocol over node's built-in WebSocket, and the pieces the page
 // tests share: a static server for the site folder, Chromium started headless, PNG reading.
 import { spawn } from "node:child_process";

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The web build's tests: the engine's unit tests under node, a seeded autoplay round of every level under node
 # whose trace must equal the native one, and the page played in headless Chromium.
 #   web/tests/run.sh NATIVE_BUILD_DIR WEB_BUILD_DIR

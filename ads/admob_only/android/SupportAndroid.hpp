@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Android support bridge: a proxy of "com.qiroplugin.support.IOnSupport" that drives the makers' Java
 // support object and receives its answers by method name (on the main thread, through the Java bridge).
 #pragma once

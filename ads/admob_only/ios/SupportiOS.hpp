@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The iOS support bridge: a placeholder without a native side. A quit request answers exit at once; pop-ups
 // are never answered.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ad unit data for the Android build: the store is Google Play, the store identifier the package identifier.
 #pragma once
 #include "ads/plugin/support/AdUnitData.hpp"

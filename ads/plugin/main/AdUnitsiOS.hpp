@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ad unit data for the iOS build: the store is the App Store, the store identifier set on the component.
 #pragma once
 #include "ads/plugin/support/AdUnitData.hpp"

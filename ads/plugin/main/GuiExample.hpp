@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test panel: fourteen immediate-mode buttons, each calling one operation of the ad facade, and log lines
 // for the pop-up and rewarded-video answers. Sizes come from the screen once, at creation.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three ad-format notifiers that SetNotifier puts on the "_QNotifier" object. Banner and interstitial
 // only log; the reward notifier also hands the rewarded-video result to the pending callback, once.
 #pragma once

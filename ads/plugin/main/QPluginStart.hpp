@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts the plugin from a scene: a facade subclass that calls the protected Init of QManager with its own
 // configuration, as a game that wants the multi-network plugin would. Its scene object must carry the
 // Android ad unit data beside it. The quit answer goes to the facade instance.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the native side reports the life of an ad unit. Network and price arrive as plain codes.
 #pragma once
 #include <cstdint>

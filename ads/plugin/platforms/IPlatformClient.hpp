@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a platform client does for the plugin facade: ad unit data, network data, banner layout, rewarded
 // videos and pop-ups, and the connection of each notifier to the native side.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Requests that the plugin facade and every platform client share.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plugin as its caller (the ad facade) sees it.
 #pragma once
 #include <string>

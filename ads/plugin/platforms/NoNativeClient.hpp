@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shared body of the clients without a native SDK behind them (the no-op and the iOS client): every
 // request is dropped, the answers that native code would give are handed to the plugin facade, and a quit
 // answer is only logged.

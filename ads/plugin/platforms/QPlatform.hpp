@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plugin facade: one object that owns the platform client, remembers the caller's callbacks, keeps the
 // ad unit data, makes the notifiers, turns colours into the text the native side takes, and forwards the
 // rest. Its state is static; getInstance hands out the one instance.

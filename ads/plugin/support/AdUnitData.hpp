@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Per-platform ad unit data: the identifiers set on the component in the scene or template file, and the
 // store and site address builders that each platform fills in.
 #pragma once

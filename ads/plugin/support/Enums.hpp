@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The codes the native ad SDK reports with every ad event. The enumerator names are printed as they stand
 // in the notifier log lines, so they keep their leading underscore.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ad unit identifiers of every network and price tier, as the native SDK is given them.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Receiver of one ad format's events. The base ignores everything; the formats of QiroPlugin::Main log and,
 // for rewarded videos, deliver the result. A notifier owns the platform proxy that feeds it, so the proxy
 // never outlives the component it calls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names of the Java classes and interfaces the Android side of the plugin talks to.
 #pragma once
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input script of headless runs: one event a line, "T VERB ...", '#' starts a comment.
 //
 //   T down TARGET | T up TARGET | T move TARGET | T tap TARGET     the pointer (tap: down now, up next frame)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless frame loop: a fixed frame time, input from any number of sources, no window.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The trace sink of headless runs: JSON Lines to a file or to standard output ("-").
 //
 // A file is opened at once (so that a path that cannot be written is a usage error before anything runs) but

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up, CPU and memory figures of a windowed run, for bench/sdl/compare.sh; header-only so the bare SDL
 // comparison program measures with exactly the same code. Off unless MOBGATES_BENCH_EXIT_AFTER_FRAMES is set:
 //   MOBGATES_BENCH_EXIT_AFTER_FRAMES=N  end the run after N presented frames and print one "bench" line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sound through SDL_mixer. A looping play goes to the mixer's music stream (decoded as it plays: a long track
 // is never held in memory whole); everything else is a chunk on a channel. Each source has one channel for
 // its own clip, which a new play replaces; one-shots take any free channel, so they overlap. Volumes 0..1 map

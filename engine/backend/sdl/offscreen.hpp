@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renders a draw list with SDL's software renderer into an offscreen surface and writes it as PNG.
 #pragma once
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns a DrawList into pixels on one SDL_Renderer: the window's and the offscreen PNG path share this code,
 // so a screenshot shows exactly what the window shows.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Redraws on a target that keeps its pixels between frames (the software renderer's window surface) only
 // what changed since the last frame drawn there: the rectangles engine::Damage finds, each drawn by the
 // painter inside its own clip. The pixels come out as a whole draw would make them.

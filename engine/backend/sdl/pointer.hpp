@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mouse, touch and keys from SDL events to the frame loop's input events. The left mouse button or the first
 // finger is the primary pointer; mouse events that SDL makes up from touches are ignored (the finger events
 // already count).

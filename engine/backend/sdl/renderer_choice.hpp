@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which SDL renderer a window gets. A real GPU draws fastest through the accelerated renderer; where OpenGL
 // is only emulated on the CPU (llvmpipe, softpipe, swrast) or missing, that renderer costs several times the
 // plain software one, so the window draws in software and presents its pixels straight to the display

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hands an address to the desktop, as SDL_OpenURL does, but without the opener's chatter on the terminal.
 #pragma once
 #include <string>

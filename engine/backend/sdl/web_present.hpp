@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Puts changed rectangles of the window's surface on a web page's canvas, and only those: SDL's own update
 // copies and converts the whole surface in script every time.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real window: runs the host's frames with real frame times until the run ends or the window closes.
 // Returns the window's exit code (2 when it cannot open).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One run in a real window, a frame at a time, for loops that are not ours to write: the native loop in
 // run_window() paces the frames itself, a web page gets its frames from the browser.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The native methods of com.mobgates.engine.Host: what the game offers the Java libraries (its clock and
 // frame loop, the screen, the simulated ad network, the overlay for native UI).
 #ifdef MOBGATES_HAVE_JNI

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the JNI backend's files share: the running JVM, the calling thread's JNIEnv, global and local
 // references, strings and Java exceptions. Only built with a JDK (MOBGATES_HAVE_JNI).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The makers' Java ad SDK, simulated as host-side Java classes:
 //   com.qiroads.qiroplugin.QiroSDK: static Init(Object activity, Object IOnNuvexSDK, String account,
 //       String token, String package, boolean coppa, boolean testing) -> QiroSDK; instance methods

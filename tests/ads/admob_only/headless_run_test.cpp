@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mobgates command itself, headless, with the real scene and templates and a simulated network.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ad manager over a real JVM whose support library does not match the game's calls (no AppTryQuitShow,
 // ToastShow with other argument types, pop-ups that throw inside Java): the quit request logs the error and
 // ends the app through the Java Quit object; the other errors reach the facade's caller.

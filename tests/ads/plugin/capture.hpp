@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Log and trace capture for the plugin tests.
 #pragma once
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A platform client that records each request as one line, for the plugin facade tests.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plugin against the simulated Java side: every crossing of the bridge, checked against the call table.
 #include <gtest/gtest.h>
 

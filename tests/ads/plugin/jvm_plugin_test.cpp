@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plugin's requests of the makers' SDK beyond the demo panel (interstitials, rewarded videos watched,
 // closed or not ready, the banner height, the SDK's own dialogs) over the model and over the Java SDK in a
 // real JVM: the same crossings, the same answers at the same frames, the same log.

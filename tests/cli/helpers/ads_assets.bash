@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # full_tier_assets DIR: the shipped assets in DIR (links), with the ad manager's template out of test mode, so
 # the banner and interstitial waterfalls have a unit in each of their three tiers.
 full_tier_assets() {

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared helpers of the command tests: run the command, keep its exit code, stdout and stderr.
 set -u
 BIN=$1

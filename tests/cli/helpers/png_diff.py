@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Compares two pictures: prints the share of pixels whose channels differ by more than THRESHOLD (of 255), and
 exits 1 when the sizes differ or that share is over MAX_SHARE. Needs Debian's python3-pil and python3-numpy.
     png_diff.py A.png B.png THRESHOLD MAX_SHARE"""

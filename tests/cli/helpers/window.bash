@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared set-up of the tests that drive the game in a real window under Xvfb: the tools they need, a
 # temporary folder, the game and the X server stopped at the end, and a failure that shows the game's output
 # and the end of its trace.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The painter's shortcuts give the pixels of a whole, plain draw: the banner's one fill, the redraw of changed
 // parts, a large image that keeps only what can be seen of it.
 #include "engine/backend/sdl/partial_redraw.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ThreadSanitizer stress of the painter's image threads: a draw list of many images never uploaded by the
 // painter at hand makes it decode them on helper threads while it uploads the finished ones; each round
 // renders at a new size, so a new painter decodes them all again. Built only by tests/cli/tsan_ads.sh.

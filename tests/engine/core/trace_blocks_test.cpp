@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sink that takes blocks gets the frame loop's lines held back and handed on together: the same text, in
 // the same order, as a sink that takes them one at a time, and nothing lost at a flush or a change of sink.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Component and data types that exercise every field kind of the scene loader.
 #pragma once
 #include <cstdint>

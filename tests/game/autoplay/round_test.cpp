@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole rounds of the shipped scene played by the bot, in process: every level closes with the finish
 // panel once the last mob has left, the sounds come at their moments, and the best result carries over.
 #include <gtest/gtest.h>

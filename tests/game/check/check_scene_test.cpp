@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scene checker: the shipped scene is clean, and each kind of fault in the data gives a finding that
 // names the object.
 #include "game/check/check_scene.hpp"

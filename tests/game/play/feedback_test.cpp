@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a round shows the player around the move, in the shipped scene: the selection ring and the drag ghost,
 // the flash over a gate that refuses the mob, the burst and sound where a mob arrives, the bar with the time
 // and the count, the panel's sound, dim and centred digits, and the hint that steps aside when the player

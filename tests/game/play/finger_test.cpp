@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tutorial finger: when a hint starts, where it goes, how long it takes, and stopping it.
 #include <vector>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The finish panel: digits, the best result in prefs, and the growth of the background.
 #include <sqlite3.h>
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The gate's icon and its highlight pulse.
 #include "play_world.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mob: walking in, selection, release over gates, the path legs, the speed bonus and the animation.
 #include <algorithm>
 

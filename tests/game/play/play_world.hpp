@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small gameplay world built in code: one level with the given gates and start points, N mobs, the pool,
 // the finish panel and the finger, over the real sprites and sounds. Frames are stepped by hand.
 #pragma once

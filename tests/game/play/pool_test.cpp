@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waves: which gates get which icons, which mobs come out, and when the round closes.
 #include <algorithm>
 #include <set>

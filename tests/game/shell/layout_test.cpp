@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shipped scene on every phone and tablet shape: the menu, each level's round and the finish panel laid
 // out at the screen's size, with nothing a player needs overlapped, cut off or under the banner, and every
 // button taking a tap at the middle of what is drawn of it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The committed main scene: up to date with its generator, loadable, and holding what the code finds in it
 // by name, tag and component at start-up.
 #include <gtest/gtest.h>

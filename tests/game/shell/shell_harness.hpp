@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small in-code scenes for the shell and audio tests: a current scene built in one batch (as a load is),
 // frames stepped with a fixed frame time, and the log and trace captured.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shipped main scene in a test harness: every component kind registered (the scene's controller clones
 // the ad templates), the scene loaded from assets/, and the statics its components fill cleared again
 // afterwards, so that the next test of the same program starts from nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The native side of ThreadProbe: the bridge in attach mode, and a thread of its own that reaches the makers'
 // classes once with plain FindClass (which asks the system class loader, as on a phone) and once through the
 // bridge (the launcher's class loader, captured when the library was loaded). One line per step.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Android client: every request becomes one call of the Java method of the same name on the makers' SDK
 // object, and the SDK's answers come back through this proxy of "com.qiroads.qiroplugin.IOnNuvexSDK".
 // It checks and catches nothing: what fails on the Java side fails in the bridge (sdk::java::JavaException).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Android notifier proxy: registers itself with the SDK through the static
 // NotifierAdUnitType.AddNotifier_<format> and hands each event of "com.qiroads.qiroplugin.IOnNotifier" to its
 // notifier, the codes taken as they come.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The no-op client for platforms without the native SDK. It finds the Android ad unit data, so store links
 // still work through the plugin facade.
 #pragma once

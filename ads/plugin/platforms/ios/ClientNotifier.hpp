@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The iOS notifier proxy: nothing on the native side feeds it yet, so it keeps nothing and does nothing.
 #pragma once
 #include "ads/plugin/platforms/IOnNotifier.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The iOS client. Its calls into native code are empty in this build; it keeps the entry points through which
 // native code would answer, which work on the last client constructed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Marks a static operation that native code calls back. It keeps nothing; nothing carries it in this build.
 #pragma once
 #include <typeinfo>
