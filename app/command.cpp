@@ -38,8 +38,9 @@ int run(int argc, char** argv) {
             window = nullptr;
             // The same round as --headless --autoplay: it ends when the bot is done, after the finish panel.
             if (!error.empty()) std::cerr << "mobgates: " << error << "\n";
-            std::cerr << "no display: running a headless autoplay round instead (not kept in the data folder; "
-                         "for a window set DISPLAY, or run under xvfb-run -a)\n";
+            std::cerr
+                << "no display: running a headless autoplay round instead (not kept in the data folder; "
+                   "for a window set DISPLAY, or run under xvfb-run -a)\n";
             // The bot's score is not the player's: a store in memory, no analytics log, the folder untouched.
             o.data_dir.clear();
             register_game_parts();

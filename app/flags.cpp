@@ -71,7 +71,6 @@ std::filesystem::path default_data_dir() {
     return std::filesystem::current_path() / ".mobgates";
 }
 
-
 // Value checks with plain messages; no description, so that --help shows only the form ("--seconds S").
 // A number is written in decimals (1, 0.25, 1e-3): the library would also read 0x10 as 16, while whole
 // numbers such as --frames take decimal digits only.
@@ -82,7 +81,8 @@ CLI::Validator number_check(bool zero_ok) {
             double v = 0;
             if (!std::regex_match(s, decimal) || !CLI::detail::lexical_cast(s, v) || !std::isfinite(v) ||
                 (!zero_ok && v == 0))
-                return std::string("expected a number ") + (zero_ok ? ">= 0" : "> 0") + " in decimals, got " + s;
+                return std::string("expected a number ") + (zero_ok ? ">= 0" : "> 0") + " in decimals, got " +
+                       s;
             return {};
         },
         "");
@@ -128,7 +128,8 @@ std::string run_limits(const RunOptions& o) {
     if (o.rounds > max_rounds)
         return "--rounds: at most " + std::to_string(max_rounds) + ", got " + std::to_string(o.rounds);
     if (o.autoplay_delay > max_autoplay_delay)
-        return "--autoplay-delay: at most " + text(max_autoplay_delay) + " seconds, got " + text(o.autoplay_delay);
+        return "--autoplay-delay: at most " + text(max_autoplay_delay) + " seconds, got " +
+               text(o.autoplay_delay);
     for (auto [flag, value] :
          {std::pair{"--seconds", o.seconds.value_or(0)}, std::pair{"--at", o.screenshot_at}})
         if (value / o.dt > static_cast<double>(max_run_frames))
@@ -211,7 +212,8 @@ int read_flags(int argc, char** argv, Flags& p) {
     RunOptions& o = p.options;
     CLI::App app{"mobgates: a casual puzzle game. Without --headless it opens a window.", "mobgates"};
     app.footer(help_footer);
-    app.set_version_flag("--version", std::string("mobgates ") + MOBGATES_VERSION, "Print the version and exit");
+    app.set_version_flag("--version", std::string("mobgates ") + MOBGATES_VERSION,
+                         "Print the version and exit");
     app.get_formatter()->column_width(34);
 
     app.add_flag("--headless", o.headless, "No window; fixed time step");
@@ -257,7 +259,8 @@ int read_flags(int argc, char** argv, Flags& p) {
         },
         "");
     app.add_option("--level", o.level,
-                   "Start level K (0 ... 5) from the menu: the bot with --autoplay, else the game as its button would")
+                   "Start level K (0 ... 5) from the menu: the bot with --autoplay, else the game as its "
+                   "button would")
         ->check(menu_level);
     app.add_option("--ads-sim", o.ads_sim, "What the simulated ad network answers (JSON)")
         ->check(quiet(CLI::ExistingFile));
@@ -355,10 +358,10 @@ int read_flags(int argc, char** argv, Flags& p) {
     return -1;
 }
 
-
 void resolve_defaults(Flags& p, const char* argv0) {
     RunOptions& o = p.options;
-    o.assets_dir = p.assets.empty() ? engine::Resources::find_default_root(argv0 ? argv0 : "mobgates") : p.assets;
+    o.assets_dir =
+        p.assets.empty() ? engine::Resources::find_default_root(argv0 ? argv0 : "mobgates") : p.assets;
     if (o.scene.empty()) o.scene = o.assets_dir / "scenes" / "main.json";
     if (p.check && !p.check_file.empty())
         o.check_scene = p.check_file;

@@ -20,8 +20,8 @@ struct Flags {
     std::string java = "model";
 };
 
-// Reads the flags. Returns -1 to go on, else the exit code: 0 after --help, 2 after a usage error (the message
-// is on standard error).
+// Reads the flags. Returns -1 to go on, else the exit code: 0 after --help, 2 after a usage error (the
+// message is on standard error).
 int read_flags(int argc, char** argv, Flags& flags);
 
 // Fills in what the flags left to the defaults: the assets folder beside `argv0`, the scene in it, the data

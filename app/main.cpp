@@ -1,3 +1,5 @@
 #include "app/command.hpp"
 
-int main(int argc, char** argv) { return mobgates::run_command(argc, argv); }
+int main(int argc, char** argv) {
+    return mobgates::run_command(argc, argv);
+}

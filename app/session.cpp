@@ -13,13 +13,13 @@
 #include "engine/app/extensions.hpp"
 #include "engine/app/runtime.hpp"
 #include "engine/app/script_commands.hpp"
-#include "engine/core/screen.hpp"
 #include "engine/backend/headless/input_script.hpp"
 #include "engine/backend/headless/runner.hpp"
 #include "engine/backend/headless/trace_file.hpp"
 #include "engine/backend/window_backend.hpp"
 #include "engine/core/app_pause.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/files/files.hpp"
 #include "engine/input/scripted_pointer.hpp"
@@ -94,7 +94,8 @@ struct Session::Impl {
     std::optional<uint64_t> frame_limit;
 
     // The input: a headless run carries the sources' pointer from frame to frame; a run with a platform
-    // (window, page, Java host) takes the platform's events, and a script or bot drives the frames it acts in.
+    // (window, page, Java host) takes the platform's events, and a script or bot drives the frames it acts
+    // in.
     engine::InputState carried{};
     engine::EventInput events;
     engine::ScriptedPointer scripted;
@@ -144,7 +145,8 @@ int Session::init(const Flags& flags) {
     m.flags = flags;
     const RunOptions& o = m.o();
 
-    if (std::string error; !engine::Files::mount(o.assets_dir, &error)) return usage_error("--assets: " + error);
+    if (std::string error; !engine::Files::mount(o.assets_dir, &error))
+        return usage_error("--assets: " + error);
     // A data folder that cannot be made or written is no reason not to play: the prefs say so once and every
     // result of the run is reported as not kept.
 
@@ -163,19 +165,21 @@ int Session::init(const Flags& flags) {
         sdk::java::jvm::set_options({.classpath = {}, .assets_dir = o.assets_dir});
         // The JVM starts here, before the run, so a jar or class that does not load is a start-up error and
         // not a call the ad layer swallows later.
-        if (std::string why = sdk::java::jvm::problem(); !why.empty()) return usage_error("--java jvm: " + why);
+        if (std::string why = sdk::java::jvm::problem(); !why.empty())
+            return usage_error("--java jvm: " + why);
         if (std::string why = sdk::java::jvm::load_classes(sdk::java::makers_classes()); !why.empty())
             return usage_error("--java jvm: " + why);
         sdk::java::set_backend(sdk::java::Backend::Jvm);
         m.jvm = true;
     }
     register_game_parts();
-    engine::ScriptCommands::add(
-        "app", {[](const std::vector<std::string>& args) -> std::string {
-                    if (args.size() == 1 && (args[0] == "pause" || args[0] == "resume")) return {};
-                    return "expected 'app pause' or 'app resume'";
-                },
-                nullptr});
+    engine::ScriptCommands::add("app",
+                                {[](const std::vector<std::string>& args) -> std::string {
+                                     if (args.size() == 1 && (args[0] == "pause" || args[0] == "resume"))
+                                         return {};
+                                     return "expected 'app pause' or 'app resume'";
+                                 },
+                                 nullptr});
     // After the ad layer has added its own script events.
     if (!o.input.empty()) {
         m.script = engine::load_input_script(o.input);
@@ -216,7 +220,8 @@ int Session::init(const Flags& flags) {
     if (!o.input.empty()) {
         std::vector<engine::ScriptEvent> events;
         for (auto& e : m.script.events) (is_app_event(e) ? m.app_events : events).push_back(e);
-        m.input = std::make_unique<engine::InputScript>(std::move(events), m.runtime->scene(), o.input.string());
+        m.input =
+            std::make_unique<engine::InputScript>(std::move(events), m.runtime->scene(), o.input.string());
         m.sources.sources.push_back(m.input.get());
         m.sources.script = m.input.get();
     }
@@ -274,7 +279,8 @@ bool Session::iterate(float dt) {
     }
     if (!m.started) m.started = std::chrono::steady_clock::now();
     const double device_time = m.next_time + m.suspended_for;
-    while (m.next_app < m.app_events.size() && engine::time_reached(device_time, m.app_events[m.next_app].time))
+    while (m.next_app < m.app_events.size() &&
+           engine::time_reached(device_time, m.app_events[m.next_app].time))
         suspend(m.app_events[m.next_app++].words.at(1) == "pause");
     if (m.suspended) {
         m.suspended_for += dt;
@@ -346,8 +352,7 @@ void Session::suspend(bool suspended) {
     Impl& m = *impl_;
     if (m.suspended == suspended || !m.runtime) return;
     m.suspended = suspended;
-    if (engine::Trace::enabled())
-        engine::Trace::emit("pause", {{"paused", suspended}, {"reason", "app"}});
+    if (engine::Trace::enabled()) engine::Trace::emit("pause", {{"paused", suspended}, {"reason", "app"}});
     // Back in front, the sound goes on unless a full-screen ad still holds the app.
     m.runtime->audio().set_paused(suspended || engine::AppPause::paused());
 }

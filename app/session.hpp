@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // One run of the game, whatever drives it: the command's headless loop and window, the web page, a Java
-// thread. init() sets the run up (trace, the Java side, every area's parts and hooks, the runtime, the scene),
-// iterate() runs one frame, event() takes a platform event for the next one, quit() winds the run down.
-// A front end is a short loop over these:
+// thread. init() sets the run up (trace, the Java side, every area's parts and hooks, the runtime, the
+// scene), iterate() runs one frame, event() takes a platform event for the next one, quit() winds the run
+// down. A front end is a short loop over these:
 //     Session s;  int code = s.init(flags);
 //     if (code == 0) while (s.iterate(dt)) { /* hand platform events to s.event() */ }
 //     code = s.quit(code);
@@ -45,8 +45,8 @@ class Session : public engine::FrameHost {
 
     // The app sent to the background and brought back, as a phone does when the player switches apps (the
     // input script's "T app pause" and "T app resume", or a Java launcher). While suspended iterate() runs no
-    // frame: game time, run time, routines, the SDKs' timers and the music all stand where they were, and only
-    // the input script's clock goes on. One trace line each way (pause, reason app).
+    // frame: game time, run time, routines, the SDKs' timers and the music all stand where they were, and
+    // only the input script's clock goes on. One trace line each way (pause, reason app).
     void suspend(bool suspended);
     bool suspended() const;
 

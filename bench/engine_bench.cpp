@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <new>
 
-#include "engine/core/screen.hpp"
 #include "engine/core/event_list.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/draw_list.hpp"

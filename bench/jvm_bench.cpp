@@ -6,10 +6,10 @@
 
 #include <chrono>
 
-#include "engine/core/screen.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/main_thread.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/screen.hpp"
 #include "sdk/java/bridge.hpp"
 #include "sdk/java/jvm.hpp"
 #include "sdk/java/support_library.hpp"

@@ -23,7 +23,8 @@ struct Scratch {
     std::filesystem::path dir;
     Scratch() {
         const char* shm = "/dev/shm";
-        std::filesystem::path base = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+        std::filesystem::path base =
+            std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
         dir = base / ("mobgates-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What the fuzz targets share: the source tree's assets, a scratch folder of their own, and the whole registry.
+// What the fuzz targets share: the source tree's assets, a scratch folder of their own, and the whole
+// registry.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // An input script from any bytes: parsed, and what parses is played against an empty scene at times from 0
 // to far beyond any run.
+#include "engine/backend/headless/input_script.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "engine/backend/headless/input_script.hpp"
 #include "engine/core/main_thread.hpp"
 #include "engine/core/scene.hpp"
 #include "fuzz/fuzz_support.hpp"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A scene file from any bytes: loaded as --check-scene loads it, then checked as it does. A bad file must give
-// one error (file, JSON path, message), never a crash, a hang or a leak.
+// A scene file from any bytes: loaded as --check-scene loads it, then checked as it does. A bad file must
+// give one error (file, JSON path, message), never a crash, a hang or a leak.
 #include <cstddef>
 #include <cstdint>
 

@@ -8,12 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/command.hpp"
 #include "engine/app/app.hpp"
@@ -36,12 +35,13 @@ int play(const std::string& scene) {
     static const std::string assets = (fuzz::source_dir() / "assets").string();
     static const std::string data = (fuzz::scratch_dir() / "data").string();
     static const std::string script =
-        fuzz::write_scratch("menu.txt", reinterpret_cast<const uint8_t*>(menu_script.data()), menu_script.size())
+        fuzz::write_scratch("menu.txt", reinterpret_cast<const uint8_t*>(menu_script.data()),
+                            menu_script.size())
             .string();
-    std::vector<std::string> args = {"mobgates", "--headless", "--autoplay", "--autoplay-delay", "0.1",
-                                     "--input",  script,       "--frames",   "300",              "--log",
-                                     "none",     "--data-dir", data,         "--assets",         assets,
-                                     "--scene",  scene};
+    std::vector<std::string> args = {
+        "mobgates", "--headless", "--autoplay", "--autoplay-delay", "0.1", "--input",  script, "--frames",
+        "300",      "--log",      "none",       "--data-dir",       data,  "--assets", assets, "--scene",
+        scene};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     engine::App::reset();
@@ -91,7 +91,8 @@ bool break_scene(ordered_json& scene, std::mt19937& rng) {
             if (objects.empty()) return false;
             auto [list, i] = objects[pick(objects.size())];
             ordered_json& o = (*list)[i];
-            if (!o.contains("components") || !o["components"].is_array() || o["components"].empty()) return false;
+            if (!o.contains("components") || !o["components"].is_array() || o["components"].empty())
+                return false;
             o["components"].erase(pick(o["components"].size()));
             return true;
         }

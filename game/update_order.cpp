@@ -51,8 +51,7 @@ std::vector<std::string> check_update_order(engine::Scene& scene) {
     std::vector<engine::Component*> order;
     for (engine::SceneObject* o : scene.objects())
         for (const auto& c : o->components()) order.push_back(c.get());
-    std::stable_sort(order.begin(), order.end(),
-                     [](auto* a, auto* b) { return key_of(*a) < key_of(*b); });
+    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return key_of(*a) < key_of(*b); });
     std::vector<std::string> out;
     for (const Before& n : needs) {
         for (engine::Component* c : order) {

@@ -6,8 +6,8 @@
 
 #include "engine/app/answers.hpp"
 #include "engine/app/gui.hpp"
-#include "engine/core/screen.hpp"
 #include "engine/core/clock.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/input/input_layers.hpp"
 #include "sdk/java/support_library.hpp"
 #include "sdk/mobile_ads/mobile_ads.hpp"
@@ -74,7 +74,8 @@ void AdOverlay::install_input_layers() {
     // The banner strip takes a press that goes down on it.
     InputLayers::set(InputLayer::banner, [](const InputState& in) {
         bool on = false;
-        each_banner_rect([&](Rect r, const sdk::mobile_ads::ShownBanner&) { on = on || r.contains(in.pointer_position); });
+        each_banner_rect(
+            [&](Rect r, const sdk::mobile_ads::ShownBanner&) { on = on || r.contains(in.pointer_position); });
         return InputClaim{on, false};
     });
 }
@@ -147,8 +148,8 @@ void AdOverlay::on_gui() {
         if (Gui::button({W * 0.2f, H * 0.4f + unit * 5.5f, W * 0.6f, unit * 2}, "Open the advertiser", fs_in))
             sdk::mobile_ads::Screen::click_fullscreen();
         // The close button appears when the ad may be closed; Back closes it then too, as on a phone.
-        if (closable && (Gui::button({W - unit * 3.5f, unit, unit * 2.5f, unit * 2.5f}, "X", fs_in) ||
-                         fs_in.escape_down))
+        if (closable &&
+            (Gui::button({W - unit * 3.5f, unit, unit * 2.5f, unit * 2.5f}, "X", fs_in) || fs_in.escape_down))
             sdk::mobile_ads::Screen::close_fullscreen();
     }
 

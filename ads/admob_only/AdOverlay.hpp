@@ -33,7 +33,8 @@ class AdOverlay : public engine::Component {
     static void install_input_layers();
 
     // The shown banners where the overlay draws them.
-    static void each_banner_rect(const std::function<void(engine::Rect, const sdk::mobile_ads::ShownBanner&)>& f);
+    static void each_banner_rect(
+        const std::function<void(engine::Rect, const sdk::mobile_ads::ShownBanner&)>& f);
 };
 
 }  // namespace QiroSDKOnlyAdmob

@@ -4,8 +4,8 @@
 #include "ads/admob_only/QiroSDKOnlyAdmob.hpp"
 #include "ads/facade/QFirebase.hpp"
 #include "ads/facade/QSupport.hpp"
-#include "engine/core/screen.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/screen.hpp"
 
 namespace QiroSDKOnlyAdmob {
 

@@ -2,13 +2,12 @@
 
 #include <exception>
 
-#include "engine/core/clock.hpp"
-
 #include "ads/admob_only/Platforms.hpp"
 #include "engine/app/app.hpp"
-#include "engine/core/screen.hpp"
+#include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
+#include "engine/core/screen.hpp"
 #include "sdk/java/bridge.hpp"
 #include "sdk/java/support_library.hpp"
 #include "sdk/mobile_ads/mobile_ads.hpp"

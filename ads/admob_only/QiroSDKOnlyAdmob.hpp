@@ -2,8 +2,8 @@
 // The ad manager: starts the ads SDK, creates the banner and interstitial waterfalls and the rewarded video
 // as its settings allow, hosts their retry routines, and carries out what the facade forwards.
 #pragma once
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>

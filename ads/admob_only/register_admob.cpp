@@ -7,17 +7,17 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/admob_only/AdOverlay.hpp"
-#include "ads/inspector/AdInspector.hpp"
 #include "ads/admob_only/QiroSDKOnlyAdmob.hpp"
 #include "ads/admob_only/ScriptAds.hpp"
 #include "ads/admob_only/android/AdmobIdAndroid.hpp"
 #include "ads/admob_only/ios/AdmobIdiOS.hpp"
 #include "ads/facade/QiroManager.hpp"
+#include "ads/inspector/AdInspector.hpp"
 #include "engine/app/extensions.hpp"
 #include "engine/core/log.hpp"
+#include "engine/files/files.hpp"
 #include "engine/scene_io/registry.hpp"
 #include "sdk/analytics/analytics.hpp"
-#include "engine/files/files.hpp"
 #include "sdk/java/support_library.hpp"
 #include "sdk/mobile_ads/simulation.hpp"
 

@@ -6,8 +6,8 @@
 #include "ads/admob_only/QiroSDKOnlyAdmob.hpp"
 #include "engine/app/app.hpp"
 #include "engine/app/resources.hpp"
-#include "engine/core/screen.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/scene_io/registry.hpp"
 
 QiroManager* QiroManager::mc_this = nullptr;

@@ -19,7 +19,8 @@ std::vector<std::string> check_ad_templates() {
     if (!engine::scene_io::Registry::global().find_component("QiroManager")) return out;
     engine::Scene* current = engine::Scene::current();
     {
-        // A scene of its own, in the order the facade clones them: the second template may refer to the first.
+        // A scene of its own, in the order the facade clones them: the second template may refer to the
+        // first.
         engine::Scene scratch;
         auto clone = [&](std::string_view name) -> engine::SceneObject* {
             const auto file = engine::Resources::root() / (std::string(name) + ".json");

@@ -7,7 +7,8 @@
 
 namespace QiroPlugin::Support {
 
-// One finding a line ("FILE: at JSON_PATH: MESSAGE", or "_QiroSDKOnlyAdmob: ..."); none when the layer can start.
+// One finding a line ("FILE: at JSON_PATH: MESSAGE", or "_QiroSDKOnlyAdmob: ..."); none when the layer can
+// start.
 std::vector<std::string> check_ad_templates();
 
 }  // namespace QiroPlugin::Support

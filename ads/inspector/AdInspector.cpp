@@ -8,8 +8,8 @@
 #include "ads/facade/QSupport.hpp"
 #include "ads/report/AdsReport.hpp"
 #include "engine/app/gui.hpp"
-#include "engine/core/screen.hpp"
 #include "engine/core/clock.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/input/input_layers.hpp"
 #include "sdk/mobile_ads/mobile_ads.hpp"
 
@@ -62,7 +62,11 @@ const char* status_name(AdUnitLoadStatus s) {
 
 // The code the banner waterfall gives a failure text; the same table for every format.
 int error_code(const std::string& e) {
-    return e == "No Fill" ? 4 : e == "Network Error" ? 3 : e == "Invalid Request" ? 2 : e == "Internal Error" ? 1 : 0;
+    return e == "No Fill"           ? 4
+           : e == "Network Error"   ? 3
+           : e == "Invalid Request" ? 2
+           : e == "Internal Error"  ? 1
+                                    : 0;
 }
 
 // The end of a unit identifier: the part that differs between tiers.
@@ -82,12 +86,13 @@ std::string tier_line(const char* tier, const std::string& unit, AdUnitLoadStatu
     uint64_t failures = 0;
     if (c)
         for (const auto& [text, n] : c->failures) failures += n;
-    std::string err = c && !c->last_error.empty() ? fmt("%s (%d)", c->last_error.c_str(), error_code(c->last_error))
-                                                   : std::string("-");
-    return fmt(" %-6s %-13s %-7s L%llu F%llu X%llu S%llu  %s", tier, short_unit(unit).c_str(), status_name(status),
-               static_cast<unsigned long long>(c ? c->loads : 0), static_cast<unsigned long long>(c ? c->fills : 0),
-               static_cast<unsigned long long>(failures), static_cast<unsigned long long>(c ? c->shows : 0),
-               err.c_str());
+    std::string err = c && !c->last_error.empty()
+                          ? fmt("%s (%d)", c->last_error.c_str(), error_code(c->last_error))
+                          : std::string("-");
+    return fmt(" %-6s %-13s %-7s L%llu F%llu X%llu S%llu  %s", tier, short_unit(unit).c_str(),
+               status_name(status), static_cast<unsigned long long>(c ? c->loads : 0),
+               static_cast<unsigned long long>(c ? c->fills : 0), static_cast<unsigned long long>(failures),
+               static_cast<unsigned long long>(c ? c->shows : 0), err.c_str());
 }
 
 const char* tier_names[] = {"low", "medium", "high"};
@@ -113,12 +118,13 @@ std::vector<std::string> AdInspector::lines() {
     AdmobPlatform& ids = *m->mc_admobPlatform;
     using R = QiroSDKOnlyAdmob::Retry;
     if (QBanners* b = m->banners()) {
-        out.push_back(fmt("BANNER  wanted %s  on screen %s  height %.3f  restart in %s", b->wanted() ? "yes" : "no",
+        out.push_back(fmt("BANNER  wanted %s  on screen %s  height %.3f  restart in %s",
+                          b->wanted() ? "yes" : "no",
                           sdk::mobile_ads::Screen::banners_on_screen() ? "yes" : "no", b->GetBannerHeight(),
                           left(m->retry_due(R::banners), now).c_str()));
         for (int32_t i = 2; i >= 0; --i) {
-            std::string line = tier_line(tier_names[i], ids.GetAdmobBannerID(i), b->unit(i)->me_adUnitLoadStatus,
-                                         Format::banner);
+            std::string line = tier_line(tier_names[i], ids.GetAdmobBannerID(i),
+                                         b->unit(i)->me_adUnitLoadStatus, Format::banner);
             if (b->active() == b->unit(i)) line += "  *active";
             out.push_back(line);
         }
@@ -139,7 +145,8 @@ std::vector<std::string> AdInspector::lines() {
         out.push_back(fmt("REWARDED  interval left %s  retry in %s",
                           left(static_cast<double>(QRewards::last_show_time()), now).c_str(),
                           left(m->retry_due(R::reward), now).c_str()));
-        out.push_back(tier_line("low", ids.GetAdmobRewardID(), r->unit()->me_adUnitLoadStatus, Format::rewarded));
+        out.push_back(
+            tier_line("low", ids.GetAdmobRewardID(), r->unit()->me_adUnitLoadStatus, Format::rewarded));
     } else {
         out.push_back("REWARDED  not used");
     }
@@ -148,8 +155,8 @@ std::vector<std::string> AdInspector::lines() {
     out.push_back(fmt("LAST %zu AD EVENTS (run time)", events.size()));
     for (auto it = events.rbegin(); it != events.rend(); ++it)
         out.push_back(fmt("%7.1f %s%s %s %s%s%s", it->run_time, it->plugin ? "plugin " : "",
-                          sdk::mobile_ads::to_string(it->format), it->op.c_str(), short_unit(it->unit).c_str(),
-                          it->error.empty() ? "" : " ", it->error.c_str()));
+                          sdk::mobile_ads::to_string(it->format), it->op.c_str(),
+                          short_unit(it->unit).c_str(), it->error.empty() ? "" : " ", it->error.c_str()));
     return out;
 }
 
@@ -217,7 +224,8 @@ void AdInspector::on_gui() {
     for (std::size_t i = 0; i < text.size(); ++i)
         engine::Gui::label({pad, rh * 0.25f + rh * static_cast<float>(i), panel.w - 2 * pad, rh}, text[i]);
     const auto& mine = engine::InputLayers::of(engine::InputLayer::inspector);
-    if (engine::Gui::button({panel.w - rh * 3.6f, rh * 0.15f, rh * 3.4f, rh * 1.1f}, "Close", mine)) s.open = false;
+    if (engine::Gui::button({panel.w - rh * 3.6f, rh * 0.15f, rh * 3.4f, rh * 1.1f}, "Close", mine))
+        s.open = false;
 }
 
 }  // namespace QiroSDKOnlyAdmob

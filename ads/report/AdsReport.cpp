@@ -39,8 +39,7 @@ void AdsReport::add(const sdk::mobile_ads::AdRecord& r, std::size_t banners_on_s
     else if (op == "failed") {
         ++c.failures[std::string(r.error)];
         c.last_error = r.error;
-    }
-    else if (op == "show")
+    } else if (op == "show")
         ++c.shows;
     else if (op == "failed_to_show")
         ++c.refused;
@@ -48,7 +47,8 @@ void AdsReport::add(const sdk::mobile_ads::AdRecord& r, std::size_t banners_on_s
         ++c.clicks;
     else if (op == "rewarded")
         ++c.rewards;
-    Event e{r.run_time, r.format, std::string(op), std::string(r.unit), std::string(r.error), r.layer != nullptr};
+    Event e{r.run_time,           r.format,          std::string(op), std::string(r.unit),
+            std::string(r.error), r.layer != nullptr};
     if (events_.size() < kept_events)
         events_.push_back(std::move(e));
     else

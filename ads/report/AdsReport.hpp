@@ -3,8 +3,8 @@
 // manager gives that unit, the loads asked of the network, the asks that joined a load in flight, fills,
 // fill rate, failures by error, shows, refused shows, clicks and rewards, and how long no banner was on
 // screen; the multi-network plugin's full-screen ads on their own. Counted from the same events the trace
-// shows (sdk::mobile_ads::AdRecord), so a report and the trace of its run agree. Written as JSON at the end of
-// the run; with --autoplay the figures summed per format also go to standard output, one line each.
+// shows (sdk::mobile_ads::AdRecord), so a report and the trace of its run agree. Written as JSON at the end
+// of the run; with --autoplay the figures summed per format also go to standard output, one line each.
 #pragma once
 #include <array>
 #include <map>
@@ -55,7 +55,7 @@ class AdsReport {
   private:
     using Key = std::pair<int, std::string>;  // format, unit
     std::map<Key, Counts> units_, plugin_;
-    std::vector<Key> order_;  // units in the order they were first seen
+    std::vector<Key> order_;     // units in the order they were first seen
     std::vector<Event> events_;  // a ring of kept_events
     std::size_t next_event_ = 0;
     bool banner_on_ = false;

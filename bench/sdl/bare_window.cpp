@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The yardstick for the game's window: bare SDL2 with the same window, hints, renderer, textures and frame
 // pacing, drawing the sprites that the game drew in its first frame, then those of one frame of a round (its
-// MOBGATES_BENCH_DUMP files), the whole window every frame, and nothing else. bench/sdl/compare.sh runs both and compares their
-// figures.
+// MOBGATES_BENCH_DUMP files), the whole window every frame, and nothing else. bench/sdl/compare.sh runs both
+// and compares their figures.
 //
 //   bare_sdl_window SPRITES_FILE [WxH]   draws SPRITES_FILE.first once, then SPRITES_FILE every frame;
 //                                        MOBGATES_BENCH_EXIT_AFTER_FRAMES etc. as for the game
@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
                 SDL_FreeSurface(raw);
                 if (!s) continue;
                 if (s->w != tw || s->h != th) {
-                    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, tw, th, 32, SDL_PIXELFORMAT_ARGB8888);
+                    SDL_Surface* scaled =
+                        SDL_CreateRGBSurfaceWithFormat(0, tw, th, 32, SDL_PIXELFORMAT_ARGB8888);
                     if (scaled && SDL_SoftStretchLinear(s, nullptr, scaled, nullptr) == 0) {
                         SDL_FreeSurface(s);
                         s = scaled;

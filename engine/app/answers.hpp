@@ -8,7 +8,7 @@
 namespace engine {
 
 class Answers {
-public:
+  public:
     static void push(std::string_view kind, int value);
     static std::optional<int> take(std::string_view kind);
     static void clear();

@@ -11,7 +11,7 @@ enum class SystemLanguage { English, French, German, Spanish, Russian, Unknown }
 SystemLanguage parse_language(std::string_view code);  // "fr_FR.UTF-8", "de", "Russian" ...
 
 class App {
-public:
+  public:
     // Asks the frame loop to end after this frame; traced as `quit`.
     static void quit();
     static bool quit_requested();

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Preferences: int, float and string values by key in an embedded SQLite database. Every write is committed
 // at once. A damaged file is reported, moved aside and replaced by a fresh one holding every value that could
-// still be read; a file that cannot be written where it is (a full disk, a read-only folder) is left alone and
-// read into memory, and every write that does not reach it says so. Never a crash.
+// still be read; a file that cannot be written where it is (a full disk, a read-only folder) is left alone
+// and read into memory, and every write that does not reach it says so. Never a crash.
 #pragma once
 #include <cstdint>
 #include <filesystem>

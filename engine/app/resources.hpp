@@ -13,7 +13,7 @@ struct AudioClip;
 class SceneObject;
 
 class Resources {
-public:
+  public:
     static void set_root(std::filesystem::path assets_dir);
     static const std::filesystem::path& root();
     // The assets folder next to the executable, in its parent, in ../share/mobgates (installed), or in the

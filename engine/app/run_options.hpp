@@ -22,10 +22,10 @@ struct RunOptions {
     bool autoplay = false;
     double autoplay_delay = 0.6;
     bool autoplay_hints = false;  // the bot hurries only once the finger has shown it how
-    uint64_t rounds = 1;  // rounds the bot plays in one run (Replay between them)
+    uint64_t rounds = 1;          // rounds the bot plays in one run (Replay between them)
     std::optional<int> level;
     std::filesystem::path ads_sim;
-    std::filesystem::path ads_report;  // the ad layer's figures as JSON at the end of the run
+    std::filesystem::path ads_report;                  // the ad layer's figures as JSON at the end of the run
     std::optional<std::filesystem::path> check_scene;  // set (maybe empty) when --check-scene is given
     std::filesystem::path screenshot;
     double screenshot_at = 0;

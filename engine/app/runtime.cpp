@@ -2,10 +2,10 @@
 
 #include "engine/app/prefs.hpp"
 #include "engine/app/resources.hpp"
-#include "engine/core/screen.hpp"
 #include "engine/core/app_pause.hpp"
 #include "engine/core/main_thread.hpp"
 #include "engine/core/random.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/input/input_layers.hpp"
 
 namespace engine {

@@ -7,7 +7,7 @@
 namespace engine {
 
 class Storage {
-public:
+  public:
     using Listener = void (*)();
     static void set_listener(Listener l);
     static void committed();

@@ -6,8 +6,8 @@
 namespace engine {
 
 struct AudioClip {
-    std::string path;  // resource path
-    std::string file;  // file on disk
+    std::string path;              // resource path
+    std::string file;              // file on disk
     void* backend_data = nullptr;  // owned by the audio backend
 };
 

@@ -12,7 +12,7 @@ namespace engine {
 
 template <class T>
 class AtomicSharedPtr {
-public:
+  public:
     explicit AtomicSharedPtr(std::shared_ptr<T> p = nullptr) : p_(std::move(p)) {}
 
     std::shared_ptr<T> load() const {
@@ -38,7 +38,7 @@ public:
         return false;
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::shared_ptr<T> p_;
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A subscription that ends itself: EventList::connect() returns one, and the handler is unsubscribed when the
-// connection goes or is disconnected, so subscribe and unsubscribe are never paired by hand. A connection must
-// not outlive the list it came from: keep it beside (declared after) what owns that list.
+// connection goes or is disconnected, so subscribe and unsubscribe are never paired by hand. A connection
+// must not outlive the list it came from: keep it beside (declared after) what owns that list.
 #pragma once
 #include <functional>
 #include <utility>

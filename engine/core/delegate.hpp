@@ -12,7 +12,7 @@ class Delegate;
 
 template <typename R, typename... A>
 class Delegate<R(A...)> {
-public:
+  public:
     using Thunk = R (*)(void*, A...);
 
     Delegate() = default;
@@ -43,7 +43,7 @@ public:
         return a.receiver_ == b.receiver_ && a.thunk_ == b.thunk_;
     }
 
-private:
+  private:
     Delegate(void* r, Thunk t) : receiver_(r), thunk_(t) {}
 
     template <auto Mem, typename T>

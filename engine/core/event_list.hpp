@@ -14,7 +14,7 @@ namespace engine {
 
 template <typename... A>
 class EventList {
-public:
+  public:
     using Handler = Delegate<void(A...)>;
     using List = std::vector<Handler>;
 
@@ -58,7 +58,7 @@ public:
     std::shared_ptr<const List> handlers() const { return list_.load(); }
     std::size_t size() const { return handlers()->size(); }
 
-private:
+  private:
     static void noop(A...) {}
     AtomicSharedPtr<const List> list_;
 };

@@ -11,7 +11,6 @@
 
 namespace engine {
 
-
 namespace {
 
 template <class T>
@@ -108,7 +107,6 @@ bool strtod_number(std::string_view s, double& out) {
     out = v;
     return true;
 }
-
 
 #if defined(__cpp_lib_to_chars)
 

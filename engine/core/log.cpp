@@ -78,8 +78,9 @@ struct JsonStringRead {
 };
 
 // The JSON string whose opening quote is at text[at], read as a parser reads it: escapes decoded, and ended
-// early where a parser gives up (a control character, a bad escape or surrogate, bytes that are not UTF-8), so
-// that what it quotes in its error holds all of the part read. Reading stops too once `limit` bytes are decoded.
+// early where a parser gives up (a control character, a bad escape or surrogate, bytes that are not UTF-8),
+// so that what it quotes in its error holds all of the part read. Reading stops too once `limit` bytes are
+// decoded.
 JsonStringRead read_json_string(std::string_view text, std::size_t at, std::size_t limit) {
     JsonStringRead r{text.size(), false, {}};
     std::size_t i = at + 1;

@@ -7,7 +7,7 @@
 namespace engine {
 
 class MainThread {
-public:
+  public:
     static void post(std::function<void()> work);
     // Runs in the first frame whose game time is at least `game_time`.
     static void post_at(double game_time, std::function<void()> work);

@@ -26,8 +26,12 @@ struct Vec3 {
 };
 
 // Component-wise product, used for scales through a hierarchy.
-inline Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-inline float distance(Vec3 a, Vec3 b) { return (a - b).magnitude(); }
+inline Vec3 scale(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+inline float distance(Vec3 a, Vec3 b) {
+    return (a - b).magnitude();
+}
 
 // Moves `current` toward `target` by at most `max_delta`, never overshooting.
 inline Vec3 move_towards(Vec3 current, Vec3 target, float max_delta) {

@@ -6,7 +6,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     static void seed(uint64_t s);
     // Uniform integer in [min, max); returns min when max <= min.
     static int32_t range(int32_t min, int32_t max);

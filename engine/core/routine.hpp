@@ -21,14 +21,16 @@ namespace engine {
 enum class WaitKind : uint8_t { none, frames, seconds };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitKind wait = WaitKind::none;
         uint64_t wake_frame = 0;  // frames: resume in the first frame >= this
         double wake_time = 0;     // seconds: resume in the first frame whose game time >= this
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
+        }
         coro::suspend_always initial_suspend() noexcept { return {}; }
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
@@ -61,7 +63,7 @@ public:
     }
     explicit operator bool() const { return static_cast<bool>(h_); }
 
-private:
+  private:
     Handle h_;
 };
 
@@ -80,9 +82,15 @@ struct WaitSeconds {
     void await_resume() const noexcept {}
 };
 
-inline WaitFrames next_frame() { return {1}; }
-inline WaitFrames frames(uint64_t n) { return {n == 0 ? 1 : n}; }
+inline WaitFrames next_frame() {
+    return {1};
+}
+inline WaitFrames frames(uint64_t n) {
+    return {n == 0 ? 1 : n};
+}
 // Game time; resumes in the first frame whose start time is at least the start of the wait plus `s`.
-inline WaitSeconds seconds(float s) { return {s}; }
+inline WaitSeconds seconds(float s) {
+    return {s};
+}
 
 }  // namespace engine

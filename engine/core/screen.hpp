@@ -7,7 +7,7 @@ namespace engine {
 enum class ScreenOrientation { portrait, landscape };
 
 class Screen {
-public:
+  public:
     static constexpr int never_sleep = -1;
     static int width() { return width_; }
     static int height() { return height_; }
@@ -21,7 +21,7 @@ public:
         height_ = h;
     }
 
-private:
+  private:
     static inline int width_ = 720, height_ = 1280;
     static inline int sleep_timeout_ = 0;
 };

@@ -24,8 +24,8 @@ class FileSource {
     virtual std::optional<std::filesystem::file_time_type> stamp(std::string_view entry) const = 0;
 };
 
-// The largest file read whole (a scene, an input script, an ads simulation file, an image): anything larger is
-// refused with a message rather than read until memory runs out.
+// The largest file read whole (a scene, an input script, an ads simulation file, an image): anything larger
+// is refused with a message rather than read until memory runs out.
 inline constexpr std::size_t max_file_bytes = std::size_t{64} << 20;
 inline constexpr const char* too_large = "larger than 64 MiB; not read";
 
@@ -43,7 +43,8 @@ class Files {
     // The whole file; empty, with a message naming the file in `error`, when it cannot be read.
     static std::optional<std::string> read(const std::filesystem::path& file, std::string* error = nullptr);
     // The file as a stream; null when it cannot be read.
-    static std::unique_ptr<std::istream> open(const std::filesystem::path& file, std::string* error = nullptr);
+    static std::unique_ptr<std::istream> open(const std::filesystem::path& file,
+                                              std::string* error = nullptr);
     static bool is_file(const std::filesystem::path& file);
     static std::optional<std::filesystem::file_time_type> stamp(const std::filesystem::path& file);
 };

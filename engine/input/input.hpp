@@ -18,7 +18,7 @@ struct InputState {
 };
 
 class Input {
-public:
+  public:
     static bool get_pointer_down() { return state_.pointer_down; }
     static bool get_pointer() { return state_.pointer_held; }
     static bool get_pointer_up() { return state_.pointer_up; }
@@ -28,7 +28,7 @@ public:
     static const InputState& state() { return state_; }
     static void set_state(const InputState& s) { state_ = s; }
 
-private:
+  private:
     static inline InputState state_{};
 };
 

@@ -8,7 +8,7 @@
 namespace engine {
 
 class InputSource {
-public:
+  public:
     virtual ~InputSource() = default;
     // Called before frame `frame` (counted from 1) whose game time at its start is `t`; `state` holds what
     // earlier sources set for this frame (pointer_down/up/escape are per-frame, cleared before each frame).

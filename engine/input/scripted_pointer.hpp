@@ -6,8 +6,8 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/input/input_source.hpp"
 #include "engine/input/input.hpp"
+#include "engine/input/input_source.hpp"
 
 namespace engine {
 

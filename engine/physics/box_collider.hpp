@@ -8,7 +8,7 @@
 namespace engine {
 
 class BoxCollider : public Component {
-public:
+  public:
     BoxCollider() { wants_frame = false; }
     Vec3 center{};
     Vec3 size{1, 1, 1};

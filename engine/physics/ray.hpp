@@ -21,7 +21,7 @@ struct RaycastHit {
 };
 
 class Physics {
-public:
+  public:
     // Nearest enabled collider on an object active in the hierarchy that the ray enters within
     // `max_distance`; a ray starting inside a box hits it at distance 0. Among colliders entered at the same
     // depth, the one whose object (or a child of it) draws the topmost sprite wins: the higher sort order,

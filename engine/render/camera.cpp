@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/screen.hpp"
 #include "engine/core/component_cache.hpp"
+#include "engine/core/screen.hpp"
 
 namespace engine {
 

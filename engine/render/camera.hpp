@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The orthographic main camera: it shows `ortho_size` world units above and below its position, and as much
 // width as the screen's aspect gives. With `min_width` set, a screen narrower than that width at `ortho_size`
-// shows more height instead, so a canvas of min_width x 2 ortho_size is always wholly in view. Screen points are pixels, origin top-left, y down; z of a screen point
-// is the distance in front of the camera (the camera looks along +z).
+// shows more height instead, so a canvas of min_width x 2 ortho_size is always wholly in view. Screen points
+// are pixels, origin top-left, y down; z of a screen point is the distance in front of the camera (the camera
+// looks along +z).
 #pragma once
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
@@ -11,7 +12,7 @@
 namespace engine {
 
 class Camera : public Component {
-public:
+  public:
     Camera() { wants_frame = false; }
     static Camera* main();  // the first camera on an active object, or nullptr
 
@@ -20,7 +21,7 @@ public:
     Color background{0.1f, 0.1f, 0.12f, 1};
 
     float world_height() const;  // 2 ortho_size, or more on a screen too narrow for min_width
-    float world_width() const;  // from the screen's aspect
+    float world_width() const;   // from the screen's aspect
     Vec3 screen_to_world(Vec3 screen) const;
     Vec3 world_to_screen(Vec3 world) const;  // z: distance in front of the camera
     Ray screen_to_ray(Vec2 screen) const;

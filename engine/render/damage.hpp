@@ -28,8 +28,8 @@ class Damage {
     // The rectangles of a width x height screen where `list` differs from the list of the last call; the
     // whole screen on the first call, after forget(), or when the size, clear colour or camera scale
     // changed; none when nothing changed. `in_parts[i]` says whether sprite i may be drawn in parts.
-    const std::vector<PixelRect>& update(const DrawList& list, const std::vector<uint8_t>& in_parts, int width,
-                                         int height);
+    const std::vector<PixelRect>& update(const DrawList& list, const std::vector<uint8_t>& in_parts,
+                                         int width, int height);
     // The screen's pixels are lost (a resize, a window uncovered): the next update is the whole screen.
     void forget() { known_ = false; }
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/screen.hpp"
 #include "engine/core/component_cache.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
 

@@ -46,7 +46,7 @@ struct DrawList {
     void build_from_scene();
 
   private:
-    std::vector<int> sort_keys_;          // sort order of each sprite while building
+    std::vector<int> sort_keys_;           // sort order of each sprite while building
     std::vector<std::string> spare_text_;  // the text buffers of the last frame's GUI items
 };
 

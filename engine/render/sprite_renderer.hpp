@@ -10,7 +10,7 @@
 namespace engine {
 
 class SpriteRenderer : public Component {
-public:
+  public:
     SpriteRenderer() { wants_frame = false; }
 
     Sprite* sprite() const { return sprite_; }

@@ -23,7 +23,7 @@ namespace engine::scene_io {
 // What the codecs need from the loader. References are resolved after every object of the file exists,
 // so a field may name an object that comes later in the file.
 class LoadContext {
-public:
+  public:
     virtual ~LoadContext() = default;
 
     // The JSON path of the node being read grows and shrinks with these (see PathScope).
@@ -45,14 +45,14 @@ public:
 };
 
 class PathScope {
-public:
+  public:
     PathScope(LoadContext& ctx, std::string_view key) : ctx_(ctx) { ctx_.push_key(key); }
     PathScope(LoadContext& ctx, std::size_t index) : ctx_(ctx) { ctx_.push_index(index); }
     ~PathScope() { ctx_.pop(); }
     PathScope(const PathScope&) = delete;
     PathScope& operator=(const PathScope&) = delete;
 
-private:
+  private:
     LoadContext& ctx_;
 };
 
@@ -264,7 +264,7 @@ struct Codec<std::vector<T, A>> {
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     TypeBuilder(Registry& reg, TypeInfo& info) : reg_(&reg), info_(&info) {}
 
     // `member` may belong to a base class of T.
@@ -282,7 +282,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     Registry* reg_;
     TypeInfo* info_;
 };

@@ -3,7 +3,8 @@
 //
 //   reg.component<C_View>("C_View")
 //       .field("mh_objMenu", &C_View::mh_objMenu)     // SceneObject*  <- {"ref": "Menu"}
-//       .field("mc_game", &C_View::mc_game);          // C_Game*       <- {"ref": "Game", "component": "C_Game"}
+//       .field("mc_game", &C_View::mc_game);          // C_Game*       <- {"ref": "Game", "component":
+//       "C_Game"}
 //   reg.enumeration<C_Enums::Button>("Button", {{"goQuit", C_Enums::Button::goQuit}, ...});
 //   reg.data<CE_PathPoint>("CE_PathPoint").field("m_direction", &CE_PathPoint::m_direction) ...;
 //
@@ -51,7 +52,7 @@ template <class T>
 class TypeBuilder;
 
 class Registry {
-public:
+  public:
     static Registry& global();
 
     template <class T>
@@ -78,7 +79,7 @@ public:
     const EnumInfo* find_enum(const std::type_info& t) const;
     const TypeInfo* find_type(const std::type_info& t) const;
 
-private:
+  private:
     std::map<std::string, TypeInfo, std::less<>> components_, data_;
     std::map<const std::type_info*, EnumInfo> enums_;
 };

@@ -24,8 +24,8 @@ class C_Audio : public engine::Component {
     static inline engine::AudioSource* au_sound = nullptr;
     static inline float m_timePeriod = 0;
     static inline std::array<engine::AudioClip*, m_clipCount> mmp_clip{};
-    // The player's sound setting, kept in the prefs under this key (1 on, 0 off; without it, on). Off plays no
-    // effect and holds the music silent; it is read before the first sound of the run.
+    // The player's sound setting, kept in the prefs under this key (1 on, 0 off; without it, on). Off plays
+    // no effect and holds the music silent; it is read before the first sound of the run.
     static constexpr const char* m_keySound = "sound";
     static inline bool m_soundOn = true;
 

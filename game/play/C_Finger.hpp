@@ -16,9 +16,9 @@ class C_Mob;
 
 class C_Finger : public engine::Component {
   public:
-    static constexpr float m_idleTime = 5.5f;  // seconds without activity before a hint
-    static constexpr float m_speed = 1;        // units per second of the glide
-    static constexpr float m_rest = 0.13f;     // seconds at the gate before fading
+    static constexpr float m_idleTime = 5.5f;   // seconds without activity before a hint
+    static constexpr float m_speed = 1;         // units per second of the glide
+    static constexpr float m_rest = 0.13f;      // seconds at the gate before fading
     static constexpr float m_hurryIdle = 1.0f;  // seconds without a press, a mob walking, before the tap hint
     static constexpr int32_t m_hurryLearned = 2;  // hurries after which the tap hint is no longer shown
     static constexpr float m_tapTime = 0.9f;      // seconds of the two dips of the tap hint
@@ -31,8 +31,8 @@ class C_Finger : public engine::Component {
     engine::SpriteRenderer* mh_finderSpren = nullptr;  // only its alpha is changed
     static inline bool m_isFinderShow = false;
     static inline float m_timeClick = 0;
-    static inline bool m_isHurryShow = false;  // a tap hint is in progress
-    static inline float m_timeHurry = 0;       // seconds without a press while a mob walks unhurried
+    static inline bool m_isHurryShow = false;   // a tap hint is in progress
+    static inline float m_timeHurry = 0;        // seconds without a press while a mob walks unhurried
     static inline C_Mob* m_hurryMob = nullptr;  // the mob the tap hint shows, while it runs
 
     C_Finger() { wants_frame = false; }

@@ -18,9 +18,9 @@ namespace {
     throw std::runtime_error("C_Finish on " + c.object().path() + ": " + what);
 }
 
-constexpr float m_growDelay = 0.13f;  // seconds before the background starts to grow
-constexpr int32_t m_maxDrawn = 999;   // three digit renderers
-constexpr int32_t m_soundShow = 5;    // "Audio/5_finShow"
+constexpr float m_growDelay = 0.13f;     // seconds before the background starts to grow
+constexpr int32_t m_maxDrawn = 999;      // three digit renderers
+constexpr int32_t m_soundShow = 5;       // "Audio/5_finShow"
 constexpr float m_newBestAfter = 0.75f;  // seconds after the panel opens: once it has grown in
 constexpr float m_newBestPop = 0.35f;    // seconds of the sign's pop
 constexpr const char* m_clipNewBest = "Audio/new_best";
@@ -105,7 +105,8 @@ engine::Routine C_Finish::NewBest() {
     sign.set_local_scale({0, 0, 1});
     mh_newBest->set_active(true);
     if (C_Audio::m_soundOn && C_Audio::au_sound)
-        if (engine::AudioClip* clip = engine::Resources::clip(m_clipNewBest)) C_Audio::au_sound->play_one_shot(clip);
+        if (engine::AudioClip* clip = engine::Resources::clip(m_clipNewBest))
+            C_Audio::au_sound->play_one_shot(clip);
     for (float t = 0; t < m_newBestPop;) {
         t += engine::Time::delta();
         const float k = std::min(t / m_newBestPop, 1.0f);

@@ -17,7 +17,9 @@ class C_Finish : public engine::Component {
     static constexpr const char* m_keyResult = "res";
     // Each level's own best beside "res" (which stays the best over all levels): "res_0" ... "res_5". A store
     // without them reads 0.
-    static std::string f_KeyLevelBest(int32_t _level) { return std::string(m_keyResult) + "_" + std::to_string(_level); }
+    static std::string f_KeyLevelBest(int32_t _level) {
+        return std::string(m_keyResult) + "_" + std::to_string(_level);
+    }
     static int32_t f_LevelBest(int32_t _level);
 
     engine::Curve mac_show;                       // background scale over time since the growth began
@@ -29,9 +31,10 @@ class C_Finish : public engine::Component {
     static inline int32_t m_countMobsEnd = 0;           // mobs that finished their paths this round
     static inline int32_t m_bestShown = 0;              // the best result the panel last drew
     static inline bool m_bestSaved = true;              // whether the store took it
-    static inline bool m_newBest = false;  // the last round raised "res" or its level's best
+    static inline bool m_newBest = false;               // the last round raised "res" or its level's best
     static inline uint32_t m_bestsChanged = 0;  // counts the rounds that wrote a best, for the menu to redraw
-    engine::SceneObject* mh_newBest = nullptr;  // the "new best" sign on the panel, shown when a round raised one
+    engine::SceneObject* mh_newBest =
+        nullptr;  // the "new best" sign on the panel, shown when a round raised one
 
     C_Finish() { wants_frame = false; }
 

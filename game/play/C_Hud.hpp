@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The slim bar along the top of a round: the seconds left until the last wave and the mobs sent so far,
-// drawn with the panel's digit sprites, left-aligned in their slots. Shown while the selected level is. Once no
-// more waves come, a "last mobs" sign with the number of mobs still in play covers the seconds.
+// drawn with the panel's digit sprites, left-aligned in their slots. Shown while the selected level is. Once
+// no more waves come, a "last mobs" sign with the number of mobs still in play covers the seconds.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -30,5 +30,6 @@ class C_Hud : public engine::Component {
                             const std::vector<engine::Sprite*>& _numbers, int32_t _value);
 
   private:
-    int32_t m_time = -1, m_sent = -1, m_last = -1;  // what the slots show, so unchanged numbers are not set again
+    int32_t m_time = -1, m_sent = -1,
+            m_last = -1;  // what the slots show, so unchanged numbers are not set again
 };

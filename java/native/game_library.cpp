@@ -25,7 +25,8 @@ namespace jvm = sdk::java::jvm::detail;
 
 bool has_flag(const std::vector<std::string>& args, std::string_view flag) {
     for (const auto& a : args)
-        if (a == flag || (a.starts_with(flag) && a.size() > flag.size() && a[flag.size()] == '=')) return true;
+        if (a == flag || (a.starts_with(flag) && a.size() > flag.size() && a[flag.size()] == '='))
+            return true;
     return false;
 }
 
@@ -52,7 +53,8 @@ jlong JNICALL open(JNIEnv* e, jclass, jobjectArray jargs, jstring jpackage) {
     }
     std::string package = jvm::from_java(e, jpackage);
     h->args = {"mobgates-java"};
-    if (!has_flag(flags, "--assets") && !package.empty()) h->args.insert(h->args.end(), {"--assets", package});
+    if (!has_flag(flags, "--assets") && !package.empty())
+        h->args.insert(h->args.end(), {"--assets", package});
     if (!has_flag(flags, "--java")) h->args.insert(h->args.end(), {"--java", "jvm"});
     h->args.insert(h->args.end(), flags.begin(), flags.end());
     return reinterpret_cast<jlong>(h.release());
@@ -84,7 +86,8 @@ jint JNICALL start(JNIEnv*, jclass, jlong handle) {
 jboolean JNICALL iterate(JNIEnv*, jclass, jlong handle) {
     Hosted& h = *hosted(handle);
     try {
-        return h.frames && h.session.iterate(static_cast<float>(h.session.options().dt)) ? JNI_TRUE : JNI_FALSE;
+        return h.frames && h.session.iterate(static_cast<float>(h.session.options().dt)) ? JNI_TRUE
+                                                                                         : JNI_FALSE;
     } catch (const std::exception& x) {
         std::cerr << "mobgates: error: " << x.what() << "\n";
         h.frames = false;
@@ -128,7 +131,8 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     jclass activity = e->FindClass("com/mobgates/launcher/GameActivity");
     if (!activity) return JNI_ERR;
     jclass klass = e->FindClass("java/lang/Class");
-    jmethodID get_loader = klass ? e->GetMethodID(klass, "getClassLoader", "()Ljava/lang/ClassLoader;") : nullptr;
+    jmethodID get_loader =
+        klass ? e->GetMethodID(klass, "getClassLoader", "()Ljava/lang/ClassLoader;") : nullptr;
     jobject loader = get_loader ? e->CallObjectMethod(activity, get_loader) : nullptr;
     if (!loader || e->ExceptionCheck()) return JNI_ERR;
     try {
@@ -144,6 +148,7 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
         native("suspend", "(JZ)V", &suspend),
         native("end", "(JI)I", &end),
     };
-    if (e->RegisterNatives(activity, methods, static_cast<jint>(std::size(methods))) != JNI_OK) return JNI_ERR;
+    if (e->RegisterNatives(activity, methods, static_cast<jint>(std::size(methods))) != JNI_OK)
+        return JNI_ERR;
     return JNI_VERSION_10;
 }

@@ -12,14 +12,8 @@
 namespace sdk::java {
 
 inline std::vector<std::string_view> makers_classes() {
-    return {player_class,
-            support_class,
-            support_interface,
-            quit_class,
-            qiroads::sdk_class,
-            qiroads::sdk_interface,
-            qiroads::notifier_class,
-            qiroads::notifier_interface};
+    return {player_class,       support_class,          support_interface,       quit_class,
+            qiroads::sdk_class, qiroads::sdk_interface, qiroads::notifier_class, qiroads::notifier_interface};
 }
 
 }  // namespace sdk::java

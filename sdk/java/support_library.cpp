@@ -3,9 +3,9 @@
 #include <atomic>
 
 #include "engine/app/app.hpp"
-#include "engine/core/screen.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/screen.hpp"
 
 namespace sdk::java {
 

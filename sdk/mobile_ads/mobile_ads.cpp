@@ -4,10 +4,10 @@
 #include <atomic>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/screen.hpp"
 #include "engine/core/app_pause.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/main_thread.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/input/input_layers.hpp"
 #include "sdk/mobile_ads/simulation.hpp"
@@ -238,7 +238,8 @@ void banner_click(const std::shared_ptr<AdState>& s) {
 engine::Vec2 banner_point(const AdState& s) {
     const bool top = s.position == AdPosition::Top || s.position == AdPosition::TopLeft ||
                      s.position == AdPosition::TopRight;
-    const auto w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    const auto w = static_cast<float>(engine::Screen::width()),
+               h = static_cast<float>(engine::Screen::height());
     return {w / 2, top ? 1.0f : h - 1.0f};
 }
 

@@ -90,10 +90,10 @@ struct AdRecord {
     std::string_view op;  // load, loaded, failed, show, failed_to_show, hide, destroy, opening, ...
     Format format;
     std::string_view unit;
-    std::string_view error;     // failed, failed_to_show
-    const char* layer;          // another SDK's ad on this screen ("plugin"), else nullptr
-    bool joined;                // a load that joined the one in flight
-    double run_time;            // engine::Time::run_time of the event
+    std::string_view error;  // failed, failed_to_show
+    const char* layer;       // another SDK's ad on this screen ("plugin"), else nullptr
+    bool joined;             // a load that joined the one in flight
+    double run_time;         // engine::Time::run_time of the event
 };
 using AdObserver = std::function<void(const AdRecord&)>;
 

@@ -132,8 +132,8 @@ struct Network {
 };
 
 Network& net() {
-    // The workers hand their answers to the run clock's queue until ~Network joins them: the queue is made first
-    // so that it is destroyed after them at exit (a worker answering late wrote into a freed queue).
+    // The workers hand their answers to the run clock's queue until ~Network joins them: the queue is made
+    // first so that it is destroyed after them at exit (a worker answering late wrote into a freed queue).
     [[maybe_unused]] static const bool queue_first = (engine::RunClock::pending(), true);
     static Network n;
     return n;
@@ -225,8 +225,9 @@ nlohmann::json Simulation::read_file(const std::filesystem::path& file) {
     std::string why;
     std::optional<std::string> text = engine::Files::read(file, &why);
     if (!text)
-        throw std::runtime_error(name + ": " +
-                                 (why.find(engine::too_large) != std::string::npos ? engine::too_large : "cannot be read"));
+        throw std::runtime_error(
+            name + ": " +
+            (why.find(engine::too_large) != std::string::npos ? engine::too_large : "cannot be read"));
     engine::scene_io::JsonTextError e;
     std::optional<nlohmann::json> doc = engine::scene_io::parse_json_text(*text, e);
     if (doc) return std::move(*doc);

@@ -10,8 +10,8 @@
 
 #include "engine/app/app.hpp"
 #include "engine/app/extensions.hpp"
-#include "engine/input/input_source.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/input/input_source.hpp"
 #include "tests/support/test_dir.hpp"
 
 namespace fs = std::filesystem;

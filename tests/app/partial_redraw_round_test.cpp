@@ -28,7 +28,8 @@ std::string difference(SDL_Surface* window, SDL_Surface* whole) {
     std::string where;
     for (int y = 0; y < a->h && where.empty(); ++y) {
         const auto* ra = reinterpret_cast<const Uint32*>(static_cast<Uint8*>(a->pixels) + y * a->pitch);
-        const auto* rb = reinterpret_cast<const Uint32*>(static_cast<Uint8*>(whole->pixels) + y * whole->pitch);
+        const auto* rb =
+            reinterpret_cast<const Uint32*>(static_cast<Uint8*>(whole->pixels) + y * whole->pitch);
         for (int x = 0; x < a->w; ++x)
             if ((ra[x] & 0xFFFFFF) != (rb[x] & 0xFFFFFF)) {
                 where = std::to_string(x) + "," + std::to_string(y);
@@ -67,10 +68,13 @@ class PartialRedrawRound : public ::testing::TestWithParam<Size> {
 TEST_P(PartialRedrawRound, WindowPixelsEqualAWholeRedraw) {
     const Size size = GetParam();
     const std::string sz = std::to_string(size.w) + "x" + std::to_string(size.h);
-    std::vector<std::string> args = {"mobgates",      "--autoplay", "--seed",    std::to_string(size.seed),
-                                     "--level",       std::to_string(size.level), "--size", sz,
-                                     "--renderer",    "software",   "--data-dir", data.string(),
-                                     "--assets",      std::string(MOBGATES_SOURCE_DIR) + "/assets"};
+    std::vector<std::string> args = {"mobgates",   "--autoplay",
+                                     "--seed",     std::to_string(size.seed),
+                                     "--level",    std::to_string(size.level),
+                                     "--size",     sz,
+                                     "--renderer", "software",
+                                     "--data-dir", data.string(),
+                                     "--assets",   std::string(MOBGATES_SOURCE_DIR) + "/assets"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     mobgates::Flags flags;
@@ -109,7 +113,8 @@ TEST_P(PartialRedrawRound, WindowPixelsEqualAWholeRedraw) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PartialRedrawRound,
-                         ::testing::Values(Size{720, 1280, 11, 2}, Size{1080, 2400, 12, 4}, Size{480, 960, 13, 0}),
+                         ::testing::Values(Size{720, 1280, 11, 2}, Size{1080, 2400, 12, 4},
+                                           Size{480, 960, 13, 0}),
                          [](const auto& info) {
                              return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
                          });

@@ -78,10 +78,12 @@ TEST_F(JvmBridge, MalformedUtf8CrossesAsReplacementCharacters) {
     ObjectRef e = Object::create(echo, {"u"});
     for (const Case& c : cases) EXPECT_EQ(e->call("join", {c.sent, ""}).as_string(), c.back + "|");
     // Half a surrogate pair from Java has no UTF-8 either.
-    EXPECT_EQ(sdk::java::call_static(echo, "units", {int32_t{'a'}, int32_t{0xD800}, int32_t{'b'}}).as_string(),
-              "a" + r + "b");
-    EXPECT_EQ(sdk::java::call_static(echo, "units", {int32_t{'a'}, int32_t{0xDC00}, int32_t{'b'}}).as_string(),
-              "a" + r + "b");
+    EXPECT_EQ(
+        sdk::java::call_static(echo, "units", {int32_t{'a'}, int32_t{0xD800}, int32_t{'b'}}).as_string(),
+        "a" + r + "b");
+    EXPECT_EQ(
+        sdk::java::call_static(echo, "units", {int32_t{'a'}, int32_t{0xDC00}, int32_t{'b'}}).as_string(),
+        "a" + r + "b");
 }
 
 TEST_F(JvmBridge, ConstructorsAndObjectsAreChosenByTheArgumentTypes) {

@@ -3,7 +3,6 @@
 // never share a file.
 #pragma once
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <filesystem>

@@ -2,8 +2,8 @@
 
 #include "ads/facade/QiroManager.hpp"
 #include "engine/app/gui.hpp"
-#include "engine/core/screen.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/screen.hpp"
 
 namespace QiroPlugin::Main {
 

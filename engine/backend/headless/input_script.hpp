@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/input/input_source.hpp"
 #include "engine/core/math.hpp"
+#include "engine/input/input_source.hpp"
 
 namespace engine {
 

@@ -63,7 +63,8 @@ class BenchProbe {
             stderr,
             "bench who=%s first_present_ms=%.1f frames=%llu cpu_ms_per_frame=%.3f wall_ms_per_frame=%.3f "
             "maxrss_kb=%ld xvfb_ms_per_frame=%.3f\n",
-            who, first_present_ms_, static_cast<unsigned long long>(frames_), cpu, wall, ru.ru_maxrss, server);
+            who, first_present_ms_, static_cast<unsigned long long>(frames_), cpu, wall, ru.ru_maxrss,
+            server);
     }
 
   private:

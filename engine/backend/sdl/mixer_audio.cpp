@@ -47,8 +47,9 @@ Mix_Chunk* chunk_of(AudioClip& clip) {
     if (!d.chunk && !d.chunk_failed) {
         std::string error = "no file";
         auto bytes = clip.file.empty() ? std::nullopt : Files::read(clip.file, &error);
-        d.chunk = bytes ? Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
-                        : nullptr;
+        d.chunk = bytes
+                      ? Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1)
+                      : nullptr;
         if (!d.chunk) {
             d.chunk_failed = true;
             Log::warning("clip \"" + clip.path + "\" could not be read: " + (bytes ? Mix_GetError() : error));
@@ -63,26 +64,28 @@ Mix_Music* music_of(AudioClip& clip) {
         std::string error = "no file";
         auto bytes = clip.file.empty() ? std::nullopt : Files::read(clip.file, &error);
         if (bytes) d.music_bytes = std::move(*bytes);
-        d.music = bytes ? Mix_LoadMUS_RW(SDL_RWFromConstMem(d.music_bytes.data(),
-                                                             static_cast<int>(d.music_bytes.size())),
-                                          1)
-                        : nullptr;
+        d.music =
+            bytes ? Mix_LoadMUS_RW(
+                        SDL_RWFromConstMem(d.music_bytes.data(), static_cast<int>(d.music_bytes.size())), 1)
+                  : nullptr;
         if (!d.music) {
             d.music_failed = true;
             d.music_bytes.clear();
-            Log::warning("music \"" + clip.path + "\" could not be read: " + (bytes ? Mix_GetError() : error));
+            Log::warning("music \"" + clip.path +
+                         "\" could not be read: " + (bytes ? Mix_GetError() : error));
         }
     }
     return d.music;
 }
 
-// True when a Linux machine has neither a sound card nor a sound server to reach: SDL's ALSA backend would then
-// print a screenful of library errors before it gives up. An explicit SDL_AUDIODRIVER is always tried.
+// True when a Linux machine has neither a sound card nor a sound server to reach: SDL's ALSA backend would
+// then print a screenful of library errors before it gives up. An explicit SDL_AUDIODRIVER is always tried.
 bool surely_no_sound() {
 #if defined(__linux__) && !defined(__ANDROID__)
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER") || fs::exists("/dev/snd", ec)) return false;
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER") || fs::exists("/dev/snd", ec))
+        return false;
     if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run)
         for (const char* socket : {"pulse/native", "pipewire-0"})
             if (fs::exists(fs::path(run) / socket, ec)) return false;

@@ -1,12 +1,11 @@
 #include "engine/backend/sdl/offscreen.hpp"
 
-#include <cstdio>
-#include <filesystem>
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "engine/app/whole_file.hpp"
@@ -64,14 +63,17 @@ bool render_png(const DrawList& list, int width, int height, const std::filesyst
     // Written whole beside the target and renamed into place, so a reader never sees half a picture, a full
     // disk is an error rather than an empty file, and a link or device at the target is left alone.
     std::string error;
-    const bool written = write_whole_file(file, [&](std::FILE* out, std::string& why) {
-        SDL_RWops* rw = SDL_RWFromFP(out, SDL_FALSE);
-        if (!rw || IMG_SavePNG_RW(off->surface, rw, 1) != 0) {
-            why = IMG_GetError();
-            return false;
-        }
-        return true;
-    }, error);
+    const bool written = write_whole_file(
+        file,
+        [&](std::FILE* out, std::string& why) {
+            SDL_RWops* rw = SDL_RWFromFP(out, SDL_FALSE);
+            if (!rw || IMG_SavePNG_RW(off->surface, rw, 1) != 0) {
+                why = IMG_GetError();
+                return false;
+            }
+            return true;
+        },
+        error);
     if (!written) {
         Log::error("screenshot: cannot write " + error);
         return false;

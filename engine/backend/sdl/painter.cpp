@@ -4,8 +4,8 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -19,8 +19,8 @@
 
 #include "engine/app/resources.hpp"
 #include "engine/core/log.hpp"
-#include "engine/files/files.hpp"
 #include "engine/core/threads.hpp"
+#include "engine/files/files.hpp"
 
 namespace engine::sdl {
 
@@ -35,8 +35,8 @@ struct TextureEntry {
     SDL_Color rgb{};       // that colour
     int w = 0, h = 0;      // the image scaled to the size it is drawn at
     int image_w = 0, image_h = 0;  // of the image file
-    SDL_Rect held{};       // the part of the w x h image that `texture` holds (a large one: what can be seen)
-    uint64_t used = 0;     // the painter's last frame with the image in its list
+    SDL_Rect held{};    // the part of the w x h image that `texture` holds (a large one: what can be seen)
+    uint64_t used = 0;  // the painter's last frame with the image in its list
 };
 
 namespace {
@@ -231,17 +231,20 @@ DecodedImage decode(const std::string& file, float scale, const SDL_Rect* part, 
             // As it is.
         } else if (keep.w == tw && keep.h == th) {
             surface = resample(surface, tw, th);
-        } else if (const int step_x = d.image_w / std::gcd(d.image_w, tw), step_y = d.image_h / std::gcd(d.image_h, th);
+        } else if (const int step_x = d.image_w / std::gcd(d.image_w, tw),
+                   step_y = d.image_h / std::gcd(d.image_h, th);
                    step_x > 64 || step_y > 64) {
-            // No whole pixel of the scaled image starts a small block of image pixels: scaled whole, then cut.
+            // No whole pixel of the scaled image starts a small block of image pixels: scaled whole, then
+            // cut.
             surface = crop(resample(surface, tw, th), keep);
             d.w = tw;
             d.h = th;
             d.held = SDL_Rect{keep.x, keep.y, surface->w, surface->h};
         } else {
-            // Only the part kept is scaled, from the image pixels under it and two more around (which the filter
-            // reads), cut at whole blocks of `step` pixels, which scale to whole pixels: so the part comes out
-            // as it would from the whole image scaled, which can be several times larger than the window.
+            // Only the part kept is scaled, from the image pixels under it and two more around (which the
+            // filter reads), cut at whole blocks of `step` pixels, which scale to whole pixels: so the part
+            // comes out as it would from the whole image scaled, which can be several times larger than the
+            // window.
             auto block_start = [](int scaled, int image, int out, int step) {
                 const int from = static_cast<int>(std::floor(static_cast<double>(scaled) * image / out)) - 2;
                 return std::max(0, from / step * step);
@@ -303,7 +306,8 @@ TextureEntry* Painter::entry(Sprite& sprite) {
         auto* e = static_cast<TextureEntry*>(sprite.backend_texture);
         return e->failed ? nullptr : e;
     }
-    return upload(sprite, decode(sprite.file, scale_of(sprite), part_of(sprite), opaque_format_, alpha_format_));
+    return upload(sprite,
+                  decode(sprite.file, scale_of(sprite), part_of(sprite), opaque_format_, alpha_format_));
 }
 
 TextureEntry* Painter::upload(Sprite& sprite, DecodedImage d) {
@@ -364,7 +368,8 @@ void Painter::preload(const DrawList& list) {
     IMG_Init(IMG_INIT_PNG);
     const std::size_t count = pending_.size();
     if constexpr (!threads_available) {
-        for (Sprite* s : pending_) upload(*s, decode(s->file, scale_of(*s), part_of(*s), opaque_format_, alpha_format_));
+        for (Sprite* s : pending_)
+            upload(*s, decode(s->file, scale_of(*s), part_of(*s), opaque_format_, alpha_format_));
         return;
     }
     std::vector<DecodedImage> decoded(count);
@@ -383,8 +388,8 @@ void Painter::preload(const DrawList& list) {
         while (next < count) {
             const std::size_t i = next++;
             lock.unlock();
-            DecodedImage d =
-                decode(pending_[i]->file, scales[i], parts[i] ? &*parts[i] : nullptr, opaque_format_, alpha_format_);
+            DecodedImage d = decode(pending_[i]->file, scales[i], parts[i] ? &*parts[i] : nullptr,
+                                    opaque_format_, alpha_format_);
             lock.lock();
             decoded[i] = std::move(d);
             ready[i] = 1;
@@ -444,14 +449,17 @@ void Painter::note_shown_parts(const DrawList& list) {
     SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
     for (const DrawSprite& s : list.sprites) {
         if (!s.sprite || s.color.a <= 0) continue;
-        if (auto* e = static_cast<TextureEntry*>(s.sprite->backend_texture); e && e->painter == id_) e->used = frame_;
+        if (auto* e = static_cast<TextureEntry*>(s.sprite->backend_texture); e && e->painter == id_)
+            e->used = frame_;
         const float k = scale_of(*s.sprite);
         const int w = scaled_size(s.sprite->width, k), h = scaled_size(s.sprite->height, k);
         if (int64_t{w} * h * 4 < large_image) continue;
-        // What a copy one to one at whole pixels shows of it on the target; all of it when mirrored or scaled.
+        // What a copy one to one at whole pixels shows of it on the target; all of it when mirrored or
+        // scaled.
         SDL_Rect part{0, 0, w, h};
         if (!s.flip_x && std::abs(s.dest.w - w) <= 0.501f && std::abs(s.dest.h - h) <= 0.501f) {
-            const int x = static_cast<int>(std::lround(s.dest.x)), y = static_cast<int>(std::lround(s.dest.y));
+            const int x = static_cast<int>(std::lround(s.dest.x)),
+                      y = static_cast<int>(std::lround(s.dest.y));
             const int x0 = std::clamp(-x, 0, w), y0 = std::clamp(-y, 0, h);
             const int x1 = std::clamp(out_w - x, 0, w), y1 = std::clamp(out_h - y, 0, h);
             if (x1 > x0 && y1 > y0) part = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
@@ -508,7 +516,8 @@ SDL_FRect Painter::placed(const DrawSprite& s, const TextureEntry& e) {
     // Drawn at the size its texture was scaled to (no tween scaling it now): whole pixels, so the renderer
     // copies it one to one.
     if (std::abs(dst.w - e.w) <= 0.501f && std::abs(dst.h - e.h) <= 0.501f)
-        dst = SDL_FRect{std::round(dst.x), std::round(dst.y), static_cast<float>(e.w), static_cast<float>(e.h)};
+        dst =
+            SDL_FRect{std::round(dst.x), std::round(dst.y), static_cast<float>(e.w), static_cast<float>(e.h)};
     return dst;
 }
 
@@ -533,7 +542,8 @@ bool covers(const TextureEntry& e, const DrawSprite& s, const SDL_FRect& d, cons
                        d.x == std::floor(d.x) && d.y == std::floor(d.y);
     const float m = whole ? 0.0f : 2.0f;
     return d.x <= static_cast<float>(area.x) && d.y <= static_cast<float>(area.y) &&
-           d.x + d.w >= static_cast<float>(area.x + area.w) + m && d.y + d.h >= static_cast<float>(area.y + area.h) + m;
+           d.x + d.w >= static_cast<float>(area.x + area.w) + m &&
+           d.y + d.h >= static_cast<float>(area.y + area.h) + m;
 }
 
 bool meets(const SDL_FRect& d, const SDL_Rect& area) {

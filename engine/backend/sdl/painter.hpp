@@ -8,9 +8,9 @@
 // is 5 MB and the renderer already holds its copy.
 //
 // Each image is scaled once, when it is uploaded, to the size the camera draws it at (again after a resize),
-// so a window of any size copies pixels one to one. A large image (a backdrop) keeps only the part that can be
-// seen on the target at the list's camera, made again when that changes (a resize), and its texture is given
-// back once no list has shown it for half a second (the menu's backdrop during a round).
+// so a window of any size copies pixels one to one. A large image (a backdrop) keeps only the part that can
+// be seen on the target at the list's camera, made again when that changes (a resize), and its texture is
+// given back once no list has shown it for half a second (the menu's backdrop during a round).
 //
 // Kept on SDL's fast software paths (no GPU on the machines this runs on): 32-bit textures in the target's
 // channel order, opaque images
@@ -65,7 +65,8 @@ class Painter {
     float scale_of(const Sprite& sprite) const;  // screen pixels per image pixel at the list's camera
     TextureEntry* upload(Sprite& sprite, DecodedImage decoded);
     void preload(const DrawList& list);  // decodes the images a list needs for the first time, in parallel
-    // Notes, for each large image of the list, the part of it that can be seen; drops textures that hold less.
+    // Notes, for each large image of the list, the part of it that can be seen; drops textures that hold
+    // less.
     void note_shown_parts(const DrawList& list);
     const SDL_Rect* part_of(const Sprite& sprite) const;  // nullptr: keep all of it
     void give_back_unused();  // the textures of large images no list has shown for a while
@@ -91,9 +92,9 @@ class Painter {
         const Sprite* sprite;
         SDL_Rect part;  // of the image scaled to the camera
     };
-    std::vector<Shown> shown_;  // the large images of the list being drawn
-    uint64_t frame_ = 0;        // lists prepared so far
-    Uint32 opaque_format_ = SDL_PIXELFORMAT_RGB888;    // images without alpha
+    std::vector<Shown> shown_;                        // the large images of the list being drawn
+    uint64_t frame_ = 0;                              // lists prepared so far
+    Uint32 opaque_format_ = SDL_PIXELFORMAT_RGB888;   // images without alpha
     Uint32 alpha_format_ = SDL_PIXELFORMAT_ARGB8888;  // images with it
     bool font_missing_logged_ = false;
 };

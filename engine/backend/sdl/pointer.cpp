@@ -2,8 +2,8 @@
 
 namespace engine::sdl {
 
-std::optional<InputEvent> PointerTracker::translate(const SDL_Event& e, float scale_x, float scale_y, int width,
-                                                    int height) {
+std::optional<InputEvent> PointerTracker::translate(const SDL_Event& e, float scale_x, float scale_y,
+                                                    int width, int height) {
     using K = InputEvent::Kind;
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
@@ -42,7 +42,8 @@ std::optional<InputEvent> PointerTracker::translate(const SDL_Event& e, float sc
             if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
                                   e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
                 return InputEvent{K::back, {}};
-            if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F2) return InputEvent{K::inspector_key, {}};
+            if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F2)
+                return InputEvent{K::inspector_key, {}};
             break;
         default:
             break;

@@ -16,7 +16,8 @@ class PointerTracker {
     // `scale_x`, `scale_y` turn window coordinates into drawable pixels (not 1 on high-DPI screens);
     // `width`, `height` are the drawable size, for the normalised finger positions. Nothing for an event that
     // is not the primary pointer's or the Back key's.
-    std::optional<InputEvent> translate(const SDL_Event& e, float scale_x, float scale_y, int width, int height);
+    std::optional<InputEvent> translate(const SDL_Event& e, float scale_x, float scale_y, int width,
+                                        int height);
 
   private:
     bool held_ = false;  // the primary pointer is down

@@ -16,7 +16,8 @@ constexpr bool puts_rects_on_canvas =
     false;
 #endif
 
-// The rectangles `rects` of `surface` (the window's, 32 bits a pixel, red in the lowest byte) onto the canvas.
+// The rectangles `rects` of `surface` (the window's, 32 bits a pixel, red in the lowest byte) onto the
+// canvas.
 void put_rects_on_canvas(const SDL_Surface& surface, const std::vector<SDL_Rect>& rects);
 
 }  // namespace engine::sdl

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "engine/app/app.hpp"
-#include "engine/core/screen.hpp"
 #include "engine/app/frame_host.hpp"
 #include "engine/app/runtime.hpp"
 #include "engine/backend/sdl/bench_probe.hpp"
@@ -28,6 +27,7 @@
 #include "engine/backend/sdl/web_present.hpp"
 #include "engine/backend/sdl/window_session.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/core/trace.hpp"
 
 namespace engine::sdl {

@@ -14,7 +14,7 @@
 namespace engine::sdl {
 
 class WindowSession {
-public:
+  public:
     // Opens the window for `host`'s run, shrunk to fit the display when `fit_to_display` (a page's canvas is
     // already fitted); on failure returns nullptr with `exit_code` set.
     static std::unique_ptr<WindowSession> open(FrameHost& host, const RunOptions& options, int& exit_code,
@@ -30,7 +30,7 @@ public:
     // Closes the window; returns its exit code (the run's own comes from the host).
     int finish();
 
-private:
+  private:
     struct Parts;
     WindowSession() = default;
     void update_size();

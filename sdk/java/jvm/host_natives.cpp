@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/app/app.hpp"
-#include "engine/core/screen.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/main_thread.hpp"
+#include "engine/core/screen.hpp"
 #include "sdk/java/jvm/jni_env.hpp"
 #include "sdk/java/qiroads/qiro_sdk.hpp"
 #include "sdk/java/support_library.hpp"
@@ -57,7 +57,7 @@ jboolean JNICALL show_full_screen(JNIEnv* e, jclass, jint format, jstring unit, 
     h.closed = [l](bool rewarded) { run_on_main(l, "closed", rewarded); };
     auto f = format == 2 ? mobile_ads::Format::rewarded : mobile_ads::Format::interstitial;
     return mobile_ads::Screen::show_hosted(f, from_java(e, unit), "plugin", std::move(h)) ? JNI_TRUE
-                                                                                           : JNI_FALSE;
+                                                                                          : JNI_FALSE;
 }
 
 jdouble JNICALL game_time(JNIEnv*, jclass) {

@@ -52,13 +52,13 @@ R checked(JNIEnv* e, R result) {
     return result;
 }
 
-// Attach mode: the bridge runs on `vm`, the JVM this library was loaded into (never one of its own), and finds
-// every class through `loader`, the class loader of the launcher's classes, captured on the launcher's thread.
-// Throws JavaException when the bridge's classes cannot be found through it.
+// Attach mode: the bridge runs on `vm`, the JVM this library was loaded into (never one of its own), and
+// finds every class through `loader`, the class loader of the launcher's classes, captured on the launcher's
+// thread. Throws JavaException when the bridge's classes cannot be found through it.
 void attach(JavaVM* vm, JNIEnv* e, jobject loader);
 
-// A class by its dotted name, looked up once (through the launcher's class loader in attach mode) and kept as a
-// global reference, so that any thread finds it.
+// A class by its dotted name, looked up once (through the launcher's class loader in attach mode) and kept as
+// a global reference, so that any thread finds it.
 jclass find_class(JNIEnv* e, std::string_view dotted);
 // The same lookup by slashed name, uncached: a new global reference the caller deletes. For the start, while
 // the bridge's lock is held.

@@ -397,7 +397,8 @@ void attach(JavaVM* jvm, JNIEnv* e, jobject loader) {
     }
     std::lock_guard lock(v.mutex);
     v.started = true;
-    v.startup_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    v.startup_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
     start_stats_file();
 }
 
@@ -506,8 +507,9 @@ jobject find_compatible(JNIEnv* e, jclass cls, std::string_view name, const Args
                     break;
                 default: {
                     const ObjectRef& o = args[j].as_object();
-                    fits = o ? (o->java_ref() && checked(e, e->CallBooleanMethod(p, k.class_is_instance,
-                                                                                 raw(o->java_ref()))) == JNI_TRUE)
+                    fits = o ? (o->java_ref() &&
+                                checked(e, e->CallBooleanMethod(p, k.class_is_instance,
+                                                                raw(o->java_ref()))) == JNI_TRUE)
                              : checked(e, e->CallBooleanMethod(p, k.class_is_primitive)) != JNI_TRUE;
                 }
             }
@@ -881,7 +883,8 @@ std::string problem() {
     // The JVM skips a class path entry it cannot open without a word; every class in it is then missing.
     char magic[4] = {};
     std::ifstream in(jar, std::ios::binary);
-    if (!in.read(magic, sizeof magic) || std::string_view(magic, sizeof magic) != std::string_view("PK\3\4", 4))
+    if (!in.read(magic, sizeof magic) ||
+        std::string_view(magic, sizeof magic) != std::string_view("PK\3\4", 4))
         return "the makers' Java libraries are not a jar: " + jar.string();
     return {};
 }

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/app/app.hpp"
-#include "engine/core/screen.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/main_thread.hpp"
+#include "engine/core/screen.hpp"
 #include "sdk/java/bridge.hpp"
 #include "sdk/java/support_library.hpp"
 #include "sdk/mobile_ads/mobile_ads.hpp"
@@ -124,9 +124,8 @@ class QiroSdk : public Instance {
         double now = engine::Time::time_d();
         if (!f.loaded || f.showing || now - f.last_show < period_) return;
         int32_t price = *f.loaded;
-        if (!show_full_screen(interstitial, f.loaded_unit, price, [this, price](bool) {
-                close(interstitial, price);
-            }))
+        if (!show_full_screen(interstitial, f.loaded_unit, price,
+                              [this, price](bool) { close(interstitial, price); }))
             return;
         f.showing = true;
         f.last_show = now;
@@ -143,7 +142,8 @@ class QiroSdk : public Instance {
             })) {
             // Nothing to show (or another full-screen ad is up): the requester hears at once that there
             // was no reward.
-            notify(reward, "OnRewarded", {network_error, int32_t{0}, false, std::move(key), std::move(value)});
+            notify(reward, "OnRewarded",
+                   {network_error, int32_t{0}, false, std::move(key), std::move(value)});
             return;
         }
         f.showing = true;

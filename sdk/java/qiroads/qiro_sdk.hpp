@@ -28,9 +28,8 @@
 // and the same answers (the player's, or the input script's) come back, here through IOnNuvexSDK.
 // Every call from the Java side reaches C++ on the main thread.
 #pragma once
-#include <string_view>
-
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 namespace sdk::java::qiroads {
 

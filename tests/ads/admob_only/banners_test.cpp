@@ -181,7 +181,8 @@ TEST_P(BannerSizeTest, IsTheStandardOneOnlyOnAShortLandscapeScreen) {
         const SizeCase c = GetParam();
         engine::Screen::set_size(c.w, c.h);
         // -1: the device's own answer, half the screen's height.
-        sdk::java::NativeUi::set_banner_height_probe(c.probe >= 0 ? std::optional<int32_t>(c.probe) : std::nullopt);
+        sdk::java::NativeUi::set_banner_height_probe(c.probe >= 0 ? std::optional<int32_t>(c.probe)
+                                                                  : std::nullopt);
         Manager* m = start_with(fill(), fill(), fill());
         EXPECT_EQ(m->banners()->ad_size() == sdk::mobile_ads::AdSize::Banner, c.standard) << c.probe;
         EXPECT_EQ(trace.of_kind("ad")[1]["size"], c.standard ? "BANNER" : "SMART_BANNER");

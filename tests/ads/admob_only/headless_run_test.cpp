@@ -173,16 +173,21 @@ TEST_F(HeadlessRunTest, ABadSimulationFileIsAUsageErrorNamingTheKey) {
           Case{R"({"java": {"ready_after": -1e400}})", "sim\\.json: java\\.ready_after: number too large"},
           Case{R"({"units": {"x": {"answers": [true]}}})", "units\\.x\\.answers\\[0\\]"},
           // Every key is known or refused, with the one most likely meant.
-          Case{R"({"units": {"*": {"latancy": 1}}})", "sim\\.json: units\\.\\*\\.latancy: unknown key; did you mean latency\\?"},
+          Case{R"({"units": {"*": {"latancy": 1}}})",
+               "sim\\.json: units\\.\\*\\.latancy: unknown key; did you mean latency\\?"},
           Case{R"({"unit": {}})", "sim\\.json: unit: unknown key; did you mean units\\?"},
-          Case{R"({"java": {"readyafter": 1}})", "sim\\.json: java\\.readyafter: unknown key; did you mean ready_after\\?"},
+          Case{R"({"java": {"readyafter": 1}})",
+               "sim\\.json: java\\.readyafter: unknown key; did you mean ready_after\\?"},
           Case{R"({"units": {"*": {"colour": 1}}})", "sim\\.json: units\\.\\*\\.colour: unknown key\n"},
-          Case{R"({"units": {"*": {"fail": ""}}})", "sim\\.json: units\\.\\*\\.fail: expected a failure text"},
+          Case{R"({"units": {"*": {"fail": ""}}})",
+               "sim\\.json: units\\.\\*\\.fail: expected a failure text"},
           // A key given twice is refused, not settled by whichever comes last.
-          Case{R"({"units": {"a": {"latency": 1, "latency": 2}}})", "sim\\.json: units\\.a\\.latency: duplicate key"},
+          Case{R"({"units": {"a": {"latency": 1, "latency": 2}}})",
+               "sim\\.json: units\\.a\\.latency: duplicate key"},
           Case{R"({"units": {"a": {}, "a": {}}})", "sim\\.json: units\\.a: duplicate key"},
           // Control bytes from the file reach the terminal escaped.
-          Case{"{\"units\": {\"*\": {\"lat\\u001b[2Jency\": 1}}}", "units\\.\\*\\.lat\\\\x1b\\[2Jency: unknown key"}}) {
+          Case{"{\"units\": {\"*\": {\"lat\\u001b[2Jency\": 1}}}",
+               "units\\.\\*\\.lat\\\\x1b\\[2Jency: unknown key"}}) {
         SCOPED_TRACE(c.file);
         std::ofstream(dir / "sim.json") << c.file;
         // The run returns its usage error rather than ending the process, and no frame runs.

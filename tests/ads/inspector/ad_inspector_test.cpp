@@ -1,9 +1,7 @@
-#include "ads/inspector/AdInspector.hpp"
-
-#include "ads/report/AdsReport.hpp"
-
 #include <gtest/gtest.h>
 
+#include "ads/inspector/AdInspector.hpp"
+#include "ads/report/AdsReport.hpp"
 #include "engine/core/app_pause.hpp"
 #include "engine/input/input_layers.hpp"
 #include "tests/ads/ads_test_support.hpp"

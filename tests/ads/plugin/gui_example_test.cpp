@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ads/plugin/main/GuiExample.hpp"
-#include "engine/core/screen.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/screen.hpp"
 #include "tests/ads/plugin/capture.hpp"
 
 using QiroPlugin::Main::GuiExample;

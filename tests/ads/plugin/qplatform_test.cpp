@@ -296,7 +296,9 @@ TEST_F(QPlatformTest, ARewardKeyOrValueThatIsNotUtf8IsRefusedWithItsOwnBytes) {
         calls.clear();
         struct Got {
             std::vector<std::string> answers;
-            void On(bool r, std::string k, std::string v) { answers.push_back((r ? "yes " : "no ") + k + "|" + v); }
+            void On(bool r, std::string k, std::string v) {
+                answers.push_back((r ? "yes " : "no ") + k + "|" + v);
+            }
         } got;
         plugin_test::LogCapture log;
         platform().RewardShow(false, Support::OnRewardedNotifier::bind<&Got::On>(&got), c.key, c.value);

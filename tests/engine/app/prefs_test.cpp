@@ -1,5 +1,4 @@
 #include "engine/app/prefs.hpp"
-#include "engine/core/threads.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -12,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "engine/core/threads.hpp"
 #include "tests/engine/engine_test_support.hpp"
 
 namespace engine {
@@ -234,7 +234,8 @@ TEST_F(PrefsTest, OpeningASoundStoreWritesNothing) {
 // Another process in the middle of a write is waited for: the store is neither set aside nor replaced by
 // memory.
 TEST_F(PrefsTest, AStoreAnotherProcessIsWritingIsWaitedFor) {
-    if constexpr (!engine::threads_available) GTEST_SKIP() << "needs another thread or process (none in this build)";
+    if constexpr (!engine::threads_available)
+        GTEST_SKIP() << "needs another thread or process (none in this build)";
     ASSERT_TRUE(Prefs::open(dir));
     Prefs::set_int("res", 5);
     Prefs::close();
@@ -258,7 +259,8 @@ TEST_F(PrefsTest, AStoreAnotherProcessIsWritingIsWaitedFor) {
 // Several processes open one damaged store at once: one sets it aside and carries the best, the others wait
 // for it and open the fresh store; no process plays on memory and the best is never lost.
 TEST_F(PrefsTest, ProcessesOpeningADamagedStoreAtOnceKeepTheBest) {
-    if constexpr (!engine::threads_available) GTEST_SKIP() << "needs another thread or process (none in this build)";
+    if constexpr (!engine::threads_available)
+        GTEST_SKIP() << "needs another thread or process (none in this build)";
     constexpr int trials = 100;
     // The trials are about who opens and moves what, not about the disk: a memory file system where there is
     // one, so that six hundred openings do not wait on a disk's flushes.

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "engine/app/storage.hpp"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "engine/app/prefs.hpp"
-#include "engine/app/storage.hpp"
 
 namespace engine {
 namespace {

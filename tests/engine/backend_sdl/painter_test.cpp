@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The painter's shortcuts give the pixels of a whole, plain draw: the banner's one fill, the redraw of changed
-// parts, a large image that keeps only what can be seen of it.
-#include "engine/backend/sdl/partial_redraw.hpp"
+// The painter's shortcuts give the pixels of a whole, plain draw: the banner's one fill, the redraw of
+// changed parts, a large image that keeps only what can be seen of it.
+#include "engine/backend/sdl/painter.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -16,7 +16,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/backend/sdl/painter.hpp"
+#include "engine/backend/sdl/partial_redraw.hpp"
 
 namespace {
 
@@ -58,7 +58,8 @@ std::string first_difference(const SDL_Surface* a, const SDL_Surface* b) {
             SDL_Color ca{}, cb{};
             SDL_GetRGB(ra[x], a->format, &ca.r, &ca.g, &ca.b);
             SDL_GetRGB(rb[x], b->format, &cb.r, &cb.g, &cb.b);
-            if (ca.r != cb.r || ca.g != cb.g || ca.b != cb.b) return std::to_string(x) + "," + std::to_string(y);
+            if (ca.r != cb.r || ca.g != cb.g || ca.b != cb.b)
+                return std::to_string(x) + "," + std::to_string(y);
         }
     }
     return "";
@@ -77,8 +78,8 @@ class PartialRedraw : public ::testing::Test {
 
     // A w x h image of stripes; with alpha, half transparent on its left half.
     Sprite image(const std::string& name, int w, int h, bool alpha) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, alpha ? 32 : 24,
-                                                        alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(
+            0, w, h, alpha ? 32 : 24, alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 auto* px = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
@@ -159,13 +160,22 @@ TEST_F(PartialRedraw, EachChangeRedrawnInPartsEqualsAWholeDraw) {
     } cases[] = {
         {"nothing", [] {}},
         {"a mob moves by a fraction of a pixel", [&] { list.sprites[1].dest.x += 0.4f; }},
-        {"a mob moves onto another", [&] { list.sprites[1].dest = Rect{27, 8, 8, 8}; }},
+        {"a mob moves onto another",
+         [&] {
+             list.sprites[1].dest = Rect{27, 8, 8, 8};
+         }},
         {"a mob fades", [&] { list.sprites[2].color.a = 0.2f; }},
         {"a mob goes", [&] { list.sprites.erase(list.sprites.begin() + 2); }},
-        {"a mob comes", [&] { list.sprites.push_back({&mob, Rect{50, 2, 8, 8}, Color{1, 0, 0, 1}, false}); }},
+        {"a mob comes",
+         [&] {
+             list.sprites.push_back({&mob, Rect{50, 2, 8, 8}, Color{1, 0, 0, 1}, false});
+         }},
         {"two mobs swap their order", [&] { std::swap(list.sprites[1], list.sprites[2]); }},
         {"a mirrored mob is mirrored back", [&] { list.sprites[3].flip_x = false; }},
-        {"a tween scales a mob over the others", [&] { list.sprites[1].dest = Rect{2.5f, 1.5f, 37.3f, 30.1f}; }},
+        {"a tween scales a mob over the others",
+         [&] {
+             list.sprites[1].dest = Rect{2.5f, 1.5f, 37.3f, 30.1f};
+         }},
         {"the backdrop moves and the clear shows", [&] { list.sprites[0].dest.x = 5; }},
         {"the label's text changes", [&] { list.gui[0].text = "13"; }},
         {"a banner comes",
@@ -208,7 +218,8 @@ TEST_F(PartialRedraw, ALargeImageShowsTheRightPartAfterItMovesAndAtAnotherScale)
     IMG_SavePNG(img, big.file.c_str());
     SDL_FreeSurface(img);
     auto expected = [](float ix, float iy) {
-        return SDL_Color{static_cast<Uint8>(static_cast<int>(ix) / 5), static_cast<Uint8>(iy * 0.8f), 40, 255};
+        return SDL_Color{static_cast<Uint8>(static_cast<int>(ix) / 5), static_cast<Uint8>(iy * 0.8f), 40,
+                         255};
     };
 
     struct Case {
@@ -234,7 +245,8 @@ TEST_F(PartialRedraw, ALargeImageShowsTheRightPartAfterItMovesAndAtAnotherScale)
             Uint8 r, g, b;
             const auto* row = static_cast<const Uint8*>(target.surface->pixels) + y * target.surface->pitch;
             SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], target.surface->format, &r, &g, &b);
-            const SDL_Color want = expected((static_cast<float>(x) - c.dest.x) / k, (static_cast<float>(y) - c.dest.y) / k);
+            const SDL_Color want =
+                expected((static_cast<float>(x) - c.dest.x) / k, (static_cast<float>(y) - c.dest.y) / k);
             EXPECT_NEAR(r, want.r, 2) << x << "," << y;
             EXPECT_NEAR(g, want.g, 2) << x << "," << y;
             EXPECT_EQ(b, 40) << x << "," << y;

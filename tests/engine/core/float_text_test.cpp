@@ -1,3 +1,5 @@
+#include "engine/core/float_text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -7,8 +9,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include "engine/core/float_text.hpp"
 
 namespace engine {
 namespace {
@@ -28,12 +28,34 @@ std::string printf_text(T v) {
 
 // The printf form stands in for the library's where the library lacks it; traces must not tell them apart.
 TEST(FloatText, PrintfFormWritesWhatTheLibraryWrites) {
-    const double doubles[] = {0.0,     -0.0,   1.0,     -1.0,    0.1,    0.95,   1.0 / 3.0, 2.5e-7, 123456.0,
-                              1e15,    1e16,   1e21,    1e22,    1e-5,   1e-4,   0.001,     12.5,   1e300,
-                              5e-324,  1.7976931348623157e308, 2.2250738585072014e-308, 100.0, 1234567890123.0,
-                              9007199254740993.0, 0.30000000000000004};
+    const double doubles[] = {0.0,
+                              -0.0,
+                              1.0,
+                              -1.0,
+                              0.1,
+                              0.95,
+                              1.0 / 3.0,
+                              2.5e-7,
+                              123456.0,
+                              1e15,
+                              1e16,
+                              1e21,
+                              1e22,
+                              1e-5,
+                              1e-4,
+                              0.001,
+                              12.5,
+                              1e300,
+                              5e-324,
+                              1.7976931348623157e308,
+                              2.2250738585072014e-308,
+                              100.0,
+                              1234567890123.0,
+                              9007199254740993.0,
+                              0.30000000000000004};
     for (double d : doubles) EXPECT_EQ(printf_text(d), library_text(d)) << "double " << d;
-    const float floats[] = {0.0f, 0.95f, 0.1f, 1.0f / 3.0f, 16777216.0f, 1e10f, 3.4028235e38f, 1e-45f, 0.5f, 720.5f};
+    const float floats[] = {0.0f,  0.95f,         0.1f,   1.0f / 3.0f, 16777216.0f,
+                            1e10f, 3.4028235e38f, 1e-45f, 0.5f,        720.5f};
     for (float f : floats) EXPECT_EQ(printf_text(f), library_text(f)) << "float " << f;
 
     // Values from all over the range, by bit pattern, and the game-time sums a trace is full of.
@@ -61,8 +83,8 @@ TEST(FloatText, PrintfFormWritesWhatTheLibraryWrites) {
 }
 
 TEST(FloatText, PrintfReadingTakesWhatTheLibraryTakes) {
-    const char* texts[] = {"0",   "1.5", "-2",   "1e3", "2.5E-2", ".5",  "5.",   "+1",   " 1",   "1 ",   "",
-                           "0x10", "1e",  "--1", "1e999", "abc", "inf", "nan", "-0",  "3.25x", "1e-2"};
+    const char* texts[] = {"0",    "1.5", "-2",  "1e3",   "2.5E-2", ".5",  "5.",  "+1", " 1",    "1 ",  "",
+                           "0x10", "1e",  "--1", "1e999", "abc",    "inf", "nan", "-0", "3.25x", "1e-2"};
     for (const char* s : texts) {
         double lib = -7, ours = -7;
         auto [p, ec] = std::from_chars(s, s + std::strlen(s), lib);

@@ -1,3 +1,5 @@
+#include "engine/core/main_thread.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "engine/core/app_pause.hpp"
-#include "engine/core/main_thread.hpp"
 #include "tests/engine/engine_test_support.hpp"
 
 namespace engine {

@@ -284,7 +284,7 @@ TEST_F(SceneTest, ActiveAndScaleChangesAreTraced) {
     scene.update(0.5f);
     scene.update(0.5f);
     b->set_active(false);
-    b->set_active(false);  // no change, no line
+    b->set_active(false);                       // no change, no line
     b->transform().set_local_scale({1, 1, 1});  // what it holds: no line
     b->transform().set_local_scale({2, 2, 1});
     b->transform().set_local_scale({2, 2, 1});

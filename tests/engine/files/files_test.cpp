@@ -26,7 +26,8 @@ class FilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("mobgates-files-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("mobgates-files-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -77,7 +78,8 @@ TEST_F(FilesTest, FolderAndArchivesReadTheSameTree) {
     roots.push_back({"zip of the files", archive("flat.zip", "")});
     roots.push_back({"zip of the folder", archive("folder.zip", "assets/")});
     // A package: classes beside the assets folder.
-    roots.push_back({"jar", archive("game.jar", "assets/", {{"com/mobgates/Main.class", "\xca\xfe\xba\xbe"}})});
+    roots.push_back(
+        {"jar", archive("game.jar", "assets/", {{"com/mobgates/Main.class", "\xca\xfe\xba\xbe"}})});
 #endif
     for (const auto& [what, root] : roots) {
         SCOPED_TRACE(what);

@@ -44,28 +44,25 @@ TEST_P(ScriptErrors, NameTheFileLineAndFault) {
     EXPECT_NE(p.error.find(GetParam().error), std::string::npos) << p.error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ScriptErrors,
-                         ::testing::Values(BadLine{"x tap 1,2", "bad time \"x\""},
-                                           BadLine{"-1 tap 1,2", "bad time"}, BadLine{"1", "missing event"},
-                                           // A time that never comes, written as a number.
-                                           BadLine{"inf tap 1,2", "bad time \"inf\""},
-                                           BadLine{"1 jump 1,2", "unknown event \"jump\""},
-                                           BadLine{"1 tap", "expected \"T tap TARGET\""},
-                                           BadLine{"1 down 1,2 3,4", "expected \"T down TARGET\""},
-                                           BadLine{"1 move 1;2", "bad target \"1;2\""},
-                                           BadLine{"1 up @", "empty object name"},
-                                           BadLine{"1 tap @b:", "expected @TAG:NAME"},
-                                           BadLine{"1 key front", "expected \"T key back\""},
-                                           BadLine{"1 answer quit yes", "bad answer \"yes\""},
-                                           // Too large for an answer: the message gives the range.
-                                           BadLine{"1 answer quit 99999999999",
-                                                   "from -2147483648 to 2147483647"},
-                                           BadLine{"1 answer menu 1", "expected \"T answer quit N\""},
-                                           BadLine{"1 quit now", "expected \"T quit\""},
-                                           BadLine{"1 tap \"@Main Camera", "double quote is not closed"},
-                                           // Raw bytes of the line come back printable.
-                                           BadLine{"1 tap \x1b[2J\xff", "bad target \"\\x1b[2J\\xff\""}),
-                         [](const auto& info) { return test_names::from_text(info.param.text); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScriptErrors,
+    ::testing::Values(
+        BadLine{"x tap 1,2", "bad time \"x\""}, BadLine{"-1 tap 1,2", "bad time"},
+        BadLine{"1", "missing event"},
+        // A time that never comes, written as a number.
+        BadLine{"inf tap 1,2", "bad time \"inf\""}, BadLine{"1 jump 1,2", "unknown event \"jump\""},
+        BadLine{"1 tap", "expected \"T tap TARGET\""},
+        BadLine{"1 down 1,2 3,4", "expected \"T down TARGET\""}, BadLine{"1 move 1;2", "bad target \"1;2\""},
+        BadLine{"1 up @", "empty object name"}, BadLine{"1 tap @b:", "expected @TAG:NAME"},
+        BadLine{"1 key front", "expected \"T key back\""}, BadLine{"1 answer quit yes", "bad answer \"yes\""},
+        // Too large for an answer: the message gives the range.
+        BadLine{"1 answer quit 99999999999", "from -2147483648 to 2147483647"},
+        BadLine{"1 answer menu 1", "expected \"T answer quit N\""},
+        BadLine{"1 quit now", "expected \"T quit\""},
+        BadLine{"1 tap \"@Main Camera", "double quote is not closed"},
+        // Raw bytes of the line come back printable.
+        BadLine{"1 tap \x1b[2J\xff", "bad target \"\\x1b[2J\\xff\""}),
+    [](const auto& info) { return test_names::from_text(info.param.text); });
 
 TEST(InputScriptParse, EveryFormAndTimeOrder) {
     ScriptParse p = parse_input_script(

@@ -25,11 +25,13 @@ InputState at(float x, bool down, bool held, bool up, bool back = false) {
 // Who saw the pointer's flags and the key in a frame: "game:d", "banner:h", "dialogs:u+back", ...
 std::string seen() {
     std::string out;
-    for (auto [layer, name] : {std::pair{InputLayer::dialogs, "dialogs"}, std::pair{InputLayer::fullscreen, "ad"},
-                               std::pair{InputLayer::banner, "banner"}, std::pair{InputLayer::game, "game"}}) {
+    for (auto [layer, name] :
+         {std::pair{InputLayer::dialogs, "dialogs"}, std::pair{InputLayer::fullscreen, "ad"},
+          std::pair{InputLayer::banner, "banner"}, std::pair{InputLayer::game, "game"}}) {
         const InputState& v = InputLayers::of(layer);
-        std::string flags = std::string(v.pointer_down ? "d" : "") + (v.pointer_held && !v.pointer_down ? "h" : "") +
-                            (v.pointer_up ? "u" : "") + (v.escape_down ? "+back" : "");
+        std::string flags = std::string(v.pointer_down ? "d" : "") +
+                            (v.pointer_held && !v.pointer_down ? "h" : "") + (v.pointer_up ? "u" : "") +
+                            (v.escape_down ? "+back" : "");
         if (!flags.empty()) out += (out.empty() ? "" : " ") + std::string(name) + ":" + flags;
     }
     return out;
@@ -44,7 +46,10 @@ class InputLayersTest : public ::testing::Test {
         });
         InputLayers::set(InputLayer::fullscreen, [this](const InputState&) { return InputClaim{ad, ad}; });
         InputLayers::set(
-            InputLayer::dialogs, [this](const InputState&) { return InputClaim{dialog, dialog}; },
+            InputLayer::dialogs,
+            [this](const InputState&) {
+                return InputClaim{dialog, dialog};
+            },
             [this](const InputState& taken) { handled.push_back(taken.escape_down ? "back" : "pointer"); });
     }
     void TearDown() override { InputLayers::clear(); }
@@ -63,7 +68,9 @@ TEST_F(InputLayersTest, APressBelongsWholeToTheLayerItWentDownIn) {
         std::vector<Frame> frames;
     };
     const Case cases[] = {
-        {"on the game", {{at(10, true, true, false), false, false, "game:d"}, {at(10, false, false, true), false, false, "game:u"}}},
+        {"on the game",
+         {{at(10, true, true, false), false, false, "game:d"},
+          {at(10, false, false, true), false, false, "game:u"}}},
         {"on the banner",
          {{at(150, true, true, false), false, false, "banner:d"},
           {at(20, false, true, false), false, false, "banner:h"},
@@ -74,7 +81,8 @@ TEST_F(InputLayersTest, APressBelongsWholeToTheLayerItWentDownIn) {
           {at(10, false, false, true), true, false, "game:u"},
           {at(10, true, true, false), true, false, "ad:d"}}},
         {"an ad that closes during its press keeps the release",
-         {{at(10, true, true, false), true, false, "ad:d"}, {at(10, false, false, true), false, false, "ad:u"}}},
+         {{at(10, true, true, false), true, false, "ad:d"},
+          {at(10, false, false, true), false, false, "ad:u"}}},
         {"the dialog over the ad takes the press and the key",
          {{at(150, true, true, false, true), true, true, "dialogs:d+back"}}},
         {"the key goes to the top layer that takes keys; the banner takes none",

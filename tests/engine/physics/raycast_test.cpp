@@ -68,8 +68,8 @@ TEST_F(RaycastTest, BoxFollowsScaleAndCentreAndMissesBeside) {
     EXPECT_EQ(inside->distance, 0.0f);
 }
 
-// The touch casts 25 units: a collider whose face is exactly that far is still under the finger, and so is one
-// mirrored by a negative scale.
+// The touch casts 25 units: a collider whose face is exactly that far is still under the finger, and so is
+// one mirrored by a negative scale.
 TEST_F(RaycastTest, TheEdgeOfTheReachAndMirroredCollidersAreHit) {
     const struct {
         const char* what;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/screen.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/screen.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/render/draw_list.hpp"
 #include "engine/render/sprite_renderer.hpp"

@@ -1,15 +1,15 @@
 #include "engine/scene_io/loader.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
 #include <thread>
-#include <unistd.h>
 
 #include "engine/app/resources.hpp"
-#include "engine/core/log.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/core/log.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class LoaderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto& reg = scene_io::Registry::global();
         scene_io::register_engine_components(reg);
@@ -31,8 +31,8 @@ protected:
         scene_io::clear_template_cache();
         // CTest runs every case as its own process, in parallel: the folder must be unique to this one.
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string unique = std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-                             std::to_string(::getpid());
+        std::string unique =
+            std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(::getpid());
         for (char& c : unique)
             if (c == '/') c = '_';
         dir_ = fs::path(::testing::TempDir()) / ("scene_io_" + unique);
@@ -286,7 +286,7 @@ TEST_F(LoaderTest, ErrorLinesArePrintableAndHoldNoSecret) {
     struct Case {
         const char* what;
         std::string json;
-        std::string shown;  // must be in the line
+        std::string shown;   // must be in the line
         std::string hidden;  // must not be
     };
     const Case cases[] = {
@@ -300,9 +300,10 @@ TEST_F(LoaderTest, ErrorLinesArePrintableAndHoldNoSecret) {
         // The key as the parser reads it, whatever escapes spell it.
         {"escaped_key_tab_in_token", "{\"name\": \"A\", \"m_tok\\u0065n\": \"tok-4d5c\tX\"}", "[redacted]",
          "tok-4d5c"},
-        {"escaped_key_escaped_quote", "{\"name\": \"A\", \"m\\u005ftoken\" : \"tok\\\"9f8e\x02\"}", "[redacted]",
+        {"escaped_key_escaped_quote", "{\"name\": \"A\", \"m\\u005ftoken\" : \"tok\\\"9f8e\x02\"}",
+         "[redacted]", "9f8e"},
+        {"escaped_quote_in_token", "{\"name\": \"A\", \"m_token\": \"tok\\\"9f8e\x01\"}", "[redacted]",
          "9f8e"},
-        {"escaped_quote_in_token", "{\"name\": \"A\", \"m_token\": \"tok\\\"9f8e\x01\"}", "[redacted]", "9f8e"},
         // The parser stops inside the value: what it quotes is the part before, which must be hidden too.
         {"token_bad_hex", "{\"name\": \"A\", \"m_token\": \"tok-77aa\\u00zz\"}", "[redacted]", "tok-77aa"},
         {"token_lone_surrogate", "{\"name\": \"A\", \"m_token\": \"tok-88bb\\ud800x\"}", "[redacted]",
@@ -343,7 +344,8 @@ TEST_P(LoaderErrors, OneErrorWithFileAndPathAndNothingLoaded) {
     EXPECT_EQ(r.error->file, file.string());
     EXPECT_EQ(r.error->json_path, c.path);
     EXPECT_NE(r.error->message.find(c.message), std::string::npos) << r.error->message;
-    // The place is said once, in our words: the JSON library's own "parse error at line L, column C:" is gone.
+    // The place is said once, in our words: the JSON library's own "parse error at line L, column C:" is
+    // gone.
     EXPECT_EQ(r.error->message.find("parse error"), std::string::npos) << r.error->message;
     std::string line = r.error->to_string();
     EXPECT_EQ(line.find('\n'), std::string::npos);
@@ -362,10 +364,12 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LoaderErrors,
     ::testing::Values(
         BadCase{"missing_file", nullptr, "", "cannot open"},
-        BadCase{"malformed", "{\"name\": \"A\",\n  \"tag\": }", "/tag", "malformed JSON at line 2, column 10"},
+        BadCase{"malformed", "{\"name\": \"A\",\n  \"tag\": }", "/tag",
+                "malformed JSON at line 2, column 10"},
         BadCase{"number_overflow", "{\"name\": \"A\",\n \"position\": [1, 1e400]}", "/position/1",
                 "malformed JSON at line 2, column 22: number overflow parsing '1e400'"},
-        BadCase{"overflow_in_component", R"({"name": "A", "components": [{"type": "T_All", "m_float": -1e999}]})",
+        BadCase{"overflow_in_component",
+                R"({"name": "A", "components": [{"type": "T_All", "m_float": -1e999}]})",
                 "/components/0/m_float", "number overflow"},
         BadCase{"beyond_float", R"({"name": "A", "components": [{"type": "T_All", "m_float": 1e300}]})",
                 "/components/0/m_float", "out of range"},

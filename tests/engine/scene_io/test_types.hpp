@@ -28,17 +28,17 @@ struct T_Path {
 };
 
 class T_Base : public engine::Component {
-public:
+  public:
     int32_t m_base = 0;
 };
 
 class T_Other : public T_Base {
-public:
+  public:
     int32_t m_value = 0;
 };
 
 class T_All : public T_Base {
-public:
+  public:
     bool m_bool = false;
     int32_t m_int = 0;
     uint8_t m_byte = 0;

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/audio/audio_source.hpp"
 #include "engine/app/prefs.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "game/audio/C_Audio.hpp"
 #include "game/audio/C_AudioMusic.hpp"
 #include "tests/game/shell/shell_harness.hpp"

@@ -63,8 +63,9 @@ TEST_F(BorderTest, AResizedScreenAnchorsAgainWithTheNewSize) {
         ScreenAnchor anchor;
         float before, after;  // x at 960x1200, then at 540x960
     };
-    for (const Case& c : {Case{ScreenAnchor::MiddleRight, 5.12f, 3.6f}, Case{ScreenAnchor::MiddleLeft, -5.12f, -3.6f},
-                          Case{ScreenAnchor::UpperRight, 1.5f, 1.5f}}) {
+    for (const Case& c :
+         {Case{ScreenAnchor::MiddleRight, 5.12f, 3.6f}, Case{ScreenAnchor::MiddleLeft, -5.12f, -3.6f},
+          Case{ScreenAnchor::UpperRight, 1.5f, 1.5f}}) {
         SCOPED_TRACE(static_cast<int>(c.anchor));
         engine::Screen::set_size(960, 1200);
         shell_test::Harness h;

@@ -214,7 +214,8 @@ TEST_P(LayoutTest, MenuRoundsAndPanelFitTheScreen) {
     ASSERT_NE(pause, nullptr);
     pause->f_Open();
     h.frame();
-    const Box pausePanel = drawn(*h.scene.find_path("Game/Pause/Panel/bg")->get_component<engine::SpriteRenderer>());
+    const Box pausePanel =
+        drawn(*h.scene.find_path("Game/Pause/Panel/bg")->get_component<engine::SpriteRenderer>());
     EXPECT_TRUE(pausePanel.inside(static_cast<float>(engine::Screen::width()), banner_top())) << pausePanel;
     check_buttons("pause", 3);
     pause->f_Close();
