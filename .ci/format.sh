@@ -6,4 +6,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./dev install clang-format
 git ls-files -z '*.cpp' '*.hpp' '*.h' | xargs -0 clang-format --dry-run --Werror
-echo "ci: the C++ files follow .clang-format"
+tools/spdx_headers.py --check
+echo "ci: the C++ files follow .clang-format, and every source file with a header comment has its SPDX line"
