@@ -17,7 +17,8 @@ export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_ord
 export LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build"
-# The JVM's own threads and signals stop LeakSanitizer's tracer: its tests run with leak checks off.
-jvm='Jvm|^cli\.java_'
+# The JVM's own threads and signals stop LeakSanitizer's tracer: the tests that start one (`--java jvm`) run with
+# leak checks off.
+jvm='Jvm|^cli\.java_|^cli\.ad_setup_faults$|^cli\.ads_long_session$'
 ctest --output-on-failure -j "$(nproc)" -E "^cli\.tsan_ads\$|$jvm"
 ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure -j "$(nproc)" -R "$jvm"
