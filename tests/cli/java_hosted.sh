@@ -13,7 +13,9 @@ if [ ! -x "$HOSTED" ]; then
     exit 77
 fi
 # A sanitizer's run-time must be the first library of its process, and here the process is the JVM's.
-if ldd "$BUILD/libmobgates_game.so" | grep -Eq "lib(asan|tsan)"; then
+# clang leaves the run-time out of a shared library and leaves its symbols undefined, so both are looked for.
+if ldd "$BUILD/libmobgates_game.so" | grep -Eq "lib(asan|tsan|ubsan)" ||
+    nm -D --undefined-only "$BUILD/libmobgates_game.so" | grep -Eq " __(asan|tsan|ubsan)_"; then
     echo "skipped: the game library is built with a sanitizer, which a JVM cannot load"
     exit 77
 fi
