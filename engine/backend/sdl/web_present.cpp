@@ -5,21 +5,22 @@
 
 // The same canvas context and image SDL's own update uses (Module.SDL2), so either may draw next. Each row of
 // a rectangle is one copy out of the heap; the canvas wants opaque pixels, the surface leaves its fourth
-// byte.
+// byte. The body is JavaScript, which the C++ formatter would break (`!==` becomes `!= =`).
+// clang-format off
 EM_JS(void, mobgates_put_rects, (int w, int h, const void* pixels, int pitch, const int* rects, int count), {
     if (!Module['SDL2']) Module['SDL2'] = {};
     var SDL2 = Module['SDL2'];
-    if (SDL2.ctxCanvas != = Module['canvas']) {
+    if (SDL2.ctxCanvas !== Module['canvas']) {
         SDL2.ctx = Module['createContext'](Module['canvas'], false, true);
         SDL2.ctxCanvas = Module['canvas'];
     }
-    if (SDL2.w != = w || SDL2.h != = h || SDL2.imageCtx != = SDL2.ctx) {
+    if (SDL2.w !== w || SDL2.h !== h || SDL2.imageCtx !== SDL2.ctx) {
         SDL2.image = SDL2.ctx.createImageData(w, h);
         SDL2.w = w;
         SDL2.h = h;
         SDL2.imageCtx = SDL2.ctx;
     }
-    if (SDL2.data32Data != = SDL2.image.data) {
+    if (SDL2.data32Data !== SDL2.image.data) {
         SDL2.data32 = new Int32Array(SDL2.image.data.buffer);
         SDL2.data8 = new Uint8Array(SDL2.image.data.buffer);
         SDL2.data32Data = SDL2.image.data;
@@ -37,6 +38,7 @@ EM_JS(void, mobgates_put_rects, (int w, int h, const void* pixels, int pitch, co
         SDL2.ctx.putImageData(SDL2.image, 0, 0, x, y, rw, rh);
     }
 });
+// clang-format on
 
 namespace engine::sdl {
 
