@@ -54,15 +54,7 @@ cat >"$TMP/demo.txt" <<'SCRIPT'
 45.0 tap 440,800
 SCRIPT
 
-cat >"$TMP/busy.json" <<'JSON'
-{"units": {"*": {"latency": 0.25, "click": true, "rewarded": "close", "show_time": 1.5, "duration": 3.0},
-           "ca-app-pub-3940256099942544/6300978111": {"fail": "Network Error", "latency": 0.5},
-           "demo-admob-banner-high": {"fail": "No Fill", "latency": 0.2},
-           "demo-admob-banner-low": {"fail": "Network Error", "latency": 0.3},
-           "demo-admob-inter-high": {"fail": "No Fill"},
-           "demo-admob-banner-medium": {"answers": ["No Fill", "Network Error", "fill", "No Fill"]}},
- "java": {"ready_after": 0.2, "retry_after": 2.0}}
-JSON
+cp "$SRC/tests/cli/fixtures/busy_ads_sim.json" "$TMP/busy.json"
 
 compare() {
     local name=$1

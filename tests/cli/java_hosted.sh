@@ -31,15 +31,7 @@ grep -Eq "^plain FindClass: not found \(java.lang.(NoClassDefFoundError|ClassNot
 grep -qx "bridge: finishing false -> true" "$TMP/out" || fail "the bridge did not reach the makers' class from a native thread"
 
 busy="$TMP/busy.json"
-cat >"$busy" <<'JSON'
-{"units": {"*": {"latency": 0.25, "click": true, "rewarded": "close", "show_time": 1.5, "duration": 3.0},
-           "ca-app-pub-3940256099942544/6300978111": {"fail": "Network Error", "latency": 0.5},
-           "demo-admob-banner-high": {"fail": "No Fill", "latency": 0.2},
-           "demo-admob-banner-low": {"fail": "Network Error", "latency": 0.3},
-           "demo-admob-inter-high": {"fail": "No Fill"},
-           "demo-admob-banner-medium": {"answers": ["No Fill", "Network Error", "fill", "No Fill"]}},
- "java": {"ready_after": 0.2, "retry_after": 2.0}}
-JSON
+cp "$SRC/tests/cli/fixtures/busy_ads_sim.json" "$busy"
 cat >"$TMP/demo.txt" <<'SCRIPT'
 1.0 tap 40,160
 1.5 tap 40,320

@@ -24,11 +24,13 @@ struct Queue {
     bool (*pending)();
 };
 
+// Both queues keep the same rules: every case runs over each.
+const Queue queues[] = {
+    {"MainThread", &MainThread::clear, &MainThread::post_at, &MainThread::drain, &MainThread::pending},
+    {"RunClock", &RunClock::clear, &RunClock::post_at, &RunClock::drain, &RunClock::pending},
+};
+
 TEST(WorkQueues, WorkWaitsForItsTimeAndRunsOnce) {
-    const Queue queues[] = {
-        {"MainThread", &MainThread::clear, &MainThread::post_at, &MainThread::drain, &MainThread::pending},
-        {"RunClock", &RunClock::clear, &RunClock::post_at, &RunClock::drain, &RunClock::pending},
-    };
     for (const Queue& q : queues) {
         SCOPED_TRACE(q.name);
         q.clear();
@@ -61,10 +63,6 @@ TEST(WorkQueues, WorkWaitsForItsTimeAndRunsOnce) {
 
 // Work that throws is reported as an error line with its message; the work after it still runs.
 TEST(WorkQueues, AFaultInPostedWorkIsLoggedAndTheRestRuns) {
-    const Queue queues[] = {
-        {"MainThread", &MainThread::clear, &MainThread::post_at, &MainThread::drain, &MainThread::pending},
-        {"RunClock", &RunClock::clear, &RunClock::post_at, &RunClock::drain, &RunClock::pending},
-    };
     for (const Queue& q : queues) {
         SCOPED_TRACE(q.name);
         q.clear();
