@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -227,6 +228,14 @@ int probe_writes(sqlite3* db, std::string& error) {
     return rc;
 }
 
+// The integrity check reports a page it could not read among its findings, with the read's error code:
+// that code, or SQLITE_OK when the finding is about the store's contents.
+int unreadable_page(const std::string& finding) {
+    constexpr std::string_view said = "unable to get the page. error code=";
+    const size_t at = finding.find(said);
+    return at == std::string::npos ? SQLITE_OK : std::atoi(finding.c_str() + at + said.size());
+}
+
 // The whole check of an open store. `file_writable`: this process may open the file for writing.
 Verdict check(sqlite3* db, bool file_writable) {
     std::string error;
@@ -266,7 +275,13 @@ Verdict check(sqlite3* db, bool file_writable) {
     const unsigned char* said = sqlite3_column_text(st, 0);
     std::string ok = said ? reinterpret_cast<const char*>(said) : "";
     sqlite3_finalize(st);
-    if (ok != "ok") return finish({Fault::damaged, "integrity check: " + ok});
+    if (ok != "ok") {
+        // A page the disk would not give is the disk's fault, not the store's.
+        if (int page_rc = unreadable_page(ok);
+            page_rc != SQLITE_OK && classify(page_rc, file_writable) != Fault::damaged)
+            return finish(verdict(page_rc, cause(db, page_rc)));
+        return finish({Fault::damaged, "integrity check: " + ok});
+    }
 
     bool has_table = false;
     if (std::string fault = layout_fault(db, has_table); !fault.empty())

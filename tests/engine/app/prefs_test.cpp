@@ -5,13 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <thread>
 
 #include "engine/core/threads.hpp"
+#include "tests/engine/app/failing_vfs.hpp"
 #include "tests/engine/engine_test_support.hpp"
 
 namespace engine {
@@ -33,13 +36,56 @@ class PrefsTest : public ::testing::Test {
     }
     std::vector<fs::path> damaged_files() const {
         std::vector<fs::path> out;
-        for (auto& e : fs::directory_iterator(dir))
-            if (e.path().filename().string().starts_with("prefs.sqlite.damaged-")) out.push_back(e.path());
+        for (auto& e : fs::directory_iterator(dir)) {
+            const std::string n = e.path().filename().string();
+            // A set-aside file's journal goes with it under its name.
+            if (n.starts_with("prefs.sqlite.damaged-") && !n.ends_with("-journal")) out.push_back(e.path());
+        }
         return out;
+    }
+    // The seconds since 1970 in a set-aside file's name (`prefs.sqlite.damaged-<time>`, `-<n>` when one of
+    // that second is there already), or -1 when the name does not carry them.
+    static long long set_aside_time(const fs::path& file) {
+        static const std::regex name(R"(prefs\.sqlite\.damaged-([0-9]+)(-[0-9]+)?)");
+        std::smatch m;
+        const std::string n = file.filename().string();
+        return std::regex_match(n, m, name) ? std::stoll(m[1]) : -1;
+    }
+    static long long now_seconds() {
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
+    // A store made by `sql` as another program (or an older game) left it.
+    void make_store(const std::string& sql) const {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite").string().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    std::string bytes(const fs::path& file) const {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void empty_dir() {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        log.lines.clear();
     }
     testing::LogCapture log;
     fs::path dir;
 };
+
+// The store on a file system that fails on demand. The file system outlives TearDown, which closes the store.
+class PrefsFaultTest : public PrefsTest {
+  protected:
+    testing::FailingVfs vfs;
+};
+
+constexpr const char* sound_table =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);";
+constexpr const char* best_and_name =
+    "INSERT INTO prefs VALUES ('res', 0, 16); INSERT INTO prefs VALUES ('name', 2, 'ann');";
 
 TEST_F(PrefsTest, ValuesPersistAcrossReopenWithTheirTypes) {
     testing::TraceCapture trace;
@@ -81,9 +127,16 @@ TEST_F(PrefsTest, DamagedFileIsSetAsideAndReplaced) {
         fs::create_directories(dir);
         log.lines.clear();
         std::ofstream(dir / "prefs.sqlite", std::ios::binary) << c.content;
+        const long long before = now_seconds();
         Prefs::open(dir);
+        const long long after = now_seconds();
         EXPECT_TRUE(log.contains(LogLevel::error, "is damaged"));
         ASSERT_EQ(damaged_files().size(), 1u);
+        // The name says when, and the error line says where it went.
+        const fs::path aside = damaged_files()[0];
+        EXPECT_GE(set_aside_time(aside), before) << aside;
+        EXPECT_LE(set_aside_time(aside), after) << aside;
+        EXPECT_TRUE(log.contains(LogLevel::error, "moved it to '" + aside.string() + "'"));
         // The game goes on with a fresh store, and it persists.
         Prefs::set_int("res", 3);
         Prefs::close();
@@ -401,6 +454,7 @@ TEST_F(PrefsTest, EveryDamagedFileIsKept) {
         contents.insert(first);
     }
     EXPECT_EQ(contents, (std::set<std::string>{"damaged 0", "damaged 1", "damaged 2"}));
+    for (auto& f : files) EXPECT_GT(set_aside_time(f), 0) << f;
 }
 
 TEST_F(PrefsTest, InMemoryWithoutADataDirectory) {
@@ -410,6 +464,189 @@ TEST_F(PrefsTest, InMemoryWithoutADataDirectory) {
     Prefs::close();
     ASSERT_TRUE(Prefs::open({}));
     EXPECT_FALSE(Prefs::has_key("res"));
+}
+
+// What the checks at open find inside a store: it is set aside and what can be read is carried. A store
+// the game can use as it is stays where it is.
+TEST_F(PrefsTest, TheOpenChecksFindDamageInsideAStore) {
+    // The index of the keys made to disagree with the table for one row: the quick check reads every page
+    // and passes it, the full one compares the index with the table. Writes through such an index go astray.
+    auto lose_an_index_row = [this] {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite").string().c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_schema "
+                           "WHERE type = 'index' AND tbl_name = 'prefs'",
+                           -1, &st, nullptr);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        const long long page = sqlite3_column_int64(st, 0), size = sqlite3_column_int64(st, 1);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        std::string file = bytes(dir / "prefs.sqlite");
+        const size_t at = file.find("name", static_cast<size_t>((page - 1) * size));
+        ASSERT_LT(at, static_cast<size_t>(page * size));
+        file[at + 3] = 'f';  // "namf": still in order, no longer the table's key
+        std::ofstream(dir / "prefs.sqlite", std::ios::binary | std::ios::trunc) << file;
+    };
+    auto pragma = [this](const char* sql) {
+        sqlite3* db = nullptr;
+        sqlite3_open((dir / "prefs.sqlite").string().c_str(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        std::string said = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0)
+                               ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0))
+                               : "";
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return said;
+    };
+    struct Case {
+        const char* name;
+        std::string sql;
+        bool break_index;
+        const char* said;  // the cause on the error line; nullptr: the store is sound
+        int32_t best;      // the best after the open (-1: none could be read)
+    } cases[] = {
+        {"an index that has lost a row", std::string(sound_table) + best_and_name, true, "integrity check",
+         16},
+        {"three columns of another program",
+         "CREATE TABLE prefs (id INTEGER PRIMARY KEY, name TEXT, data BLOB); INSERT INTO prefs VALUES (1, "
+         "'res', "
+         "16)",
+         false, "unexpected table layout", -1},
+        {"a value column that turns text into numbers",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value INTEGER);" +
+             std::string(best_and_name),
+         false, "the value column converts what is stored", 16},
+        {"a value column of blobs, which keeps what it is given",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value BLOB);" +
+             std::string(best_and_name),
+         false, nullptr, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        empty_dir();
+        make_store(c.sql);
+        if (c.break_index) {
+            lose_an_index_row();
+            ASSERT_EQ(pragma("PRAGMA quick_check"), "ok");
+            ASSERT_NE(pragma("PRAGMA integrity_check"), "ok");
+        }
+        ASSERT_TRUE(Prefs::open(dir));
+        if (c.said) {
+            EXPECT_TRUE(log.contains(LogLevel::error, c.said));
+            EXPECT_EQ(damaged_files().size(), 1u);
+        } else {
+            EXPECT_TRUE(log.lines.empty());
+            EXPECT_TRUE(damaged_files().empty());
+        }
+        EXPECT_EQ(Prefs::get_int("res", -1), c.best);
+        if (c.best >= 0) {
+            EXPECT_EQ(Prefs::get_string("name"), "ann");
+        }
+        // The store now open takes the game's writes, one row a key.
+        EXPECT_EQ(Prefs::raise_int("name", 3), 3);
+        EXPECT_EQ(Prefs::raise_int("res", 20), 20);
+        Prefs::close();
+        EXPECT_EQ(pragma("PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(pragma("SELECT count(*) FROM prefs"), "2");
+        ASSERT_TRUE(Prefs::open(dir));
+        EXPECT_EQ(Prefs::get_int("res"), 20);
+        Prefs::close();
+    }
+}
+
+// A damaged store's journal goes with it: the set-aside file keeps it, and the fresh store starts without
+// one.
+TEST_F(PrefsTest, ADamagedStoreKeepsItsJournal) {
+    // A store kept with a persistent journal leaves the journal beside it after every write.
+    make_store(std::string("PRAGMA journal_mode = PERSIST;") + sound_table + best_and_name);
+    const fs::path journal = dir / "prefs.sqlite-journal";
+    ASSERT_TRUE(fs::exists(journal));
+    const std::string journal_bytes = bytes(journal);
+    std::ofstream(dir / "prefs.sqlite", std::ios::binary | std::ios::trunc)
+        << "damaged " << std::string(8192, 'x');
+    ASSERT_TRUE(Prefs::open(dir));
+    ASSERT_EQ(damaged_files().size(), 1u);
+    fs::path kept = damaged_files()[0];
+    kept += "-journal";
+    EXPECT_TRUE(bytes(kept) == journal_bytes);
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_EQ(Prefs::raise_int("res", 4), 4);
+}
+
+// An I/O error is the disk's fault, not the store's: the store stays where it is, nothing is set aside and
+// the run says its results are not kept. Once the disk works again every value is there.
+TEST_F(PrefsFaultTest, AnIoErrorLeavesTheStoreWhereItIs) {
+    struct Case {
+        const char* name;
+        bool existing;            // a store holding a best of 16 is there before
+        sqlite3_int64 read_from;  // reads of the store fail from this offset on (-1: none)
+        bool writes_fail;
+    } cases[] = {
+        {"its header cannot be read", true, 0, false},
+        {"its first page cannot be read", true, 100, false},
+        {"a later page cannot be read", true, 4096, false},
+        {"a new store cannot be written", false, -1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        empty_dir();
+        if (c.existing) make_store(std::string(sound_table) + best_and_name);
+        const std::string before = bytes(dir / "prefs.sqlite");
+        if (c.read_from >= 0) vfs.fail_reads("prefs.sqlite", c.read_from);
+        if (c.writes_fail) vfs.fail_writes("prefs.sqlite");
+        const int failures = vfs.failures();
+
+        EXPECT_FALSE(Prefs::open(dir));
+        EXPECT_GT(vfs.failures(), failures);
+        // The cause in the system's words or in SQLite's.
+        auto names_the_io_error = [](const std::string& text) {
+            return text.find("input/output error") != std::string::npos ||
+                   text.find("disk I/O error") != std::string::npos;
+        };
+        EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [&](const auto& l) {
+            return l.first == LogLevel::error && names_the_io_error(l.second);
+        }));
+        std::string error;
+        EXPECT_EQ(Prefs::raise_int("res", 20, &error), std::nullopt);
+        EXPECT_TRUE(names_the_io_error(error)) << error;
+        EXPECT_EQ(Prefs::get_int("res"), 20);  // shown for the run
+        Prefs::close();
+        EXPECT_TRUE(damaged_files().empty());
+        EXPECT_TRUE(bytes(dir / "prefs.sqlite") == before);
+        for (auto& e : fs::directory_iterator(dir))
+            EXPECT_FALSE(e.path().filename().string().starts_with("prefs.sqlite.fresh")) << e.path();
+
+        vfs.heal();
+        ASSERT_TRUE(Prefs::open(dir));
+        EXPECT_EQ(Prefs::get_int("res", -1), c.existing ? 16 : -1);
+        Prefs::close();
+    }
+}
+
+// Another process holding the store's write lock past the whole wait: the store is opened as it is, never
+// set aside, and that process's write lands in it.
+TEST_F(PrefsFaultTest, AStoreHeldPastTheWaitIsOpenedAsItIs) {
+    make_store(std::string(sound_table) + best_and_name);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite").string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE prefs SET value = 17 WHERE key = 'res'", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    const int waits_before = vfs.waits();
+    EXPECT_TRUE(Prefs::open(dir));
+    EXPECT_GT(vfs.waits(), waits_before);  // it waited the whole time
+    EXPECT_TRUE(log.contains(LogLevel::warning, "held by another process"));
+    EXPECT_TRUE(damaged_files().empty());
+    EXPECT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(Prefs::get_int("res"), 17);
+    EXPECT_EQ(Prefs::raise_int("res", 18), 18);
+    Prefs::close();
+    ASSERT_TRUE(Prefs::open(dir));
+    EXPECT_EQ(Prefs::get_int("res"), 18);
 }
 
 }  // namespace
