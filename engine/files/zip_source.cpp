@@ -50,8 +50,14 @@ class ZipSource : public FileSource {
             error = where + ": no such entry in the archive";
             return std::nullopt;
         }
-        if (!(st.valid & ZIP_STAT_SIZE) || st.size > max_entry) {
-            error = where + ": the entry is too large to read";
+        // The same cap as a file read whole, judged by the size the archive records before anything is
+        // read; an entry that holds more than it records is caught below, one byte past that size.
+        if (!(st.valid & ZIP_STAT_SIZE)) {
+            error = where + ": the archive records no size for the entry; not read";
+            return std::nullopt;
+        }
+        if (st.size > max_file_bytes) {
+            error = where + ": " + too_large;
             return std::nullopt;
         }
         zip_file_t* f = zip_fopen_index(zip_, st.index, 0);
@@ -70,6 +76,10 @@ class ZipSource : public FileSource {
         if (n >= 0) n = zip_fread(f, &past, 1);
         std::string why = n < 0 ? zip_file_strerror(f) : "";
         zip_fclose(f);
+        if (n > 0 && got == st.size) {
+            error = where + ": the entry holds more than the archive records for it; not read";
+            return std::nullopt;
+        }
         if (n != 0 || got != st.size) {
             error = where + ": cannot read the entry" + (why.empty() ? "" : ": " + why);
             return std::nullopt;
@@ -90,9 +100,6 @@ class ZipSource : public FileSource {
     }
 
   private:
-    // Assets are pictures, sounds and scenes; an entry claiming more is damaged or hostile.
-    static constexpr zip_uint64_t max_entry = zip_uint64_t{1} << 30;
-
     fs::path archive_;
     zip_t* zip_;
     std::string prefix_;

@@ -143,6 +143,77 @@ TEST_F(FilesTest, DamagedEntryIsAnErrorNotShortData) {
     EXPECT_NE(error.find("with space.txt"), std::string::npos) << error;
     EXPECT_EQ(Files::read(zip / "scenes/main.json"), tree.at("scenes/main.json"));
 }
+// An entry is read whole only up to the cap files obey: judged by the size the archive records, so nothing
+// is inflated first, and by what the entry really holds, so a record that understates it gets no further.
+TEST_F(FilesTest, ArchiveEntriesAreHeldToTheSizeCap) {
+    const std::string at_cap(engine::max_file_bytes, '\0');
+    const std::string over_cap(engine::max_file_bytes + 1, '\0');
+    fs::path zip = dir_ / "big.zip";
+    {
+        int code = 0;
+        zip_t* z = zip_open(zip.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        ASSERT_NE(z, nullptr);
+        for (const auto& [entry, bytes] :
+             std::map<std::string, const std::string*>{{"at_cap.bin", &at_cap},
+                                                       {"over_cap.bin", &over_cap},
+                                                       {"claims_more.bin", &tree.at("a b/with space.txt")},
+                                                       {"claims_less.bin", &at_cap}}) {
+            zip_source_t* src = zip_source_buffer(z, bytes->data(), bytes->size(), 0);
+            ASSERT_GE(zip_file_add(z, entry.c_str(), src, 0), 0) << zip_strerror(z);
+        }
+        ASSERT_EQ(zip_close(z), 0);
+    }
+    // The size the archive records for an entry, in its local header and its central directory record alike.
+    auto record_size = [&](const std::string& entry, uint32_t size) {
+        std::string bytes;
+        {
+            std::ifstream in(zip, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        auto u32 = [&](std::size_t at) {
+            return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])) |
+                   static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+                   static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+                   static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+        };
+        auto put = [&](std::size_t at) {
+            for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(size >> (8 * i));
+        };
+        const std::string central("PK\1\2", 4);
+        bool found = false;
+        for (std::size_t at = bytes.find(central); at != std::string::npos;
+             at = bytes.find(central, at + 4)) {
+            const std::size_t name_length = u32(at + 28) & 0xffff;
+            if (bytes.compare(at + 46, name_length, entry) != 0) continue;
+            put(at + 24);
+            put(u32(at + 42) + 22);
+            found = true;
+        }
+        ASSERT_TRUE(found) << entry;
+        std::ofstream(zip, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    record_size("claims_more.bin", static_cast<uint32_t>(engine::max_file_bytes + 1));
+    record_size("claims_less.bin", 1000);
+    ASSERT_TRUE(Files::mount(zip));
+
+    EXPECT_EQ(Files::read(zip / "at_cap.bin").value_or("").size(), engine::max_file_bytes);
+    const struct {
+        const char* entry;
+        const char* says;
+    } refused[] = {
+        {"over_cap.bin", engine::too_large},
+        {"claims_more.bin", engine::too_large},
+        {"claims_less.bin", "holds more than the archive records"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.entry);
+        std::string error;
+        EXPECT_EQ(Files::read(zip / r.entry, &error), std::nullopt);
+        EXPECT_NE(error.find(std::string(r.entry) + ": "), std::string::npos) << error;
+        EXPECT_NE(error.find(r.says), std::string::npos) << error;
+        EXPECT_EQ(Files::open(zip / r.entry), nullptr);
+    }
+}
 #endif
 
 // What cannot be mounted says why and leaves the assets that were mounted in place.
