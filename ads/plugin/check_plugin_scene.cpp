@@ -1,5 +1,6 @@
 #include "ads/plugin/check_plugin_scene.hpp"
 
+#include "ads/facade/check_templates.hpp"
 #include "ads/plugin/main/AdUnitsAndroid.hpp"
 #include "ads/plugin/main/GuiExample.hpp"
 #include "ads/plugin/main/QPluginStart.hpp"
@@ -26,5 +27,8 @@ std::vector<std::string> check_plugin_scene(engine::Scene& scene) {
     if (panels.size() > 1)
         out.push_back("scene: " + std::to_string(panels.size()) +
                       " GuiExample panels, needs at most one (they draw over each other)");
+    // The panel makes the facade as it is created and QPluginStart reaches it on a quit answer: either way
+    // the facade clones the ad templates, and one it cannot use stops the run there.
+    for (std::string& f : Support::check_ad_templates()) out.push_back(std::move(f));
     return out;
 }

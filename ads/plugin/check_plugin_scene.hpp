@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What a scene that starts the plugin needs of its data: the plugin facade once, with the ad unit data the
-// Android client reads from the same object. One finding a line, each naming the object path.
+// Android client reads from the same object, and ad templates the facade can start from. One finding a line,
+// each naming the object path or the template file.
 #pragma once
 #include <string>
 #include <vector>

@@ -13,7 +13,8 @@ json.dump({"name": "Bare", "children": [{"name": "Camera", "components": [{"type
           open(sys.argv[2] + "/bare.json", "w"))
 PY
 
-# The game's scene starts the ad layer: assets whose ad templates it cannot use are findings of the game's check.
+# The game's scene and the plugin demo both start the ad layer: assets whose ad templates it cannot use are
+# findings of either scene's check.
 python3 - "$SRC/assets" "$TMP" <<'PY'
 import json, shutil, sys
 src, tmp = sys.argv[1:]
@@ -45,5 +46,8 @@ $SRC/assets/scenes/main.json||0|main.json: ok$|
 $SRC/assets/scenes/main.json|$TMP/ads_bad_value|1|^.*/_QiroSDKOnlyAdmob.json: at /components/0/m_showInterPeriod: expected a number|: ok
 $SRC/assets/scenes/main.json|$TMP/manager_bad_value|1|^.*/_QiroManager.json: at /components/0/m_isTesting: |: ok
 $SRC/assets/scenes/main.json|$TMP/no_android_ids|1|^_QiroSDKOnlyAdmob: no AdmobIdAndroid component; the ad layer cannot start$|: ok
+$TMP/ads_bad_value/scenes/plugin_demo.json|$TMP/ads_bad_value|1|^.*/_QiroSDKOnlyAdmob.json: at /components/0/m_showInterPeriod: expected a number|: ok
+$TMP/manager_bad_value/scenes/plugin_demo.json|$TMP/manager_bad_value|1|^.*/_QiroManager.json: at /components/0/m_isTesting: |: ok
+$TMP/no_android_ids/scenes/plugin_demo.json|$TMP/no_android_ids|1|^_QiroSDKOnlyAdmob: no AdmobIdAndroid component; the ad layer cannot start$|: ok
 CASES
 finish
