@@ -97,37 +97,49 @@ TEST(Finish, TwoProcessesOnOneStoreNeverLowerTheBest) {
     EXPECT_EQ(lowered, 0);
 }
 
-// A full disk or a store that refuses writes: the panel and its summary line still show this round as the
-// best (never a best below the result just made), and the failed write is said.
-TEST(Finish, ARefusedWriteStillShowsTheRoundAsTheBestAndSaysSo) {
-    World w;
-    engine::testing::LogCapture log;
-    const std::filesystem::path dir =
-        std::filesystem::path(::testing::TempDir()) / ("finish_refused_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    ASSERT_TRUE(engine::Prefs::open(dir));
-    engine::Prefs::set_int("res", 5);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite").string().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(
-        sqlite3_exec(other,
-                     "CREATE TRIGGER full_i BEFORE INSERT ON prefs BEGIN SELECT RAISE(FAIL, 'disk full'); "
-                     "END; CREATE TRIGGER full_u BEFORE UPDATE ON prefs BEGIN SELECT RAISE(FAIL, 'disk "
-                     "full'); END",
-                     nullptr, nullptr, nullptr),
-        SQLITE_OK);
-    sqlite3_close(other);
+// A full disk or a store that refuses writes: the panel and its summary line still show the best the player
+// has made, the round just made when it beats the stored one and the stored one when it does not (never a
+// best below either), and the failed write is said.
+TEST(Finish, ARefusedWriteStillShowsTheBestMadeAndSaysSo) {
+    struct Case {
+        int stored, round;
+        std::vector<int> bestShown;  // units, tens, hundreds
+        const char* summary;
+    };
+    for (const Case& c :
+         {Case{5, 16, {6, 1, -1}, "result=16 best=16 "}, Case{20, 16, {0, 2, -1}, "result=16 best=20 "}}) {
+        SCOPED_TRACE(c.stored);
+        World w;
+        engine::testing::LogCapture log;
+        const std::filesystem::path dir =
+            std::filesystem::path(::testing::TempDir()) / ("finish_refused_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        ASSERT_TRUE(engine::Prefs::open(dir));
+        engine::Prefs::set_int("res", c.stored);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite").string().c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other,
+                               "CREATE TRIGGER full_i BEFORE INSERT ON prefs BEGIN SELECT RAISE(FAIL, 'disk "
+                               "full'); END; CREATE TRIGGER full_u BEFORE UPDATE ON prefs BEGIN SELECT "
+                               "RAISE(FAIL, 'disk full'); END",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(other);
 
-    C_Finish::m_countMobsEnd = 16;
-    w.finish->f_FinishShow();
-    EXPECT_EQ(digits(*w.finish, w.finish->mm_spRenBest), (std::vector<int>{6, 1, -1}));
-    EXPECT_TRUE(log.contains(engine::LogLevel::warning, "the best result 16 is shown but not stored"));
-    std::string line = autoplay_summary_line(2, 100, 1.0);
-    EXPECT_NE(line.find("result=16 best=16 "), std::string::npos) << line;
-    EXPECT_NE(line.find("best_saved=no"), std::string::npos) << line;
-    engine::Prefs::close();
-    std::filesystem::remove_all(dir);
-    C_Finish::m_bestSaved = true;
+        C_Finish::m_countMobsEnd = c.round;
+        w.finish->f_FinishShow();
+        EXPECT_EQ(digits(*w.finish, w.finish->mm_spRenBest), c.bestShown);
+        EXPECT_TRUE(log.contains(engine::LogLevel::warning,
+                                 "the best result " +
+                                     std::to_string(c.stored > c.round ? c.stored : c.round) +
+                                     " is shown but not stored"));
+        std::string line = autoplay_summary_line(2, 100, 1.0);
+        EXPECT_NE(line.find(c.summary), std::string::npos) << line;
+        EXPECT_NE(line.find("best_saved=no"), std::string::npos) << line;
+        engine::Prefs::close();
+        std::filesystem::remove_all(dir);
+        C_Finish::m_bestSaved = true;
+    }
 }
 
 TEST(Finish, DigitsLeaveLeadingZerosEmpty) {

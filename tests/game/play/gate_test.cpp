@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The gate's icon and its highlight pulse.
+#include <cmath>
+#include <vector>
+
+#include "engine/core/clock.hpp"
 #include "play_world.hpp"
 
 using namespace play_test;
@@ -70,4 +74,37 @@ TEST(Gate, NewIconDuringAPulseKeepsTheRunningHighlight) {
     w.steps(5);
     EXPECT_EQ(g.mh_spRenOpacity->sprite(), C_Mobs::mm_mobsOpacity[2]);
     EXPECT_NE(g.m_isOpacity, 0);
+}
+
+// The highlight brightens and dims at 1.0 a second at any frame rate: each way between 0.55 and 1.0 takes
+// 0.45 s and up to two frame times more, as it turns only once past a bound.
+TEST(Gate, ThePulseSwingsAtOneASecondEachWay) {
+    for (float dt : {1.0f / 120, 1.0f / 60, 1.0f / 30}) {
+        SCOPED_TRACE(dt);
+        World w;
+        C_PointEnd& g = *w.gates[0];
+        g.f_SetIcon(1);
+        g.f_OpacityStart();
+        w.run_until([&] { return g.m_isOpacity < 0; }, 1000, dt);  // the first top
+        std::vector<double> turns{engine::Time::time_d()};
+        int dir = g.m_isOpacity;
+        float before = alpha(g);
+        for (int i = 0; turns.size() < 5 && i < 2000; ++i) {
+            w.step(dt);
+            const float a = alpha(g);
+            // The step of a turn still moves the alpha the old way.
+            ASSERT_NEAR(std::abs(a - before), dt, 1e-5) << "frame " << i;
+            ASSERT_EQ(a > before ? 1 : -1, dir) << "frame " << i;
+            before = a;
+            if (g.m_isOpacity != dir) {
+                dir = g.m_isOpacity;
+                turns.push_back(engine::Time::time_d());
+            }
+        }
+        ASSERT_EQ(turns.size(), 5u);
+        for (size_t i = 1; i < turns.size(); ++i) {
+            EXPECT_GE(turns[i] - turns[i - 1], 0.45 - 1e-4) << i;
+            EXPECT_LT(turns[i] - turns[i - 1], 0.45 + 2 * dt + 1e-4) << i;
+        }
+    }
 }

@@ -89,6 +89,11 @@ TEST(Mob, PressingASecondMobMovesTheSelectionAndPressingAgainReselects) {
     EXPECT_EQ(C_Mob::mc_mobSel, shown[1]);
     EXPECT_EQ(shown[0]->m_status, C_Mob::m_stWait);
     EXPECT_TRUE(shown[0]->mh_boxCollider->enabled);
+    // Only the gates of the mob now selected pulse.
+    for (C_PointEnd* g : s.w.gates) {
+        EXPECT_EQ(g->m_isOpacity != 0, g->m_idMob == shown[1]->m_idMob) << g->object().path();
+        EXPECT_EQ(g->mh_spRenOpacity->enabled, g->m_idMob == shown[1]->m_idMob) << g->object().path();
+    }
     trace.clear();
     shown[1]->f_ClickDownMob();
     EXPECT_EQ(trace.sounds(), (std::vector<std::string>{kSelect}));
@@ -248,5 +253,40 @@ TEST(MobAnimation, HorizontalLegsUseTheSideSetMirroredOnlyToTheRight) {
         const auto& set = c.side ? m->mm_animeH : m->mm_animeV;
         EXPECT_NE(std::find(set.begin(), set.end(), m->mh_spRenIcon->sprite()), set.end())
             << "direction " << c.direction;
+    }
+}
+
+// A frame of the walk every 0.089 s, whatever the frame rate: 11 frames in a second of walking in, and on
+// a vertical and a horizontal leg, at 30, 60 and 120 frames a second.
+TEST(MobAnimation, TheWalkShowsANewFrameEvery0089Seconds) {
+    struct Case {
+        float dt;
+        int per_second;
+    };
+    for (const Case& c : {Case{1.0f / 30, 30}, Case{1.0f / 60, 60}, Case{1.0f / 120, 120}}) {
+        for (int leg : {-1, 2, 1}) {  // the walk-in, down, left
+            SCOPED_TRACE(testing::Message() << "dt " << c.dt << " leg " << leg);
+            Layout l;
+            l.start_y = -100;  // a walk-in longer than a second
+            l.legs = {{-100, leg < 0 ? 2 : leg}};
+            World w(l);
+            w.mobsPool->f_Show();
+            C_Mob* m = w.shown().front();
+            if (leg >= 0) {
+                m->m_posEndY = 1;  // waits after a few steps
+                w.run_until([&] { return m->m_status == C_Mob::m_stWait; }, 20, c.dt);
+                ASSERT_EQ(m->m_status, C_Mob::m_stWait);
+                m->f_ClickDownMob();
+                m->f_ClickUpPoint(*w.gate_of(m->m_idMob));
+            }
+            int changes = 0;
+            engine::Sprite* last = m->mh_spRenIcon->sprite();
+            for (int i = 0; i < c.per_second; ++i) {
+                w.step(c.dt);
+                changes += m->mh_spRenIcon->sprite() != last;
+                last = m->mh_spRenIcon->sprite();
+            }
+            EXPECT_EQ(changes, 11);  // 1 / 0.089 = 11.2
+        }
     }
 }

@@ -233,8 +233,10 @@ TEST_F(MainSceneTest, APressAtTheSwitchRetargetsOrIsDroppedAndLeavesNoMark) {
     EXPECT_EQ(log.count(engine::LogLevel::error), 0) << (log.lines.empty() ? "" : log.lines.back().second);
 }
 
-// Leaving a round with a mob selected puts its gates' glow out; the next visit starts with none.
-TEST_F(MainSceneTest, LeavingARoundWithAMobSelectedLeavesNoGateGlowing) {
+// Leaving a round with a mob selected puts its gates' glow out; the next visit starts with none, and with
+// nothing selected: a tap on a gate sends no mob off, the one of the last visit least of all.
+TEST_F(MainSceneTest, LeavingARoundWithAMobSelectedLeavesNoGlowAndNoSelection) {
+    shell_test::TraceLines trace;
     h.frame();
     h.frame(shell_test::Harness::press(h.scene.find("goLev_3")->transform().position()));
     h.frames(150);  // into the round, the first wave waiting
@@ -260,6 +262,21 @@ TEST_F(MainSceneTest, LeavingARoundWithAMobSelectedLeavesNoGateGlowing) {
     h.frame(shell_test::Harness::press(h.scene.find("goLev_3")->transform().position()));
     h.frames(40);
     ASSERT_TRUE(h.scene.find_path("Game/Levels/3")->active_self());
+    EXPECT_EQ(glowing(), 0);
+
+    const C_Mob* old = waiting;
+    const bool oldShown = old->object().active_self();
+    const uint32_t oldStatus = old->m_status;
+    trace.events.clear();
+    for (C_PointEnd* g : C_Locas::mm_locas[3]->mmh_pointEnd) {
+        h.frame(shell_test::Harness::press(g->transform().position()));
+        h.frame(shell_test::Harness::release(g->transform().position()));
+    }
+    h.frames(5);
+    EXPECT_EQ(shell_test::one_shots(trace), std::vector<std::string>{}) << "no miss, no send-off";
+    EXPECT_EQ(old->object().active_self(), oldShown);
+    EXPECT_EQ(old->m_status, oldStatus);
+    for (C_Mob* m : C_Mobs::mm_mobs) EXPECT_LT(m->m_status, C_Mob::m_stUp) << m->object().path();
     EXPECT_EQ(glowing(), 0);
 }
 
