@@ -5,6 +5,7 @@
 // presses. Each is checked in the trace, at the frame it belongs to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,12 @@ TEST_F(FeedbackTest, SelectionRingMissFlashAndArrivalBurst) {
     EXPECT_EQ(frames_of(mark, "active", "Cues/mark").size(), 1u)
         << "the ring shows in the frame of the press";
     EXPECT_TRUE(shown("Cues/mark"));
+    // At the mob's feet: under its middle, within the lower half of its drawing.
+    const engine::Vec3 ring = h.scene.find_path("Cues/mark")->transform().position();
+    const float half = mob->mh_spRenIcon->sprite()->world_size().y / 2;
+    EXPECT_NEAR(ring.x, at(*mob).x, 1e-4);
+    EXPECT_LT(ring.y, at(*mob).y);
+    EXPECT_GE(ring.y, at(*mob).y - half);
     h.frame(Harness::release(at(*mob)));
 
     // A tap on a gate that refuses the mob: the miss sound, then the flash blinks and goes.
@@ -158,6 +165,85 @@ TEST_F(FeedbackTest, AGhostFollowsAFingerDraggingTheSelectedMobAndGoesOnRelease)
     h.frame(Harness::pointer({from.x + 1, from.y - 3, 0}, false, true, false));
     EXPECT_FALSE(shown("Cues/ghost"));
     EXPECT_TRUE(shown("Cues/mark"));
+}
+
+// A finger that wobbles a little on the mob it pressed shows no ghost; one that has set off does.
+TEST_F(FeedbackTest, TheGhostWaitsUntilTheFingerHasSetOff) {
+    enter(2);
+    C_Mob* mob = waiting();
+    ASSERT_NE(mob, nullptr);
+    const engine::Vec3 from = at(*mob);
+    struct Case {
+        float move;
+        bool ghost;
+    };
+    for (const Case& c : {Case{0.2f, false}, Case{0.3f, true}}) {
+        SCOPED_TRACE(c.move);
+        for (const engine::Vec3 dir : {engine::Vec3{1, 0, 0}, engine::Vec3{0, -1, 0}}) {
+            h.frame(Harness::press(from));
+            h.frame(Harness::pointer(from + dir * c.move, false, true, false));
+            EXPECT_EQ(shown("Cues/ghost"), c.ghost);
+            h.frame(Harness::release(from + dir * c.move));
+            EXPECT_FALSE(shown("Cues/ghost"));
+        }
+    }
+}
+
+// Two flashes can show at once: a third miss while both blink takes the older one, so the gate missed just
+// before still blinks.
+TEST_F(FeedbackTest, AThirdMissTakesTheOlderFlash) {
+    enter(3);
+    C_Mob* mob = waiting();
+    ASSERT_NE(mob, nullptr);
+    std::vector<C_PointEnd*> wrong;
+    for (C_PointEnd* g : C_Locas::f_GetLocaActive()->mmh_pointEnd)
+        if (g->m_idMob != mob->m_idMob) wrong.push_back(g);
+    ASSERT_GE(wrong.size(), 2u);
+    h.frame(Harness::press(at(*mob)));
+    h.frame(Harness::release(at(*mob)));
+    for (C_PointEnd* g : {wrong[0], wrong[1], wrong[0]}) {
+        h.frame(Harness::press(at(*g)));
+        h.frame(Harness::release(at(*g)));
+    }
+    std::vector<float> lit;
+    for (const char* f : {"Cues/flash_0", "Cues/flash_1"})
+        if (shown(f)) lit.push_back(h.scene.find_path(f)->transform().position().x);
+    std::sort(lit.begin(), lit.end());
+    std::vector<float> want{at(*wrong[0]).x, at(*wrong[1]).x};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(lit, want);
+}
+
+// A miss in the last frames of the fade to the menu: its flash goes with the round, not over the menu.
+TEST_F(FeedbackTest, NoFlashIsLeftOverTheMenu) {
+    enter(0);
+    C_Mob* mob = waiting();
+    ASSERT_NE(mob, nullptr);
+    C_PointEnd* wrong = gate(*mob, false);
+    ASSERT_NE(wrong, nullptr);
+    h.frame(Harness::press(at(*mob)));
+    h.frame(Harness::release(at(*mob)));
+    engine::InputState back;
+    back.escape_down = true;
+    h.frame(back);
+    int misses = 0;
+    for (int i = 0; i < 300 && !shown("Menu"); ++i) {
+        if (sdk::mobile_ads::Screen::fullscreen()) {
+            sdk::mobile_ads::Screen::close_fullscreen();
+            h.frame();
+            continue;
+        }
+        h.frame(Harness::press(at(*wrong)));
+        h.frame(Harness::release(at(*wrong)));
+        ++misses;
+    }
+    ASSERT_TRUE(shown("Menu"));
+    ASSERT_GT(misses, 0);
+    for (int i = 0; i < 60; ++i) {
+        h.frame();
+        ASSERT_FALSE(shown("Cues/flash_0")) << "frame " << i;
+        ASSERT_FALSE(shown("Cues/flash_1")) << "frame " << i;
+    }
 }
 
 TEST_F(FeedbackTest, TheBarCountsDownToTheLastWaveAndCountsTheMobsSent) {
