@@ -5,7 +5,9 @@
 #include <string>
 
 #include "app/flags.hpp"
+#include "app/game_info.hpp"
 #include "app/session.hpp"
+#include "engine/app/app.hpp"
 #include "engine/app/extensions.hpp"
 #include "engine/backend/window_backend.hpp"
 #include "engine/core/log.hpp"
@@ -29,6 +31,8 @@ int run(int argc, char** argv) {
     set_console(flags.log_level);
     resolve_defaults(flags, argc > 0 ? argv[0] : nullptr);
     engine::RunOptions& o = flags.options;
+    // The window module is looked for by the game's names, before the session is there to set them.
+    engine::App::set_game(game_info());
 
     const engine::WindowBackend* window = nullptr;
     if (!o.headless && !o.check_scene) {

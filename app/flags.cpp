@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/game_info.hpp"
 #include "engine/app/resources.hpp"
 #include "sdk/java/jvm.hpp"
 
@@ -63,12 +64,13 @@ during the run; 2 usage error, bad input script, a scene that cannot be loaded, 
 load under --java jvm.)";
 
 std::filesystem::path default_data_dir() {
+    const std::string& folder = game_info().folder;
     // A relative XDG_DATA_HOME is to be ignored, as the XDG base directory rules say.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && std::filesystem::path(xdg).is_absolute())
-        return std::filesystem::path(xdg) / "mobgates";
+        return std::filesystem::path(xdg) / folder;
     if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "mobgates";
-    return std::filesystem::current_path() / ".mobgates";
+        return std::filesystem::path(home) / ".local" / "share" / folder;
+    return std::filesystem::current_path() / ("." + folder);
 }
 
 // Value checks with plain messages; no description, so that --help shows only the form ("--seconds S").
@@ -360,8 +362,9 @@ int read_flags(int argc, char** argv, Flags& p) {
 
 void resolve_defaults(Flags& p, const char* argv0) {
     RunOptions& o = p.options;
-    o.assets_dir =
-        p.assets.empty() ? engine::Resources::find_default_root(argv0 ? argv0 : "mobgates") : p.assets;
+    o.assets_dir = p.assets.empty()
+                       ? engine::Resources::find_default_root(argv0 ? argv0 : "mobgates", game_info().folder)
+                       : p.assets;
     if (o.scene.empty()) o.scene = o.assets_dir / "scenes" / "main.json";
     if (p.check && !p.check_file.empty())
         o.check_scene = p.check_file;

@@ -9,6 +9,7 @@
 
 #include "ads/register_ads.hpp"
 #include "app/command.hpp"
+#include "app/game_info.hpp"
 #include "engine/app/app.hpp"
 #include "engine/app/extensions.hpp"
 #include "engine/app/runtime.hpp"
@@ -144,6 +145,8 @@ int Session::init(const Flags& flags) {
     Impl& m = *impl_;
     m.flags = flags;
     const RunOptions& o = m.o();
+    // Before anything is shown or filed under the game's name.
+    engine::App::set_game(game_info());
 
     if (std::string error; !engine::Files::mount(o.assets_dir, &error))
         return usage_error("--assets: " + error);

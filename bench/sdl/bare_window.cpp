@@ -39,7 +39,7 @@ Uint8 byte(float v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine::sdl::BenchProbe probe;
+    engine::sdl::BenchProbe probe("MOBGATES");
     if (argc < 2) {
         std::fprintf(stderr, "usage: bare_sdl_window SPRITES_FILE [WxH]\n");
         return 2;

@@ -15,7 +15,7 @@ namespace {
 struct AppState {
     bool quit = false;
     bool faulted = false;
-    std::string identifier = "com.qiro.mobgates";
+    GameInfo game;
     SystemLanguage language = SystemLanguage::Unknown;
     bool language_set = false;
     std::function<bool(const std::string&)> opener;
@@ -81,8 +81,8 @@ bool App::faulted() {
 }
 
 namespace {
-// Blanks and characters outside the URL set are percent-encoded (a developer name such as "Qiro Games" goes
-// into a store query as it is); control characters make the whole address suspect, and it is refused.
+// Blanks and characters outside the URL set are percent-encoded (a developer name with blanks goes into a
+// store query as it is); control characters make the whole address suspect, and it is refused.
 std::optional<std::string> encode_address(std::string_view address) {
     static const char* const hex = "0123456789ABCDEF";
     std::string out;
@@ -124,8 +124,19 @@ bool App::open_url(std::string_view address) {
     return true;
 }
 
+const GameInfo& App::game() {
+    return state().game;
+}
+
 const std::string& App::identifier() {
-    return state().identifier;
+    return state().game.identifier;
+}
+
+const char* App::environment(std::string_view name) {
+    const std::string& prefix = state().game.variable_prefix;
+    std::string variable = prefix.empty() ? std::string(name) : prefix + "_" + std::string(name);
+    const char* v = std::getenv(variable.c_str());
+    return v && *v ? v : nullptr;
 }
 
 SystemLanguage App::system_language() {
@@ -137,8 +148,11 @@ SystemLanguage App::system_language() {
     return s.language;
 }
 
+void App::set_game(GameInfo game) {
+    state().game = std::move(game);
+}
 void App::set_identifier(std::string id) {
-    state().identifier = std::move(id);
+    state().game.identifier = std::move(id);
 }
 void App::set_system_language(SystemLanguage l) {
     state().language = l;
@@ -152,7 +166,7 @@ void App::reset() {
     AppState& s = state();
     s.quit = false;
     s.faulted = false;
-    s.identifier = "com.qiro.mobgates";
+    s.game = GameInfo{};
     s.language_set = false;
     s.opener = nullptr;
 }

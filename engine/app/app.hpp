@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Application facilities: quit, open an address, the package identifier, the system language.
+// Application facilities: quit, open an address, the game being run, the system language.
 #pragma once
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "engine/app/game_info.hpp"
 
 namespace engine {
 
@@ -25,10 +27,16 @@ class App {
     // Returns whether the address was handed on.
     static bool open_url(std::string_view address);
 
-    static const std::string& identifier();  // package identifier, e.g. "com.qiro.mobgates"
+    // The game being run, as its front end set it (empty values until then).
+    static const GameInfo& game();
+    static const std::string& identifier();  // the game's package identifier
+    // The environment variable `name` with the game's prefix ("MODULE_DIR" -> "<PREFIX>_MODULE_DIR");
+    // nullptr when it is unset or empty.
+    static const char* environment(std::string_view name);
     static SystemLanguage system_language();
 
-    // Set by the runtime from settings and the backend.
+    // Set by the front end, the runtime and the backend.
+    static void set_game(GameInfo game);
     static void set_identifier(std::string id);
     static void set_system_language(SystemLanguage l);
     static void set_url_opener(std::function<bool(const std::string&)> opener);

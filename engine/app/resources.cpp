@@ -88,17 +88,17 @@ const fs::path& Resources::root() {
     return state().root;
 }
 
-fs::path Resources::find_default_root(const char* argv0) {
+fs::path Resources::find_default_root(const char* argv0, std::string_view folder) {
     std::error_code ec;
     std::vector<fs::path> candidates;
-    // The program's own file: a bare "mobgates" found on the PATH says nothing of where it lives.
+    // The program's own file: a bare program name found on the PATH says nothing of where it lives.
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if ((ec || exe.empty()) && argv0 && *argv0) exe = fs::weakly_canonical(fs::absolute(argv0, ec), ec);
     if (!exe.empty()) {
         candidates.push_back(exe.parent_path() / "assets");                // beside it
-        candidates.push_back(exe.parent_path().parent_path() / "assets");  // build/mobgates
-        candidates.push_back(exe.parent_path().parent_path() / "share" /
-                             "mobgates");  // installed: bin/mobgates
+        candidates.push_back(exe.parent_path().parent_path() / "assets");  // build/<program>
+        // installed: bin/<program>
+        if (!folder.empty()) candidates.push_back(exe.parent_path().parent_path() / "share" / folder);
     }
     candidates.push_back(fs::current_path(ec) / "assets");
     for (const fs::path& c : candidates)

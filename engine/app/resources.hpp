@@ -16,9 +16,9 @@ class Resources {
   public:
     static void set_root(std::filesystem::path assets_dir);
     static const std::filesystem::path& root();
-    // The assets folder next to the executable, in its parent, in ../share/mobgates (installed), or in the
-    // current folder.
-    static std::filesystem::path find_default_root(const char* argv0);
+    // The assets folder next to the executable, in its parent, in ../share/<folder> (installed; `folder` is
+    // the game's), or in the current folder.
+    static std::filesystem::path find_default_root(const char* argv0, std::string_view folder);
 
     static Sprite* sprite(std::string_view path);
     static AudioClip* clip(std::string_view path);

@@ -1,5 +1,6 @@
 #include "engine/app/runtime.hpp"
 
+#include "engine/app/app.hpp"
 #include "engine/app/prefs.hpp"
 #include "engine/app/resources.hpp"
 #include "engine/core/app_pause.hpp"
@@ -34,7 +35,8 @@ Runtime::Runtime(RuntimeConfig cfg) : cfg_(std::move(cfg)), silent_audio_(std::m
     RunClock::clear();
     Screen::set_size(cfg_.screen_width, cfg_.screen_height);
     if (cfg_.seeded) Random::seed(cfg_.seed);
-    Resources::set_root(cfg_.assets_dir.empty() ? Resources::find_default_root(nullptr) : cfg_.assets_dir);
+    Resources::set_root(cfg_.assets_dir.empty() ? Resources::find_default_root(nullptr, App::game().folder)
+                                                : cfg_.assets_dir);
     Prefs::open(cfg_.data_dir);
 }
 

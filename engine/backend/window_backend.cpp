@@ -7,13 +7,13 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/app/app.hpp"
+
 // Present when the backend is linked into the program; the shared module is looked for otherwise.
-extern "C" const engine::WindowBackend* mobgates_window_backend() __attribute__((weak));
+extern "C" const engine::WindowBackend* engine_window_backend() __attribute__((weak));
 
 namespace engine {
 namespace {
-
-constexpr const char* module_name = "libmobgates_sdl.so";
 
 std::filesystem::path executable_dir() {
     std::error_code ec;
@@ -21,18 +21,20 @@ std::filesystem::path executable_dir() {
     return ec ? std::filesystem::path() : exe.parent_path();
 }
 
-// Beside the executable (the build folder), then where an installed tree keeps it, then where it was built.
-std::vector<std::filesystem::path> module_candidates() {
+// Where <PREFIX>_MODULE_DIR says, beside the executable (the build folder), then where an installed tree
+// keeps it, then where it was built. The names are the game's.
+std::vector<std::filesystem::path> module_candidates(const GameInfo& game) {
+    const std::string& module_name = game.window_module;
     std::vector<std::filesystem::path> out;
-    if (const char* dir = std::getenv("MOBGATES_MODULE_DIR"); dir && *dir)
+    if (const char* dir = App::environment("MODULE_DIR"))
         out.push_back(std::filesystem::path(dir) / module_name);
     const auto exe = executable_dir();
     if (!exe.empty()) {
         out.push_back(exe / module_name);
-        out.push_back(exe.parent_path() / "lib" / "mobgates" / module_name);
+        if (!game.folder.empty()) out.push_back(exe.parent_path() / "lib" / game.folder / module_name);
     }
-#ifdef MOBGATES_BUILT_MODULE_DIR
-    out.push_back(std::filesystem::path(MOBGATES_BUILT_MODULE_DIR) / module_name);
+#ifdef ENGINE_BUILT_MODULE_DIR
+    out.push_back(std::filesystem::path(ENGINE_BUILT_MODULE_DIR) / module_name);
 #endif
     return out;
 }
@@ -44,12 +46,17 @@ struct Loaded {
 
 Loaded load() {
     Loaded l;
-    if (mobgates_window_backend) {
-        l.backend = mobgates_window_backend();
+    if (engine_window_backend) {
+        l.backend = engine_window_backend();
+        return l;
+    }
+    const GameInfo& game = App::game();
+    if (game.window_module.empty()) {
+        l.error = "no window backend: the game names no window module";
         return l;
     }
     std::string tried;
-    for (const auto& file : module_candidates()) {
+    for (const auto& file : module_candidates(game)) {
         std::error_code ec;
         if (!std::filesystem::exists(file, ec)) {
             tried += (tried.empty() ? "" : ", ") + file.string();
@@ -62,7 +69,7 @@ Loaded load() {
             return l;
         }
         using Entry = const WindowBackend* (*)();
-        auto entry = reinterpret_cast<Entry>(dlsym(handle, "mobgates_window_backend"));
+        auto entry = reinterpret_cast<Entry>(dlsym(handle, "engine_window_backend"));
         if (!entry) {
             l.error = file.string() + " is not the window backend (no entry point)";
             return l;
@@ -70,7 +77,7 @@ Loaded load() {
         l.backend = entry();
         return l;
     }
-    l.error = "the window backend " + std::string(module_name) + " was not found (looked at " + tried + ")";
+    l.error = "the window backend " + game.window_module + " was not found (looked at " + tried + ")";
     return l;
 }
 

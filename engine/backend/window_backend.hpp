@@ -28,4 +28,4 @@ const WindowBackend* window_backend(std::string* error = nullptr);
 }  // namespace engine
 
 // The module's entry point: the table above. Defined by engine/backend/sdl/entry.cpp.
-extern "C" const engine::WindowBackend* mobgates_window_backend();
+extern "C" const engine::WindowBackend* engine_window_backend();

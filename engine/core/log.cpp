@@ -259,7 +259,7 @@ void Secrets::find_in(std::string_view text) {
     for (const std::string& k : keys) longest = std::max(longest, k.size());
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     // Every quote may open a key: a damaged file gives no reliable way to tell keys from values, and a key
-    // read with its escapes decoded ("m_qiro\u0041dsToken") is the same key to the parser.
+    // read with its escapes decoded ("m_ads\u0054oken") is the same key to the parser.
     for (std::size_t at = text.find('"'); at != std::string_view::npos; at = text.find('"', at + 1)) {
         JsonStringRead key = read_json_string(text, at, longest + 1);
         if (!key.closed || std::find(keys.begin(), keys.end(), key.decoded) == keys.end()) continue;

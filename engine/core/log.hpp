@@ -49,7 +49,7 @@ class Secrets {
         return text.size() >= shortest_.load(std::memory_order_acquire);
     }
 
-    // Keys of text files ("m_qiroAdsToken") whose string values are secrets.
+    // Keys of text files ("m_adsToken") whose string values are secrets.
     static void add_key(std::string key);
     // Registers the value of every secret key in `text`, read leniently, so that a file that is not valid
     // JSON (or that a parser quotes in an error) cannot show them either. Call before parsing the text.

@@ -2,7 +2,7 @@
 
 #include "engine/files/files.hpp"
 
-#ifdef MOBGATES_HAVE_LIBZIP
+#ifdef ENGINE_HAVE_LIBZIP
 #include <zip.h>
 
 #include <mutex>
@@ -20,7 +20,7 @@ bool is_zip_file(const fs::path& file) {
            ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6));
 }
 
-#ifndef MOBGATES_HAVE_LIBZIP
+#ifndef ENGINE_HAVE_LIBZIP
 
 std::shared_ptr<const FileSource> zip_source(const fs::path& archive, std::string* error) {
     if (error) *error = archive.string() + ": this build reads no zip archives (built without libzip)";

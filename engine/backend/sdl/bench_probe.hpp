@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Start-up, CPU and memory figures of a windowed run, for bench/sdl/compare.sh; header-only so the bare SDL
-// comparison program measures with exactly the same code. Off unless MOBGATES_BENCH_EXIT_AFTER_FRAMES is set:
-//   MOBGATES_BENCH_EXIT_AFTER_FRAMES=N  end the run after N presented frames and print one "bench" line
-//   MOBGATES_BENCH_WARMUP_FRAMES=W      CPU per frame is counted from frame W on (default 60)
-//   MOBGATES_BENCH_T0_NS=T              launch time (CLOCK_REALTIME, ns) for the time to the first present;
-//                                        without it, the time since the probe was made
-//   MOBGATES_BENCH_XVFB_PID=P           the display server's process: its CPU over the same frames as well
+// comparison program measures with exactly the same code. The variables carry the game's prefix (P_, see
+// engine::GameInfo). Off unless P_BENCH_EXIT_AFTER_FRAMES is set:
+//   P_BENCH_EXIT_AFTER_FRAMES=N  end the run after N presented frames and print one "bench" line
+//   P_BENCH_WARMUP_FRAMES=W      CPU per frame is counted from frame W on (default 60)
+//   P_BENCH_T0_NS=T              launch time (CLOCK_REALTIME, ns) for the time to the first present;
+//                                without it, the time since the probe was made
+//   P_BENCH_XVFB_PID=P           the display server's process: its CPU over the same frames as well
 #pragma once
 #include <sys/resource.h>
 #include <unistd.h>
@@ -15,19 +16,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 namespace engine::sdl {
 
 class BenchProbe {
   public:
-    BenchProbe() {
-        if (const char* n = std::getenv("MOBGATES_BENCH_EXIT_AFTER_FRAMES"))
-            exit_after_ = std::strtoull(n, nullptr, 10);
-        if (const char* w = std::getenv("MOBGATES_BENCH_WARMUP_FRAMES"))
-            warmup_ = std::strtoull(w, nullptr, 10);
-        if (const char* t = std::getenv("MOBGATES_BENCH_T0_NS")) t0_ns_ = std::strtoll(t, nullptr, 10);
+    explicit BenchProbe(const std::string& prefix) {
+        auto var = [&prefix](const char* name) {
+            return std::getenv(prefix.empty() ? name : (prefix + "_" + name).c_str());
+        };
+        if (const char* n = var("BENCH_EXIT_AFTER_FRAMES")) exit_after_ = std::strtoull(n, nullptr, 10);
+        if (const char* w = var("BENCH_WARMUP_FRAMES")) warmup_ = std::strtoull(w, nullptr, 10);
+        if (const char* t = var("BENCH_T0_NS")) t0_ns_ = std::strtoll(t, nullptr, 10);
         if (t0_ns_ == 0) t0_ns_ = now_ns();
-        if (const char* p = std::getenv("MOBGATES_BENCH_XVFB_PID")) server_ = std::atoi(p);
+        if (const char* p = var("BENCH_XVFB_PID")) server_ = std::atoi(p);
         if (warmup_ >= exit_after_ && exit_after_ > 0) warmup_ = 0;
         cpu_warm_ms_ = cpu_ms();
         server_warm_ms_ = server_cpu_ms();

@@ -7,7 +7,7 @@
 // a rectangle is one copy out of the heap; the canvas wants opaque pixels, the surface leaves its fourth
 // byte. The body is JavaScript, which the C++ formatter would break (`!==` becomes `!= =`).
 // clang-format off
-EM_JS(void, mobgates_put_rects, (int w, int h, const void* pixels, int pitch, const int* rects, int count), {
+EM_JS(void, engine_put_rects, (int w, int h, const void* pixels, int pitch, const int* rects, int count), {
     if (!Module['SDL2']) Module['SDL2'] = {};
     var SDL2 = Module['SDL2'];
     if (SDL2.ctxCanvas !== Module['canvas']) {
@@ -44,8 +44,8 @@ namespace engine::sdl {
 
 void put_rects_on_canvas(const SDL_Surface& surface, const std::vector<SDL_Rect>& rects) {
     static_assert(sizeof(SDL_Rect) == 4 * sizeof(int));
-    mobgates_put_rects(surface.w, surface.h, surface.pixels, surface.pitch, &rects.front().x,
-                       static_cast<int>(rects.size()));
+    engine_put_rects(surface.w, surface.h, surface.pixels, surface.pitch, &rects.front().x,
+                     static_cast<int>(rects.size()));
 }
 
 }  // namespace engine::sdl

@@ -39,10 +39,10 @@ bool invisible_driver(const char* name) {
            std::strcmp(name, "evdev") == 0;
 }
 
-// With MOBGATES_BENCH_DUMP=FILE the sprites of the first frame (FILE.first) and of the last one (FILE) are
+// With <PREFIX>_BENCH_DUMP=FILE the sprites of the first frame (FILE.first) and of the last one (FILE) are
 // written one a line (file x y w h r g b a flip), so the bare comparison program draws the same pictures.
 void dump_sprites(const DrawList& list, const char* suffix) {
-    const char* base = std::getenv("MOBGATES_BENCH_DUMP");
+    const char* base = App::environment("BENCH_DUMP");
     if (!base) return;
     std::ofstream out(std::string(base) + suffix);
     for (const DrawSprite& s : list.sprites)
@@ -191,8 +191,9 @@ std::unique_ptr<WindowSession> WindowSession::open(FrameHost& host, const RunOpt
 
     int w = options.width, h = options.height;
     if (fit) fit_to_display(w, h);
-    SDL_Window* window = SDL_CreateWindow("Mob Gates", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window =
+        SDL_CreateWindow(App::game().title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         Log::error(std::string("no window: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

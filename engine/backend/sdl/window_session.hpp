@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "engine/app/app.hpp"
 #include "engine/app/frame_host.hpp"
 #include "engine/app/run_options.hpp"
 #include "engine/app/runtime.hpp"
@@ -40,7 +41,7 @@ class WindowSession {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<Parts> parts_;
-    BenchProbe probe_;
+    BenchProbe probe_{App::game().variable_prefix};
     double period_ = 1.0 / 60.0;
     int out_w_ = 1, out_h_ = 1;
     float scale_x_ = 1, scale_y_ = 1;

@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#ifdef MOBGATES_HAVE_LIBZIP
+#ifdef ENGINE_HAVE_LIBZIP
 #include <zip.h>
 #endif
 
@@ -45,7 +45,7 @@ class FilesTest : public ::testing::Test {
         return root;
     }
 
-#ifdef MOBGATES_HAVE_LIBZIP
+#ifdef ENGINE_HAVE_LIBZIP
     // `prefix` puts the tree below a folder of the archive; `extra` entries go in beside it. Stored, not
     // compressed, so that a test can find an entry's bytes in the file.
     fs::path archive(const std::string& name, const std::string& prefix,
@@ -74,7 +74,7 @@ class FilesTest : public ::testing::Test {
 // Every way the assets are kept reads the same bytes by the same paths.
 TEST_F(FilesTest, FolderAndArchivesReadTheSameTree) {
     std::vector<std::pair<std::string, fs::path>> roots{{"folder", folder("assets")}};
-#ifdef MOBGATES_HAVE_LIBZIP
+#ifdef ENGINE_HAVE_LIBZIP
     roots.push_back({"zip of the files", archive("flat.zip", "")});
     roots.push_back({"zip of the folder", archive("folder.zip", "assets/")});
     // A package: classes beside the assets folder.
@@ -107,7 +107,7 @@ TEST_F(FilesTest, FolderAndArchivesReadTheSameTree) {
     }
 }
 
-#ifdef MOBGATES_HAVE_LIBZIP
+#ifdef ENGINE_HAVE_LIBZIP
 // Outside the mounted archive the file system answers, including a file beside the archive with a name the
 // archive starts with.
 TEST_F(FilesTest, PathsOutsideTheArchiveComeFromTheFileSystem) {
