@@ -74,9 +74,20 @@ void read_sprite_settings(Sprite& s, const fs::path& file) {
     }
 }
 
+// What scene and template files name is looked up here.
+class ResourceReader final : public scene_io::AssetReader {
+  public:
+    bool has_sprite(std::string_view path) override { return Resources::exists_sprite(path); }
+    Sprite* sprite(std::string_view path) override { return Resources::sprite(path); }
+    bool has_clip(std::string_view path) override { return Resources::exists_clip(path); }
+    AudioClip* clip(std::string_view path) override { return Resources::clip(path); }
+};
+
 }  // namespace
 
 void Resources::set_root(fs::path assets_dir) {
+    static ResourceReader reader;
+    scene_io::set_assets(&reader);
     clear();
     // A root that cannot be mounted (a damaged archive) finds nothing below it; the command has said why.
     std::string error;

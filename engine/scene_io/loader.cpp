@@ -4,6 +4,7 @@
 // the scene, which cannot fail.
 #include "engine/scene_io/loader.hpp"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -14,7 +15,6 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/app/resources.hpp"
 #include "engine/core/log.hpp"
 #include "engine/files/files.hpp"
 #include "engine/scene_io/json_text.hpp"
@@ -206,6 +206,8 @@ struct CachedDoc {
 std::mutex cache_mutex;
 std::map<std::string, CachedDoc, std::less<>> template_cache;
 
+std::atomic<AssetReader*> run_assets{nullptr};
+
 struct Node {
     std::string name, tag;
     bool active = true;
@@ -233,8 +235,8 @@ struct LoadFailure {
 
 class Loader final : public LoadContext {
   public:
-    Loader(Scene& scene, std::string file, bool is_template)
-        : scene_(scene), file_(std::move(file)), is_template_(is_template) {}
+    Loader(Scene& scene, std::string file, bool is_template, AssetReader* assets)
+        : scene_(scene), assets_(assets), file_(std::move(file)), is_template_(is_template) {}
 
     const Registry& registry() const override { return Registry::global(); }
 
@@ -271,15 +273,16 @@ class Loader final : public LoadContext {
     }
 
     Sprite* sprite(std::string_view path) override {
-        if (!Resources::exists_sprite(path)) throw FieldError{"missing sprite \"" + std::string(path) + "\""};
-        Sprite* s = Resources::sprite(path);
+        if (!assets_ || !assets_->has_sprite(path))
+            throw FieldError{"missing sprite \"" + std::string(path) + "\""};
+        Sprite* s = assets_->sprite(path);
         if (!s) throw FieldError{"cannot load sprite \"" + std::string(path) + "\""};
         return s;
     }
     AudioClip* clip(std::string_view path) override {
-        if (!Resources::exists_clip(path))
+        if (!assets_ || !assets_->has_clip(path))
             throw FieldError{"missing audio clip \"" + std::string(path) + "\""};
-        AudioClip* c = Resources::clip(path);
+        AudioClip* c = assets_->clip(path);
         if (!c) throw FieldError{"cannot load audio clip \"" + std::string(path) + "\""};
         return c;
     }
@@ -535,6 +538,7 @@ class Loader final : public LoadContext {
     }
 
     Scene& scene_;
+    AssetReader* assets_;
     std::string file_;
     bool is_template_;
     std::string path_;
@@ -593,7 +597,7 @@ LoadResult load(Scene& scene, const std::filesystem::path& file, LoadOptions opt
     try {
         std::shared_ptr<json> own = is_template ? nullptr : parse_file(file);
         std::shared_ptr<const json> doc = own ? own : cached_template(file);
-        Loader loader(scene, file.string(), is_template);
+        Loader loader(scene, file.string(), is_template, opt.assets ? opt.assets : run_assets.load());
         loader.read(*doc, own.get());
         // Read into the loader's own tree by now: the document goes before the objects are made, so a large
         // scene is built in a smaller working set.
@@ -615,6 +619,10 @@ LoadResult load_scene(Scene& scene, const std::filesystem::path& file, LoadOptio
 
 LoadResult instantiate(Scene& scene, const std::filesystem::path& file, LoadOptions opt) {
     return load(scene, file, opt, true);
+}
+
+void set_assets(AssetReader* assets) {
+    run_assets.store(assets);
 }
 
 void clear_template_cache() {

@@ -11,11 +11,34 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/scene.hpp"
 
+namespace engine {
+struct Sprite;
+struct AudioClip;
+}  // namespace engine
+
 namespace engine::scene_io {
+
+// Where a file's sprite and audio clip paths are looked up: the run's resources, or what a load is handed.
+class AssetReader {
+  public:
+    virtual bool has_sprite(std::string_view path) = 0;
+    // nullptr: the file is there but cannot be read as a sprite.
+    virtual Sprite* sprite(std::string_view path) = 0;
+    virtual bool has_clip(std::string_view path) = 0;
+    virtual AudioClip* clip(std::string_view path) = 0;
+
+  protected:
+    ~AssetReader() = default;
+};
+
+// The reader of loads that are handed none (the resources set it as their root is set); nullptr: none, and
+// every sprite or clip a file names is missing.
+void set_assets(AssetReader* assets);
 
 struct LoadError {
     std::string file;
@@ -32,6 +55,7 @@ struct LoadResult {
 
 struct LoadOptions {
     bool create = true;  // run the batch (on_create now, on_start next frame); false: build objects only
+    AssetReader* assets = nullptr;  // where the file's sprites and clips come from; nullptr: set_assets'
 };
 
 // Replaces the scene's objects (those not kept across loads) with the file's.

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The layers are one-way: the engine includes nothing above it, and only the command (app/) knows every area.
 # Inside the engine too: core below everything, render, audio, input and physics below app, and the backends
-# reached only from app/ and the front ends (engine/backend itself, app/, web/, java/native/).
+# reached only from app/ and the front ends (engine/backend itself, app/, web/, java/native/). The engine names no
+# game: the game's identity reaches it from app/ (app/game_info.cpp).
 . "$(dirname "$0")/helpers/common.bash"
 
 : >"$TMP/out"; : >"$TMP/err"
@@ -23,7 +24,12 @@ engine/audio engine/app engine/scene_io engine/backend
 engine/input engine/app engine/scene_io engine/backend
 engine/physics engine/app engine/scene_io engine/backend
 engine/files engine/app engine/backend
-engine/scene_io engine/backend
+engine/scene_io engine/app engine/backend
 engine/app engine/backend
 LAYERS
+
+# The product's and its maker's names, in any case and spelling, anywhere in the engine's files: code, build
+# files and comments alike.
+hits=$(grep -rniE 'mob[ _-]?gates|qiro' "$SRC/engine" 2>/dev/null)
+[ -n "$hits" ] && fail "the engine names the game: $hits"
 finish

@@ -8,10 +8,12 @@
 #include <thread>
 
 #include "engine/app/resources.hpp"
+#include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/log.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/sprite.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "tests/engine/scene_io/test_types.hpp"
 
@@ -139,6 +141,40 @@ TEST_F(LoaderTest, ReadsEngineComponentsAndObjectFlags) {
     EXPECT_EQ(au->clip->path, "Audio/0_but");
     EXPECT_TRUE(au->loop);
     EXPECT_FLOAT_EQ(au->volume(), 0.5f);
+}
+
+// A load handed its own reader looks up the file's sprites and clips there, not in the run's resources.
+TEST_F(LoaderTest, AHandedReaderSuppliesTheSpritesAndClips) {
+    struct OwnAssets final : scene_io::AssetReader {
+        Sprite pic;
+        AudioClip snd;
+        bool has_sprite(std::string_view p) override { return p == "Own/pic" || p == "Own/broken"; }
+        Sprite* sprite(std::string_view p) override { return p == "Own/pic" ? &pic : nullptr; }
+        bool has_clip(std::string_view p) override { return p == "Own/snd"; }
+        AudioClip* clip(std::string_view) override { return &snd; }
+    } own;
+    auto file = write("own.json", R"({"name": "A", "components": [
+        {"type": "SpriteRenderer", "sprite": "Own/pic"}, {"type": "AudioSource", "clip": "Own/snd"}]})");
+    auto r = scene_io::load_scene(scene_, file, {.assets = &own});
+    ASSERT_TRUE(r) << r.error->to_string();
+    EXPECT_EQ(comp<SpriteRenderer>("A")->sprite(), &own.pic);
+    EXPECT_EQ(comp<AudioSource>("A")->clip, &own.snd);
+
+    struct Case {
+        const char* sprite;
+        const char* message;
+    };
+    // The run's resources have Gates/gate; the handed reader does not.
+    for (const Case& c : {Case{"Gates/gate", "missing sprite \"Gates/gate\""},
+                          Case{"Own/broken", "cannot load sprite \"Own/broken\""}}) {
+        auto bad =
+            write("bad.json",
+                  std::string(R"({"name": "B", "components": [{"type": "SpriteRenderer", "sprite": ")") +
+                      c.sprite + "\"}]}");
+        auto e = scene_io::load_scene(scene_, bad, {.assets = &own});
+        ASSERT_FALSE(e) << c.sprite;
+        EXPECT_EQ(e.error->message, c.message);
+    }
 }
 
 TEST_F(LoaderTest, ResolvesReferencesForwardAndBackward) {
