@@ -18,19 +18,14 @@ auto scena_handler(C_Pause* _pause) {
 }  // namespace
 
 C_Pause::~C_Pause() {
-    if (m_subscribed) {
-        C_Events::E_ButtonClick.unsubscribe(button_handler(this));
-        C_Fader::E_NextScena.unsubscribe(scena_handler(this));
-    }
     m_paused = false;
 }
 
 void C_Pause::on_start() {
     m_paused = false;
     if (mh_panel) mh_panel->set_active(false);
-    C_Events::E_ButtonClick.subscribe(button_handler(this));
-    C_Fader::E_NextScena.subscribe(scena_handler(this));
-    m_subscribed = true;
+    m_subscriptions += C_Events::E_ButtonClick.connect(button_handler(this));
+    m_subscriptions += C_Fader::E_NextScena.connect(scena_handler(this));
     f_ShowSoundState();
 }
 

@@ -5,6 +5,7 @@
 // under the panel's buttons takes every tap meant for the round.
 #pragma once
 #include "engine/core/component.hpp"
+#include "engine/core/connection.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/sprite_renderer.hpp"
@@ -34,5 +35,6 @@ class C_Pause : public engine::Component {
 
   private:
     void f_ShowSoundState();
-    bool m_subscribed = false;
+    // The button clicks and scene switches, for as long as the pause lasts.
+    engine::Connections m_subscriptions;
 };
