@@ -11,11 +11,13 @@ echo '{"units": {"*": {"latency": 0.2, "show_time": 2.0}, "ca-app-pub-3940256099
 # The quit dialog's Exit button on a 720x1280 screen.
 exit_button=502,736
 
+# check NAME SIM SCRIPT SECONDS EXPECTATION [FLAGS...]
 check() {
     local name=$1 sim=$2 script=$3 seconds=$4 expect=$5
+    shift 5
     printf '%b' "$script" >"$TMP/$name.txt"
     run --headless --seed 3 --seconds "$seconds" --ads-sim "$TMP/$sim" --input "$TMP/$name.txt" \
-        --trace "$TMP/$name.jsonl"
+        --trace "$TMP/$name.jsonl" "$@"
     [ "$RC" -eq 0 ] || { fail "$name: exit $RC"; return; }
     python3 - "$TMP/$name.jsonl" "$expect" <<'PY' || fail "$name"
 import json, sys
@@ -25,12 +27,17 @@ def run_t(e):
 def ad(op, fmt):
     return [e for e in ev if e["kind"] == "ad" and e["op"] == op and e["format"] == fmt]
 expect = sys.argv[2]
-if expect == "back-opens-the-ad":
-    # One Back press in a level: it opens the interstitial, and the same press does not close it.
+if expect in ("back-opens-the-ad", "back-on-the-finish-panel-opens-the-ad"):
+    # One Back press in a level or on the finish panel: it opens the interstitial, and the same press does
+    # not close it; the viewer does, a second later.
     shown, closed = ad("show", "interstitial"), ad("closed", "interstitial")
     assert shown and closed, (shown, closed)
     assert closed[0]["frame"] == shown[0]["frame"] + 60, (shown[0], closed[0])
-    assert run_t(closed[0]) == 5.0, closed[0]
+    assert run_t(closed[0]) == round(run_t(shown[0]) + 1.0, 2), (shown[0], closed[0])
+    if expect == "back-on-the-finish-panel-opens-the-ad":
+        panel = [e for e in ev if e["kind"] == "active" and e["object"] == "Game/Finish/Panel"]
+        assert panel and panel[0]["active"] and panel[0]["frame"] < shown[0]["frame"], \
+            ("the finish panel was not open when Back was pressed", panel, shown[0])
 elif expect == "exit-quits":
     # The tap on Exit in the frame the interstitial closes answers the dialog: the app quits.
     closed = ad("closed", "interstitial")
@@ -59,6 +66,9 @@ PY
 }
 
 check back_in_level quick.json '0.5 tap @goLev_1\n4.0 key back\n' 8 back-opens-the-ad
+# The bot plays level 1 to its end (the finish panel opens at 35.6 s); Back then, on the panel.
+check back_on_finish_panel quick.json '37.0 key back\n' 40 back-on-the-finish-panel-opens-the-ad \
+    --autoplay --level 1
 check exit_as_the_ad_closes quick.json "0.5 tap @goQuit\n1.0 ads InterstitialShow\n2.0 tap $exit_button\n" 4 exit-quits
 check banner_under_the_ad click.json '1.5 ads InterstitialShow\n' 6 banner-covered
 check back_over_dialog_and_ad quick.json '0.5 tap @goQuit\n1.0 ads InterstitialShow\n1.5 key back\n' 4 \
