@@ -43,8 +43,9 @@ bool valid_int(const Row& r) {
     return r.kind == 0 && r.type == SQLITE_INTEGER && r.i >= INT32_MIN && r.i <= INT32_MAX;
 }
 
+// "No space left" reads "no space left" inside a sentence; "I/O error" and "EIO" stay as they are.
 std::string lower_first(std::string s) {
-    if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z' && (s.size() < 2 || !(s[1] >= 'A' && s[1] <= 'Z')))
+    if (s.size() >= 2 && s[0] >= 'A' && s[0] <= 'Z' && s[1] >= 'a' && s[1] <= 'z')
         s[0] = static_cast<char>(s[0] - 'A' + 'a');
     return s;
 }

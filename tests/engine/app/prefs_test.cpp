@@ -601,10 +601,10 @@ TEST_F(PrefsFaultTest, AnIoErrorLeavesTheStoreWhereItIs) {
 
         EXPECT_FALSE(Prefs::open(dir));
         EXPECT_GT(vfs.failures(), failures);
-        // The cause in the system's words or in SQLite's.
+        // The cause in the system's words (which differ between C libraries) or in SQLite's.
         auto names_the_io_error = [](const std::string& text) {
             return text.find("input/output error") != std::string::npos ||
-                   text.find("disk I/O error") != std::string::npos;
+                   text.find("I/O error") != std::string::npos;
         };
         EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [&](const auto& l) {
             return l.first == LogLevel::error && names_the_io_error(l.second);
