@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/context.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/timed_queue.hpp"
 #include "engine/core/trace.hpp"
@@ -19,13 +20,14 @@ struct PauseState {
     std::vector<std::function<void()>> waiting;  // main thread only
 };
 PauseState& pause_state() {
-    static PauseState s;
-    return s;
+    return Context::current().get<PauseState>();
 }
 
+struct RunQueue {
+    TimedQueue q{"work on the run clock"};
+};
 TimedQueue& run_queue() {
-    static TimedQueue q("work on the run clock");
-    return q;
+    return Context::current().get<RunQueue>().q;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/core/context.hpp"
 #include "engine/core/trace.hpp"
 #include "engine/core/utf8.hpp"
 
@@ -19,8 +20,7 @@ struct LogState {
     LogLevel console_level = LogLevel::info;
 };
 LogState& log_state() {
-    static LogState s;
-    return s;
+    return Context::current().get<LogState>();
 }
 
 struct SecretState {
@@ -28,10 +28,11 @@ struct SecretState {
     std::atomic<bool> any{false};     // lets a line without secrets to look for skip the lock
     std::vector<std::string> values;  // longest first, so a secret inside another is never half-replaced
     std::vector<std::string> keys;
+    // The length of the shortest secret (none: the largest size): text shorter holds none, lock or no lock.
+    std::atomic<std::size_t> shortest{std::string::npos};
 };
 SecretState& secret_state() {
-    static SecretState s;
-    return s;
+    return Context::current().get<SecretState>();
 }
 
 int hex_digit(char c) {
@@ -194,8 +195,6 @@ void Log::set_console_level(LogLevel lowest) {
     s.console_level = lowest;
 }
 
-std::atomic<std::size_t> Secrets::shortest_{std::string::npos};
-
 void Secrets::add(std::string value) {
     if (value.empty()) return;
     SecretState& s = secret_state();
@@ -204,7 +203,7 @@ void Secrets::add(std::string value) {
     s.values.push_back(std::move(value));
     std::stable_sort(s.values.begin(), s.values.end(),
                      [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-    Secrets::shortest_.store(s.values.back().size(), std::memory_order_release);
+    s.shortest.store(s.values.back().size(), std::memory_order_release);
     s.any.store(true, std::memory_order_release);
 }
 
@@ -213,7 +212,11 @@ void Secrets::clear() {
     std::lock_guard lock(s.mutex);
     s.values.clear();
     s.any.store(false, std::memory_order_release);
-    Secrets::shortest_.store(std::string::npos, std::memory_order_release);
+    s.shortest.store(std::string::npos, std::memory_order_release);
+}
+
+bool Secrets::may_hold(std::string_view text) {
+    return text.size() >= secret_state().shortest.load(std::memory_order_acquire);
 }
 
 bool Secrets::any() {

@@ -45,19 +45,13 @@ class Secrets {
     static bool any();
     // False when no secret can be in `text` (every one is longer), without taking the lock: the trace asks
     // for each string it writes.
-    static bool may_hold(std::string_view text) {
-        return text.size() >= shortest_.load(std::memory_order_acquire);
-    }
+    static bool may_hold(std::string_view text);
 
     // Keys of text files ("m_adsToken") whose string values are secrets.
     static void add_key(std::string key);
     // Registers the value of every secret key in `text`, read leniently, so that a file that is not valid
     // JSON (or that a parser quotes in an error) cannot show them either. Call before parsing the text.
     static void find_in(std::string_view text);
-
-  private:
-    // The length of the shortest secret (none: the largest size): text shorter holds none, lock or no lock.
-    static std::atomic<std::size_t> shortest_;
 };
 
 // `text` safe to print on one line: control characters and bytes that are not UTF-8 as \n, \t, \xNN.

@@ -4,6 +4,7 @@
 #include <limits>
 #include <thread>
 
+#include "engine/core/context.hpp"
 #include "engine/core/timed_queue.hpp"
 
 namespace engine {
@@ -11,11 +12,16 @@ namespace {
 
 // Until a frame loop claims it, the main thread is the one that started the program.
 const std::thread::id startup_thread = std::this_thread::get_id();
-std::atomic<std::thread::id> main_id{startup_thread};
 
+struct PostedWork {
+    TimedQueue q{"work posted to the main thread"};
+    std::atomic<std::thread::id> main_id{startup_thread};
+};
+PostedWork& state() {
+    return Context::current().get<PostedWork>();
+}
 TimedQueue& queue() {
-    static TimedQueue q("work posted to the main thread");
-    return q;
+    return state().q;
 }
 
 }  // namespace
@@ -41,11 +47,11 @@ void MainThread::clear() {
 }
 
 bool MainThread::is_main_thread() {
-    return main_id.load() == std::this_thread::get_id();
+    return state().main_id.load() == std::this_thread::get_id();
 }
 
 void MainThread::claim_current_thread() {
-    main_id.store(std::this_thread::get_id());
+    state().main_id.store(std::this_thread::get_id());
 }
 
 }  // namespace engine

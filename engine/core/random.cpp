@@ -2,14 +2,18 @@
 
 #include <random>
 
+#include "engine/core/context.hpp"
+
 namespace engine {
 namespace {
 
 // std::mt19937_64 is defined bit for bit; the library's distributions are not, so the mappings below are ours
 // and a seed gives the same draws with every C++ library.
+struct Generator {
+    std::mt19937_64 g{std::random_device{}()};
+};
 std::mt19937_64& generator() {
-    static std::mt19937_64 g{std::random_device{}()};
-    return g;
+    return Context::current().get<Generator>().g;
 }
 
 uint32_t next32() {

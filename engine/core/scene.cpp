@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/core/app_pause.hpp"
+#include "engine/core/context.hpp"
 #include "engine/core/fault.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/main_thread.hpp"
@@ -11,7 +12,13 @@
 namespace engine {
 namespace {
 
-Scene* g_current = nullptr;
+// The scene current in each context.
+struct CurrentScene {
+    Scene* scene = nullptr;
+};
+Scene*& current_in(Context& c) {
+    return c.get<CurrentScene>().scene;
+}
 
 // Waits are compared with a little slack so that a wait of k frame times is not lost to float rounding
 // of the frame time (1/60 is not exact in binary).
@@ -49,6 +56,7 @@ bool due_now(const Routine::promise_type& p, const Clock& clock) {
 }  // namespace
 
 struct Scene::Impl {
+    Context* context = nullptr;                       // the one it was made in, whose current scene it may be
     std::vector<std::unique_ptr<SceneObject>> owned;  // alongside Scene::objects_, slot for slot
     uint64_t next_index = 0;
     std::vector<SceneObject*> unplaced;  // made inside the running batch, in creation order
@@ -167,7 +175,8 @@ struct Scene::Impl {
 
 Scene::Scene() : impl_(std::make_unique<Impl>()) {
     bump_version();
-    g_current = this;
+    impl_->context = &Context::current();
+    current_in(*impl_->context) = this;
 }
 
 void Scene::bump_version() {
@@ -186,7 +195,7 @@ Scene::~Scene() {
     impl_->routines.clear();
     impl_->invokes.clear();
     destroy_roots(true);
-    if (g_current == this) g_current = nullptr;
+    if (Scene*& c = current_in(*impl_->context); c == this) c = nullptr;
 }
 
 void Scene::compact() const {
@@ -226,10 +235,10 @@ void Scene::destroy_all() {
 }
 
 Scene* Scene::current() {
-    return g_current;
+    return current_in(Context::current());
 }
 void Scene::make_current() {
-    g_current = this;
+    current_in(*impl_->context) = this;
 }
 
 SceneObject* Scene::create_object(std::string name, SceneObject* parent) {

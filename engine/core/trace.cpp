@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/core/context.hpp"
 #include "engine/core/float_text.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/main_thread.hpp"
@@ -17,14 +18,7 @@
 
 namespace engine {
 
-TraceSink* Trace::sink_ = nullptr;
-
 namespace {
-
-std::mutex& trace_mutex() {
-    static std::mutex m;
-    return m;
-}
 
 void redact_strings(nlohmann::ordered_json& j) {
     if (j.is_string()) {
@@ -39,11 +33,6 @@ uint64_t frame_of(const Scene* s) {
     uint64_t f = s ? s->clock().frame : 0;
     return f == 0 ? 1 : f;
 }
-
-// Mirrors Trace::sink_ for the writers below; both change under the trace mutex. `g_blocks` says the sink
-// takes blocks, read without the lock on every line.
-TraceSink* g_sink = nullptr;
-std::atomic<bool> g_blocks{false};
 
 // A block is handed on at this size: a round writes over a thousand lines, and a lock and a call into the
 // sink for each cost more than making them.
@@ -64,12 +53,17 @@ struct TextBuffer {
     void clear() { used = 0; }
 };
 
-// The lines of this thread held back for a sink that takes blocks. Only the frame loop's thread holds lines
-// back (other threads could hold them for ever); a thread that stops being it hands on what it has with its
-// next line.
-TextBuffer& held_block() {
-    thread_local TextBuffer b;
-    return b;
+// A context's trace: its sink, and the lines its frame loop's thread holds back for a sink that takes blocks
+// (other threads could hold them for ever, so they hold none back). The sink changes under the mutex;
+// `blocks` says it takes blocks, read without the lock on every line.
+struct TraceState {
+    std::mutex mutex;
+    TraceSink* sink = nullptr;
+    std::atomic<bool> blocks{false};
+    TextBuffer held;
+};
+TraceState& state() {
+    return Context::current().get<TraceState>();
 }
 
 // One line at a time, for a sink that takes no blocks or a line made on another thread.
@@ -81,14 +75,24 @@ TextBuffer& single_line() {
 void hand_on(TextBuffer& block) {
     if (block.used == 0) return;
     {
-        std::lock_guard lock(trace_mutex());
-        if (g_sink) g_sink->write_block(block.finished());
+        TraceState& s = state();
+        std::lock_guard lock(s.mutex);
+        if (s.sink) s.sink->write_block(block.finished());
     }
     block.clear();
 }
 
+// What the frame loop's thread held back goes first: called before a line that is not held back.
+void hand_on_held() {
+    if (MainThread::is_main_thread()) hand_on(state().held);
+}
+
+TextBuffer& held_block() {
+    return state().held;
+}
+
 bool holds_back() {
-    return g_blocks.load(std::memory_order_relaxed) && MainThread::is_main_thread();
+    return state().blocks.load(std::memory_order_relaxed) && MainThread::is_main_thread();
 }
 
 // What a string can grow to once escaped (\u00XX for a control character).
@@ -343,18 +347,23 @@ void TraceSink::write_block(std::string_view lines) {
     }
 }
 
+bool Trace::enabled() {
+    return state().sink != nullptr;
+}
+
 void Trace::set_sink(TraceSink* sink) {
-    hand_on(held_block());
-    std::lock_guard lock(trace_mutex());
-    sink_ = sink;
-    g_sink = sink;
-    g_blocks.store(sink && sink->takes_blocks(), std::memory_order_relaxed);
+    hand_on_held();
+    TraceState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.sink = sink;
+    s.blocks.store(sink && sink->takes_blocks(), std::memory_order_relaxed);
 }
 
 void Trace::flush() {
-    hand_on(held_block());
-    std::lock_guard lock(trace_mutex());
-    if (sink_) sink_->flush();
+    hand_on_held();
+    TraceState& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.sink) s.sink->flush();
 }
 
 namespace {
@@ -370,15 +379,16 @@ void deliver(std::string_view text) {
         if (block.used >= block_size) hand_on(block);
         return;
     }
-    hand_on(held_block());
-    std::lock_guard lock(trace_mutex());
-    if (g_sink) g_sink->write_line(text);
+    hand_on_held();
+    TraceState& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.sink) s.sink->write_line(text);
 }
 
 }  // namespace
 
 void Trace::emit(std::string_view kind, const nlohmann::ordered_json& fields) {
-    if (!sink_) return;
+    if (!enabled()) return;
     nlohmann::ordered_json line;
     Scene* s = Scene::current();
     line["frame"] = frame_of(s);
@@ -404,10 +414,11 @@ void Line::send() {
         return;
     }
     b_.used = static_cast<std::size_t>(p_ - b_.text.data());
-    hand_on(held_block());
+    hand_on_held();
     {
-        std::lock_guard lock(trace_mutex());
-        if (g_sink) g_sink->write_line(b_.finished());
+        TraceState& s = state();
+        std::lock_guard lock(s.mutex);
+        if (s.sink) s.sink->write_line(b_.finished());
     }
     b_.clear();
 }

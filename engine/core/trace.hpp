@@ -28,7 +28,7 @@ class TraceSink {
 
 class Trace {
   public:
-    static bool enabled() { return sink_ != nullptr; }
+    static bool enabled();
     static void set_sink(TraceSink* sink);  // nullptr turns the trace off; what was held back goes first
     // Hands on the lines held back, then the sink's own (call it on the frame loop's thread).
     static void flush();
@@ -48,9 +48,6 @@ class Trace {
     static void url(std::string_view address);
     static void quit();
     static void log(std::string_view level, std::string_view text);
-
-  private:
-    static TraceSink* sink_;
 };
 
 }  // namespace engine
