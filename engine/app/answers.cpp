@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "engine/core/context.hpp"
+
 namespace engine {
 namespace {
 struct AnswerState {
@@ -12,8 +14,7 @@ struct AnswerState {
     std::map<std::string, std::deque<int>, std::less<>> queues;
 };
 AnswerState& state() {
-    static AnswerState s;
-    return s;
+    return Context::current().get<AnswerState>();
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/core/context.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/trace.hpp"
 
@@ -21,8 +22,7 @@ struct AppState {
     std::function<bool(const std::string&)> opener;
 };
 AppState& state() {
-    static AppState s;
-    return s;
+    return Context::current().get<AppState>();
 }
 
 std::string lower(std::string_view s) {

@@ -1,6 +1,7 @@
 #include "engine/app/gui.hpp"
 
 #include "engine/app/runtime.hpp"
+#include "engine/core/context.hpp"
 #include "engine/input/input.hpp"
 
 namespace engine {
@@ -13,8 +14,7 @@ struct Press {
     uint64_t frame = 0;  // frame in which the press ended (pointer up), so it is forgotten the frame after
 };
 Press& press() {
-    static Press p;
-    return p;
+    return Context::current().get<Press>();
 }
 
 void add(DrawGui::Kind kind, Rect r, std::string_view text, bool pressed) {

@@ -9,6 +9,7 @@
 
 #include "engine/app/prefs_store.hpp"
 #include "engine/app/storage.hpp"
+#include "engine/core/context.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/trace.hpp"
 
@@ -28,8 +29,7 @@ struct PrefsState {
     std::string not_kept;  // why they do not
 };
 PrefsState& state() {
-    static PrefsState s;
-    return s;
+    return Context::current().get<PrefsState>();
 }
 
 class Statement {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_clip.hpp"
+#include "engine/core/context.hpp"
 #include "engine/core/log.hpp"
 #include "engine/files/files.hpp"
 #include "engine/render/sprite.hpp"
@@ -22,8 +23,7 @@ struct ResourceState {
     std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips;
 };
 ResourceState& state() {
-    static ResourceState s;
-    return s;
+    return Context::current().get<ResourceState>();
 }
 
 // Resource paths are relative and stay below the root.

@@ -4,6 +4,7 @@
 #include "engine/app/prefs.hpp"
 #include "engine/app/resources.hpp"
 #include "engine/core/app_pause.hpp"
+#include "engine/core/context.hpp"
 #include "engine/core/main_thread.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/screen.hpp"
@@ -12,7 +13,12 @@
 namespace engine {
 namespace {
 
-Runtime* g_runtime = nullptr;
+struct CurrentRuntime {
+    Runtime* runtime = nullptr;
+};
+Runtime*& current_in(Context& c) {
+    return c.get<CurrentRuntime>().runtime;
+}
 
 class SilentAudio : public AudioBackend {
   public:
@@ -25,14 +31,12 @@ class SilentAudio : public AudioBackend {
 
 }  // namespace
 
-Runtime::Runtime(RuntimeConfig cfg) : cfg_(std::move(cfg)), silent_audio_(std::make_unique<SilentAudio>()) {
-    g_runtime = this;
+Runtime::Runtime(RuntimeConfig cfg)
+    : cfg_(std::move(cfg)), context_(Context::current()), silent_audio_(std::make_unique<SilentAudio>()) {
+    current_in(context_) = this;
     AudioBackend::set_current(&audio());
     scene_.make_current();
     MainThread::claim_current_thread();
-    // A run starts with the app running, whatever an earlier run in this process left.
-    AppPause::reset();
-    RunClock::clear();
     Screen::set_size(cfg_.screen_width, cfg_.screen_height);
     if (cfg_.seeded) Random::seed(cfg_.seed);
     Resources::set_root(cfg_.assets_dir.empty() ? Resources::find_default_root(nullptr, App::game().folder)
@@ -41,23 +45,24 @@ Runtime::Runtime(RuntimeConfig cfg) : cfg_(std::move(cfg)), silent_audio_(std::m
 }
 
 Runtime::~Runtime() {
+    Context::UseOnThisThread use(context_);
     // The objects go while the runtime and its audio backend are still there to hear about it.
     scene_.clear_unkept();
     scene_.destroy_all();
     Prefs::close();
-    if (g_runtime == this) {
-        g_runtime = nullptr;
+    if (Runtime*& c = current_in(context_); c == this) {
+        c = nullptr;
         AudioBackend::set_current(nullptr);
     }
 }
 
 Runtime* Runtime::current() {
-    return g_runtime;
+    return current_in(Context::current());
 }
 
 void Runtime::set_audio_backend(AudioBackend* a) {
     audio_ = a;
-    if (g_runtime == this) AudioBackend::set_current(&audio());
+    if (current_in(context_) == this) AudioBackend::set_current(&audio());
 }
 
 AudioBackend& Runtime::audio() {
@@ -65,7 +70,9 @@ AudioBackend& Runtime::audio() {
 }
 
 void Runtime::frame(float dt, const InputState& input, bool draw) {
-    g_runtime = this;
+    // The frame runs in the runtime's context, whichever is current around it.
+    Context::UseOnThisThread use(context_);
+    current_in(context_) = this;
     AudioBackend::set_current(&audio());
     // What covers the game takes its part first; the rest is engine::Input for the scene.
     InputLayers::route(input);

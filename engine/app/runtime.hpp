@@ -10,6 +10,7 @@
 
 #include "engine/app/run_options.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/core/context.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/draw_list.hpp"
@@ -29,6 +30,7 @@ RuntimeConfig runtime_config(const RunOptions& options);
 
 class Runtime {
   public:
+    // Runs in the context current when it is made (a session makes one for its run).
     explicit Runtime(RuntimeConfig cfg);
     ~Runtime();
     static Runtime* current();
@@ -49,6 +51,7 @@ class Runtime {
 
   private:
     RuntimeConfig cfg_;
+    Context& context_;  // the one current when it was made: its services are the runtime's
     Scene scene_;
     RenderBackend* render_ = nullptr;
     AudioBackend* audio_ = nullptr;

@@ -2,17 +2,24 @@
 
 #include <atomic>
 
+#include "engine/core/context.hpp"
+
 namespace engine {
 namespace {
-std::atomic<Storage::Listener> listener{nullptr};
+struct StorageState {
+    std::atomic<Storage::Listener> listener{nullptr};
+};
+std::atomic<Storage::Listener>& listener() {
+    return Context::current().get<StorageState>().listener;
 }
+}  // namespace
 
 void Storage::set_listener(Listener l) {
-    listener.store(l);
+    listener().store(l);
 }
 
 void Storage::committed() {
-    if (Listener l = listener.load()) l();
+    if (Listener l = listener().load()) l();
 }
 
 }  // namespace engine

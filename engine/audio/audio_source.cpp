@@ -1,21 +1,27 @@
 #include "engine/audio/audio_source.hpp"
 
+#include "engine/core/context.hpp"
 #include "engine/core/trace.hpp"
 
 namespace engine {
 namespace {
-AudioBackend* g_current = nullptr;
+struct CurrentAudio {
+    AudioBackend* backend = nullptr;
+};
+AudioBackend*& current_backend() {
+    return Context::current().get<CurrentAudio>().backend;
+}
 AudioBackend* backend() {
-    return g_current;
+    return current_backend();
 }
 }  // namespace
 
 AudioBackend* AudioBackend::current() {
-    return g_current;
+    return current_backend();
 }
 
 void AudioBackend::set_current(AudioBackend* backend) {
-    g_current = backend;
+    current_backend() = backend;
 }
 
 AudioSource::~AudioSource() {

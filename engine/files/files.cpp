@@ -3,6 +3,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "engine/core/context.hpp"
+
 namespace engine {
 namespace {
 
@@ -19,8 +21,7 @@ struct FileState {
     std::shared_ptr<const FileSource> plain = folder_source({});
 };
 FileState& state() {
-    static FileState s;
-    return s;
+    return Context::current().get<FileState>();
 }
 
 fs::path normal(const fs::path& p) {

@@ -19,17 +19,15 @@ struct InputState {
 
 class Input {
   public:
-    static bool get_pointer_down() { return state_.pointer_down; }
-    static bool get_pointer() { return state_.pointer_held; }
-    static bool get_pointer_up() { return state_.pointer_up; }
-    static Vec2 pointer_position() { return state_.pointer_position; }
-    static bool get_key_down(KeyCode k) { return k == KeyCode::escape && state_.escape_down; }
+    static bool get_pointer_down() { return state().pointer_down; }
+    static bool get_pointer() { return state().pointer_held; }
+    static bool get_pointer_up() { return state().pointer_up; }
+    static Vec2 pointer_position() { return state().pointer_position; }
+    static bool get_key_down(KeyCode k) { return k == KeyCode::escape && state().escape_down; }
 
-    static const InputState& state() { return state_; }
-    static void set_state(const InputState& s) { state_ = s; }
-
-  private:
-    static inline InputState state_{};
+    // The current context's.
+    static const InputState& state();
+    static void set_state(const InputState& s);
 };
 
 }  // namespace engine

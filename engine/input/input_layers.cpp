@@ -1,5 +1,7 @@
 #include "engine/input/input_layers.hpp"
 
+#include "engine/core/context.hpp"
+
 namespace engine {
 namespace {
 
@@ -15,8 +17,7 @@ struct Router {
 };
 
 Router& router() {
-    static Router r;
-    return r;
+    return Context::current().get<Router>();
 }
 
 int index(InputLayer l) {

@@ -4,11 +4,19 @@
 #include <limits>
 
 #include "engine/core/component_cache.hpp"
+#include "engine/core/context.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/render/sprite_renderer.hpp"
 
 namespace engine {
 namespace {
+
+struct RankedSprites {
+    ComponentCache<SpriteRenderer> cache;
+};
+struct Colliders {
+    ComponentCache<BoxCollider> cache;
+};
 
 // Slab test: the distance along the ray at which it enters the box, 0 when it starts inside.
 std::optional<float> enter_distance(const Ray& ray, Vec3 lo, Vec3 hi) {
@@ -56,7 +64,7 @@ struct DrawRank {
 };
 
 DrawRank draw_rank(const Scene& scene, const SceneObject& root) {
-    static ComponentCache<SpriteRenderer> cache;
+    ComponentCache<SpriteRenderer>& cache = Context::current().get<RankedSprites>().cache;
     DrawRank best;
     const std::vector<SpriteRenderer*>& all = cache.get(scene);
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -74,7 +82,7 @@ DrawRank draw_rank(const Scene& scene, const SceneObject& root) {
 std::optional<RaycastHit> Physics::raycast(const Ray& ray, float max_distance) {
     Scene* scene = Scene::current();
     if (!scene) return std::nullopt;
-    static ComponentCache<BoxCollider> cache;
+    ComponentCache<BoxCollider>& cache = Context::current().get<Colliders>().cache;
     std::optional<RaycastHit> best;
     DrawRank best_rank;
     bool ranked = false;  // best_rank is worked out only when two hits share the nearest depth

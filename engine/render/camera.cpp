@@ -3,15 +3,20 @@
 #include <algorithm>
 
 #include "engine/core/component_cache.hpp"
+#include "engine/core/context.hpp"
 #include "engine/core/screen.hpp"
 
 namespace engine {
+namespace {
+struct Cameras {
+    ComponentCache<Camera> cache;
+};
+}  // namespace
 
 Camera* Camera::main() {
     Scene* scene = Scene::current();
     if (!scene) return nullptr;
-    static ComponentCache<Camera> cache;
-    for (Camera* c : cache.get(*scene))
+    for (Camera* c : Context::current().get<Cameras>().cache.get(*scene))
         if (c->active_in_hierarchy()) return c;
     return nullptr;
 }

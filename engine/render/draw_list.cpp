@@ -3,11 +3,17 @@
 #include <cmath>
 
 #include "engine/core/component_cache.hpp"
+#include "engine/core/context.hpp"
 #include "engine/core/screen.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
 
 namespace engine {
+namespace {
+struct DrawnSprites {
+    ComponentCache<SpriteRenderer> cache;
+};
+}  // namespace
 
 void DrawList::reset() {
     sprites.clear();
@@ -33,7 +39,7 @@ void DrawList::build_from_scene() {
     Camera* cam = Camera::main();
     if (!scene || !cam) return;
     clear = cam->background;
-    static ComponentCache<SpriteRenderer> cache;
+    ComponentCache<SpriteRenderer>& cache = Context::current().get<DrawnSprites>().cache;
     const float ppu = cam->pixels_per_world_unit();
     pixels_per_unit = ppu;
     const float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/core/context.hpp"
 #include "engine/core/log.hpp"
 #include "engine/files/files.hpp"
 #include "engine/scene_io/json_text.hpp"
@@ -203,8 +204,14 @@ struct CachedDoc {
     std::filesystem::file_time_type mtime;
     std::shared_ptr<const json> doc;
 };
-std::mutex cache_mutex;
-std::map<std::string, CachedDoc, std::less<>> template_cache;
+// One a context: a path names a file of that context's assets.
+struct TemplateCache {
+    std::mutex mutex;
+    std::map<std::string, CachedDoc, std::less<>> docs;
+};
+TemplateCache& template_cache() {
+    return Context::current().get<TemplateCache>();
+}
 
 std::atomic<AssetReader*> run_assets{nullptr};
 
@@ -579,15 +586,16 @@ std::shared_ptr<json> parse_file(const std::filesystem::path& file) {
 std::shared_ptr<const json> cached_template(const std::filesystem::path& file) {
     auto mtime = Files::stamp(file);
     std::string key = file.lexically_normal().string();
+    TemplateCache& cache = template_cache();
     {
-        std::lock_guard lock(cache_mutex);
-        auto it = template_cache.find(key);
-        if (mtime && it != template_cache.end() && it->second.mtime == *mtime) return it->second.doc;
+        std::lock_guard lock(cache.mutex);
+        auto it = cache.docs.find(key);
+        if (mtime && it != cache.docs.end() && it->second.mtime == *mtime) return it->second.doc;
     }
     auto doc = parse_file(file);
     if (mtime) {
-        std::lock_guard lock(cache_mutex);
-        template_cache[key] = {*mtime, doc};
+        std::lock_guard lock(cache.mutex);
+        cache.docs[key] = {*mtime, doc};
     }
     return doc;
 }
@@ -626,13 +634,15 @@ void set_assets(AssetReader* assets) {
 }
 
 void clear_template_cache() {
-    std::lock_guard lock(cache_mutex);
-    template_cache.clear();
+    TemplateCache& cache = template_cache();
+    std::lock_guard lock(cache.mutex);
+    cache.docs.clear();
 }
 
 std::size_t template_cache_size() {
-    std::lock_guard lock(cache_mutex);
-    return template_cache.size();
+    TemplateCache& cache = template_cache();
+    std::lock_guard lock(cache.mutex);
+    return cache.docs.size();
 }
 
 }  // namespace engine::scene_io

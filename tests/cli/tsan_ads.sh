@@ -19,7 +19,7 @@ flags="-std=c++20 -O1 -g -fsanitize=thread -DMOBGATES_TSAN_STRESS -I$src ${sdl[*
 core=("$src"/engine/core/*.cpp)
 ads=("$src/tests/sdk/tsan_stress.cpp" "$src"/sdk/mobile_ads/*.cpp "$src/sdk/java/bridge.cpp" "$src/sdk/java/jvm/jvm.cpp"
      "$src/engine/scene_io/json_text.cpp" "$src"/engine/files/*.cpp
-     "$src/engine/input/input_layers.cpp")
+     "$src/engine/input/input_layers.cpp" "$src/engine/input/input.cpp")
 painter=("$src/tests/engine/backend_sdl/tsan_painter.cpp" "$src/engine/backend/sdl/painter.cpp"
          "$src/engine/backend/sdl/offscreen.cpp" "$src"/engine/files/*.cpp "$src/engine/app/whole_file.cpp")
 obj() { echo "$out/$(echo "${1#"$src"/}" | tr / _).o"; }
