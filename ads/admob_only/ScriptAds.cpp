@@ -12,6 +12,7 @@
 #include "ads/facade/QiroManager.hpp"
 #include "ads/plugin/platforms/QPlatform.hpp"
 #include "engine/app/script_commands.hpp"
+#include "engine/core/context.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/trace.hpp"
 #include "sdk/mobile_ads/mobile_ads.hpp"
@@ -41,8 +42,7 @@ struct Answers {
     void DisableAds(bool _isDisableAds) { answer("DisableAds", {{"disabled", _isDisableAds}}); }
 };
 Answers& answers() {
-    static Answers a;
-    return a;
+    return engine::Context::current().get<Answers>();
 }
 
 QiroPlugin::Support::OnRewardedNotifier rewarded_cb() {

@@ -9,6 +9,7 @@
 #include "ads/report/AdsReport.hpp"
 #include "engine/app/gui.hpp"
 #include "engine/core/clock.hpp"
+#include "engine/core/context.hpp"
 #include "engine/core/screen.hpp"
 #include "engine/input/input_layers.hpp"
 #include "sdk/mobile_ads/mobile_ads.hpp"
@@ -27,8 +28,7 @@ struct State {
     double pressed_at = 0;
 };
 State& state() {
-    static State s;
-    return s;
+    return engine::Context::current().get<State>();
 }
 
 constexpr double long_press = 1.0;

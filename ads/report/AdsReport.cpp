@@ -12,6 +12,7 @@
 #include "engine/app/app.hpp"
 #include "engine/app/extensions.hpp"
 #include "engine/core/clock.hpp"
+#include "engine/core/context.hpp"
 
 namespace ads {
 
@@ -188,8 +189,7 @@ struct Run {
     std::unique_ptr<AdsReport> report;
 };
 Run& run() {
-    static Run r;
-    return r;
+    return engine::Context::current().get<Run>();
 }
 
 TierUnits tier_units() {

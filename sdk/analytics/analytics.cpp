@@ -14,6 +14,7 @@
 
 #include "engine/app/storage.hpp"
 #include "engine/core/clock.hpp"
+#include "engine/core/context.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/trace.hpp"
 
@@ -50,8 +51,7 @@ struct State {
     }
 };
 State& state() {
-    static State s;
-    return s;
+    return engine::Context::current().get<State>();
 }
 
 nlohmann::ordered_json params_json(const std::vector<Parameter>& params) {

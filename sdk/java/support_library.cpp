@@ -4,6 +4,7 @@
 
 #include "engine/app/app.hpp"
 #include "engine/core/clock.hpp"
+#include "engine/core/context.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/screen.hpp"
 
@@ -28,16 +29,17 @@ struct UiState {
     int quits = 0;
 };
 UiState& ui() {
-    static UiState s;
-    return s;
+    return engine::Context::current().get<UiState>();
 }
 
 class Activity : public Instance {};
 
 // The running activity is one object for the whole run, as on a phone.
+struct RunningActivity {
+    ObjectRef activity;
+};
 ObjectRef& current_activity() {
-    static ObjectRef a;
-    return a;
+    return engine::Context::current().get<RunningActivity>().activity;
 }
 
 // com.qiroplugin.support.Support: one per bridge; it keeps its listener for the dialogs' answers.

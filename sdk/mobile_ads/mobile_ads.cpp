@@ -6,6 +6,7 @@
 
 #include "engine/core/app_pause.hpp"
 #include "engine/core/clock.hpp"
+#include "engine/core/context.hpp"
 #include "engine/core/main_thread.hpp"
 #include "engine/core/screen.hpp"
 #include "engine/core/trace.hpp"
@@ -96,8 +97,7 @@ struct SdkState {
     std::size_t shown_banners = 0;  // so that an idle overlay needs no walk over the views
 };
 SdkState& sdk() {
-    static SdkState s;
-    return s;
+    return engine::Context::current().get<SdkState>();
 }
 
 // The SDK and its network go on while the app is paused under one of its ads: they keep the run's clock.
@@ -133,8 +133,7 @@ void raise(const std::shared_ptr<AdState>& s, List AdState::*list, Args args) {
 using Extra = std::vector<std::pair<const char*, nlohmann::ordered_json>>;
 
 AdObserver& observer() {
-    static AdObserver o;
-    return o;
+    return engine::Context::current().get<AdObserver>();
 }
 
 // Whether an event needs its fields: the trace, or a report of the run, takes it.
@@ -512,8 +511,7 @@ RewardBasedVideoAd::RewardBasedVideoAd()
 }
 
 RewardBasedVideoAd& RewardBasedVideoAd::instance() {
-    static RewardBasedVideoAd ad;
-    return ad;
+    return engine::Context::current().get<RewardBasedVideoAd>();
 }
 
 void RewardBasedVideoAd::load_ad(const AdRequest& request, const std::string& ad_unit_id) {

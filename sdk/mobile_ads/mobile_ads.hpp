@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/context.hpp"
 #include "engine/core/event_list.hpp"
 
 namespace sdk::mobile_ads {
@@ -212,6 +213,7 @@ class RewardBasedVideoAd {
     void reset();  // tests: forget the loaded video and every handler
 
   private:
+    friend class engine::Context;  // one a context, made there
     RewardBasedVideoAd();
 };
 

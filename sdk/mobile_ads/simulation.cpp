@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/app_pause.hpp"
+#include "engine/core/context.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/spelling.hpp"
 #include "engine/core/threads.hpp"
@@ -59,6 +60,11 @@ struct Network {
     std::atomic<uint64_t> in_flight{0};  // next_seq - next_post, for settle() without the lock when idle
     std::map<uint64_t, Done> done;       // answered, waiting for their turn
 
+    // The context it belongs to: the workers hand their answers to its run clock. That queue is made first,
+    // so that it is destroyed after ~Network has joined them (a worker answering late wrote into a freed
+    // queue).
+    engine::Context& owner = engine::Context::current();
+    Network() { engine::RunClock::pending(); }
     ~Network() { stop(); }
 
     void stop() {
@@ -76,7 +82,10 @@ struct Network {
 
     void ensure_workers() {  // under the lock
         while (static_cast<int>(workers.size()) < wanted_workers)
-            workers.emplace_back([this, id = workers.size()] { run(id); });
+            workers.emplace_back([this, id = workers.size()] {
+                engine::Context::UseOnThisThread use(owner);
+                run(id);
+            });
     }
 
     void run(std::size_t id) {
@@ -132,11 +141,7 @@ struct Network {
 };
 
 Network& net() {
-    // The workers hand their answers to the run clock's queue until ~Network joins them: the queue is made
-    // first so that it is destroyed after them at exit (a worker answering late wrote into a freed queue).
-    [[maybe_unused]] static const bool queue_first = (engine::RunClock::pending(), true);
-    static Network n;
-    return n;
+    return engine::Context::current().get<Network>();
 }
 
 // Every key a file may give; any other is refused with the nearest of these.

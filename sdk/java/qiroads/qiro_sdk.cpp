@@ -12,6 +12,7 @@
 
 #include "engine/app/app.hpp"
 #include "engine/core/clock.hpp"
+#include "engine/core/context.hpp"
 #include "engine/core/main_thread.hpp"
 #include "engine/core/screen.hpp"
 #include "sdk/java/bridge.hpp"
@@ -46,8 +47,7 @@ struct State {
     std::map<std::string, std::size_t> answer_at;  // place in each unit's scripted answers
 };
 State& state() {
-    static State s;
-    return s;
+    return engine::Context::current().get<State>();
 }
 
 // Runs `work` `delay` seconds of game time from now, unless the SDK was reset meanwhile.
