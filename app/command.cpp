@@ -26,6 +26,8 @@ void set_console(const std::string& level) {
 namespace {
 
 int run(int argc, char** argv) {
+    // Made first: what is set up before the run (the console's level, the game's parts) is the run's.
+    Session session;
     Flags flags;
     if (int code = read_flags(argc, argv, flags); code >= 0) return code;
     set_console(flags.log_level);
@@ -53,7 +55,6 @@ int run(int argc, char** argv) {
         }
     }
 
-    Session session;
     int code = session.init(flags);
     if (code == 0) {
         if (o.check_scene) {

@@ -117,9 +117,13 @@ struct Session::Impl {
     engine::InputState input_for(uint64_t frame);
 };
 
-Session::Session() : impl_(std::make_unique<Impl>()) {}
+Session::Session()
+    : context_(std::make_unique<engine::Context>()),
+      in_process_(*context_),
+      impl_(std::make_unique<Impl>()) {}
 
 Session::~Session() {
+    engine::Context::UseOnThisThread use(*context_);
     if (!impl_->ended) quit(0);
     // The objects go while the trace is still there to hear about it.
     impl_->input.reset();
@@ -127,6 +131,7 @@ Session::~Session() {
     impl_->runtime.reset();
     if (impl_->jvm) sdk::java::set_backend(sdk::java::Backend::Model);
     if (impl_->trace_set) engine::Trace::set_sink(nullptr);
+    impl_.reset();
 }
 
 engine::Runtime& Session::runtime() {
@@ -142,6 +147,7 @@ uint64_t Session::frames() const {
 }
 
 int Session::init(const Flags& flags) {
+    engine::Context::UseOnThisThread use(*context_);
     Impl& m = *impl_;
     m.flags = flags;
     const RunOptions& o = m.o();
@@ -271,10 +277,12 @@ engine::InputState Session::Impl::input_for(uint64_t frame) {
 }
 
 void Session::event(const engine::InputEvent& e) {
+    engine::Context::UseOnThisThread use(*context_);
     impl_->events.event(e);
 }
 
 bool Session::iterate(float dt) {
+    engine::Context::UseOnThisThread use(*context_);
     Impl& m = *impl_;
     if (m.ended || !m.runtime || m.over()) {
         if (!m.stopped) m.stopped = std::chrono::steady_clock::now();
@@ -323,6 +331,7 @@ int output_written(int code) {
 }  // namespace
 
 int Session::check_scene() {
+    engine::Context::UseOnThisThread use(*context_);
     Impl& m = *impl_;
     const std::filesystem::path file = m.o().check_scene->empty() ? m.o().scene : *m.o().check_scene;
     engine::Scene& scene = m.runtime->scene();
@@ -352,6 +361,7 @@ int Session::check_scene() {
 }
 
 void Session::suspend(bool suspended) {
+    engine::Context::UseOnThisThread use(*context_);
     Impl& m = *impl_;
     if (m.suspended == suspended || !m.runtime) return;
     m.suspended = suspended;
@@ -365,6 +375,7 @@ bool Session::suspended() const {
 }
 
 int Session::quit(int code) {
+    engine::Context::UseOnThisThread use(*context_);
     Impl& m = *impl_;
     if (m.ended) return code;
     m.ended = true;

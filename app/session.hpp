@@ -13,11 +13,14 @@
 
 #include "app/flags.hpp"
 #include "engine/app/frame_host.hpp"
+#include "engine/core/context.hpp"
 
 namespace mobgates {
 
 class Session : public engine::FrameHost {
   public:
+    // The session makes its own engine context; from here until it goes, the threads with no context of their
+    // own (the one that made it, a Java thread) use it, and each call below runs in it.
     Session();
     ~Session() override;
     Session(const Session&) = delete;
@@ -52,9 +55,13 @@ class Session : public engine::FrameHost {
 
     const engine::RunOptions& options() const;
     uint64_t frames() const;
+    engine::Context& context() { return *context_; }
 
   private:
     struct Impl;
+    // In this order: the context outlives the run's parts, and is the process's for as long as they live.
+    std::unique_ptr<engine::Context> context_;
+    engine::Context::UseInProcess in_process_;
     std::unique_ptr<Impl> impl_;
 };
 
