@@ -194,4 +194,28 @@ TEST_F(IntersTest, AClickOnTheAdIsCounted) {
     EXPECT_EQ(events[1].params, (std::vector<sdk::analytics::Parameter>{{"ckick", int32_t{1}}}));
 }
 
+// A unit loads again with a new SDK object, and the old one is destroyed first: after a shown ad's close,
+// and after a failed load when a request misses.
+TEST_F(IntersTest, TheOldInterstitialIsDestroyedBeforeItsUnitLoadsAgain) {
+    struct Case {
+        const char* name;
+        bool fills;
+    };
+    for (auto c : {Case{"after a close", true}, Case{"after a failure", false}}) {
+        TearDown();
+        SetUp();
+        trace.events.clear();
+        Manager* m = c.fills ? start_with(fill(), fill(), fill(), 0) : start_with(fail(), fail(), fail(), 0);
+        run(3.1);
+        m->InterstitialShow();
+        if (c.fills) sdk::mobile_ads::Screen::close_fullscreen();
+        frame();
+        std::vector<std::string> top;
+        for (auto& e : trace.of_kind("ad"))
+            if (e.value("unit", "") == "i2" && (e["op"] == "load" || e["op"] == "destroy"))
+                top.push_back(e["op"]);
+        EXPECT_EQ(top, (std::vector<std::string>{"load", "destroy", "load"})) << c.name;
+    }
+}
+
 }  // namespace

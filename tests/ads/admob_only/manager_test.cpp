@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 #include "ads/admob_only/android/AdmobIdAndroid.hpp"
 #include "ads/admob_only/ios/AdmobIdiOS.hpp"
 #include "tests/ads/ads_test_support.hpp"
@@ -206,6 +209,70 @@ TEST_F(ManagerTest, ASecondBannerRetryWaitingBesideTheFirstGivesTwoReloads) {
     EXPECT_LE(at[1], 21.05);
     EXPECT_GE(at[2], 13.0);
     EXPECT_LE(at[2], 24.05);
+}
+
+// A retry reloads in the first frame at or after its drawn wait, counted from the failure that started it.
+// The seeds make the generator's first draw its lowest or its highest value, so each end of each range is
+// reached as a player's session could reach it; a middle seed shows the banner and interstitial waits are
+// real numbers, not whole seconds.
+TEST_F(ManagerTest, EachRetryReloadsAfterExactlyItsDrawnWaitAndBothEndsCanBeDrawn) {
+    using R = Manager::Retry;
+    struct Case {
+        const char* name;
+        R retry;
+        uint64_t seed;
+        double wait;  // 0: any wait inside the range, not a whole number of seconds
+        double low, high;
+    };
+    const Case cases[] = {
+        {"banner shortest", R::banners, 5322908, 10, 10, 21},
+        {"banner longest", R::banners, 3138459, 21, 10, 21},
+        {"banner between", R::banners, 11, 0, 10, 21},
+        {"interstitial shortest", R::inters, 5322908, 21, 21, 34},
+        {"interstitial longest", R::inters, 3138459, 34, 21, 34},
+        {"interstitial between", R::inters, 11, 0, 21, 34},
+        {"rewarded shortest", R::reward, 43, 50, 50, 79},
+        {"rewarded longest", R::reward, 27, 79, 50, 79},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        trace.events.clear();
+        // Every unit of the format fails: the banner's with a network error, so that the waterfall restarts.
+        sdk::mobile_ads::Simulation::configure(
+            {{"units",
+              {{"*", {{"fail", c.retry == R::banners ? "Network Error" : "No Fill"}, {"latency", 1}}}}}});
+        AdsSetup s;
+        s.banners = c.retry == R::banners;
+        s.inters = c.retry == R::inters;
+        s.reward = c.retry == R::reward;
+        Manager* m = start(s);
+        const auto kind = static_cast<std::size_t>(c.retry);
+        const char* format = std::array{"banner", "interstitial", "rewarded"}[kind];
+        const char* top = std::array{"b2", "i2", "r"}[kind];
+        engine::Random::seed(c.seed);  // nothing else draws before the retry does
+        for (const double t0 = now(); !m->retry_due(c.retry) && now() < t0 + 10;) frame();
+        ASSERT_TRUE(m->retry_due(c.retry)) << c.name;
+        const double started = now(), due = *m->retry_due(c.retry);
+        const double wait = due - started;
+        if (c.wait != 0) {
+            EXPECT_NEAR(wait, c.wait, 1e-9) << c.name;
+        } else {
+            EXPECT_GT(wait, c.low) << c.name;
+            EXPECT_LT(wait, c.high) << c.name;
+            EXPECT_NE(wait, std::round(wait)) << c.name << ": a real number of seconds";
+        }
+        const auto loads = units("load", format).size();
+        double before = now();
+        while (units("load", format).size() == loads && now() < started + 100) {
+            before = now();
+            frame();
+        }
+        ASSERT_EQ(units("load", format).size(), loads + 1) << c.name << ": one reload";
+        EXPECT_LT(before, due) << c.name << ": not a frame before the wait is over";
+        EXPECT_GE(now(), due) << c.name;
+        EXPECT_EQ(units("load", format).back(), top) << c.name << ": from the top tier";
+    }
 }
 
 }  // namespace

@@ -143,6 +143,22 @@ TEST_F(RewardsTest, ASecondRequestWhileAVideoIsOnScreenIsRefusedAndTheFirstKeeps
     EXPECT_EQ(b.got.size(), 1u);
 }
 
+// The player closes a video watched to its end, and a request comes before the game has heard the video's
+// events: the first requester is still paid, once, and the second hears false.
+TEST_F(RewardsTest, ARequestBetweenTheCloseAndItsEventsLeavesTheRewardToTheFirstRequester) {
+    start_with(video("complete"));
+    run(1.1);
+    Answers b;
+    facade->RewardShow(a.cb(), "a", "1");
+    run(4.2);  // watched to its end; the reward waits with the paused game
+    ASSERT_TRUE(sdk::mobile_ads::Screen::close_fullscreen());
+    facade->RewardShowIgnore(b.cb(), "b", "2");
+    EXPECT_EQ(b.got, (std::vector<std::string>{"no b=2"}));
+    run(0.1);
+    EXPECT_EQ(a.got, (std::vector<std::string>{"yes a=1"}));
+    EXPECT_EQ(b.got, (std::vector<std::string>{"no b=2"}));
+}
+
 TEST_F(RewardsTest, ARequestWhileAnInterstitialIsUpIsAnsweredAtOnceAndLeavesTheIntervalFree) {
     sdk::mobile_ads::Simulation::configure({{"units", {{"*", {{"latency", 0.5}, {"duration", 2}}}}}});
     AdsSetup s;
@@ -152,10 +168,17 @@ TEST_F(RewardsTest, ARequestWhileAnInterstitialIsUpIsAnsweredAtOnceAndLeavesTheI
     m->InterstitialShow();
     ASSERT_TRUE(sdk::mobile_ads::Screen::fullscreen());
     float stamp = QRewards::last_show_time();
+    auto video_events = [&] {
+        std::size_t n = 0;
+        for (auto& e : trace.of_kind("ad")) n += e.value("format", "") == "rewarded";
+        return n;
+    };
+    const auto before = video_events();
     facade->RewardShow(a.cb(), "k", "v");
     EXPECT_EQ(a.got, (std::vector<std::string>{"no k=v"})) << "an answer, never silence";
     EXPECT_EQ(QRewards::last_show_time(), stamp);
     EXPECT_EQ(shows(), 0u);
+    EXPECT_EQ(video_events(), before) << "the video's SDK is not asked at all";
     sdk::mobile_ads::Screen::close_fullscreen();
     run(0.1);
     // The video is still loaded, and the interval does not hold the next request back.
