@@ -7,6 +7,7 @@
 
 #include "engine/core/screen.hpp"
 #include "tests/sdk/sdk_test_support.hpp"
+#include "tests/support/test_dir.hpp"
 
 namespace {
 
@@ -136,12 +137,10 @@ TEST_F(MobileAdsTest, TheSimulationFileSetsEachUnitAndTheRest) {
             EXPECT_NE(std::string(e.what()).find(k.says), std::string::npos) << e.what();
         }
     }
-    auto dir = std::filesystem::temp_directory_path() / ("mobgates_sim_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const test_support::TestDir dir;
     std::ofstream(dir / "bad.json") << "{not json";
     EXPECT_THROW(Simulation::load_file(dir / "bad.json"), std::runtime_error);
     EXPECT_THROW(Simulation::load_file(dir / "missing.json"), std::runtime_error);
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(MobileAdsTest, AnswersForADestroyedOrReloadedAdAreDropped) {
@@ -340,6 +339,7 @@ TEST_F(MobileAdsTest, ALoadOfAFullScreenAdThatIsLoadingJoinsIt) {
     auto& video = RewardBasedVideoAd::instance();
     Events ev;
     ev.watch(video);
+    const uint64_t before = Simulation::requests_made();  // counted over the whole program
     video.load_ad(AdRequest(), "r");
     for (int i = 0; i < 3; ++i) {
         run(1.0);
@@ -347,7 +347,7 @@ TEST_F(MobileAdsTest, ALoadOfAFullScreenAdThatIsLoadingJoinsIt) {
     }
     EXPECT_TRUE(video.is_loaded());
     EXPECT_EQ(ev.seen, std::vector<std::string>{"loaded"});
-    EXPECT_EQ(Simulation::requests_made(), 1u) << "one request to the network";
+    EXPECT_EQ(Simulation::requests_made() - before, 1u) << "one request to the network";
     std::vector<bool> joined;
     for (auto& e : trace.of_kind("ad"))
         if (e["op"] == "load") joined.push_back(e.value("joined", false));
