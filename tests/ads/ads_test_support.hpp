@@ -2,11 +2,11 @@
 // A scene with the ad service made from templates written for the test: the use flags, test mode and
 // intervals are set as a template would set them, and the facade clones the templates as in a run.
 #pragma once
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "ads/admob_only/Platforms.hpp"
 #include "ads/admob_only/QiroSDKOnlyAdmob.hpp"
@@ -20,6 +20,7 @@
 #include "engine/scene_io/loader.hpp"
 #include "engine/scene_io/registry.hpp"
 #include "tests/sdk/sdk_test_support.hpp"
+#include "tests/support/test_dir.hpp"
 
 namespace ads_test {
 
@@ -50,9 +51,8 @@ class AdsFixture : public sdk_test::SdkFixture {
             register_ads_components(reg);
             registered = true;
         }
-        root = std::filesystem::temp_directory_path() /
-               ("mobgates_ads_" + std::to_string(::getpid()) + "_" + std::to_string(serial()++));
-        std::filesystem::create_directories(root);
+        folder.emplace();  // a fresh one also when a table test sets up again
+        root = folder->path();
         engine::Resources::clear();
         engine::Resources::set_root(root);
         engine::scene_io::clear_template_cache();
@@ -65,12 +65,7 @@ class AdsFixture : public sdk_test::SdkFixture {
         reset_ads();
         engine::Resources::clear();
         engine::scene_io::clear_template_cache();
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-    static int& serial() {
-        static int n = 0;
-        return n;
+        folder.reset();
     }
     static void reset_ads() {
         Manager::reset_for_tests();
@@ -137,6 +132,7 @@ class AdsFixture : public sdk_test::SdkFixture {
         return out;
     }
 
+    std::optional<test_support::TestDir> folder;
     std::filesystem::path root;
     QiroManager* facade = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "engine/backend/sdl/painter.hpp"
 #include "engine/backend/sdl/window_session.hpp"
 #include "engine/core/log.hpp"
+#include "tests/support/test_dir.hpp"
 
 namespace {
 
@@ -53,16 +54,14 @@ class PartialRedrawRound : public ::testing::TestWithParam<Size> {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::unsetenv("SDL_RENDER_DRIVER");
-        data = fs::temp_directory_path() / ("mobgates_partial_round_" + std::to_string(::getpid()));
-        fs::create_directories(data);
         engine::Log::set_console(false);
     }
     void TearDown() override {
-        fs::remove_all(data);
         ::unsetenv("SDL_VIDEODRIVER");
         engine::Log::set_console(true);
     }
-    fs::path data;
+    test_support::TestDir folder;
+    fs::path data = folder.path();
 };
 
 TEST_P(PartialRedrawRound, WindowPixelsEqualAWholeRedraw) {

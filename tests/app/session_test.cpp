@@ -12,21 +12,11 @@
 #include "engine/app/app.hpp"
 #include "engine/app/extensions.hpp"
 #include "engine/input/input.hpp"
-
-namespace fs = std::filesystem;
+#include "tests/support/test_dir.hpp"
 
 namespace {
 
 const std::string tiny = std::string(MOBGATES_SOURCE_DIR) + "/tests/cli/fixtures/tiny.json";
-
-mobgates::Flags flags_for(bool headless) {
-    mobgates::Flags f;
-    f.options.headless = headless;
-    f.options.scene = tiny;
-    f.options.assets_dir = std::string(MOBGATES_SOURCE_DIR) + "/assets";
-    f.options.data_dir = fs::path(::testing::TempDir()) / "mobgates_session_test";
-    return f;
-}
 
 class SessionTest : public ::testing::Test {
   protected:
@@ -36,7 +26,18 @@ class SessionTest : public ::testing::Test {
         engine::App::reset();
     }
     void TearDown() override { engine::extensions() = saved_; }
+
+    mobgates::Flags flags_for(bool headless) const {
+        mobgates::Flags f;
+        f.options.headless = headless;
+        f.options.scene = tiny;
+        f.options.assets_dir = std::string(MOBGATES_SOURCE_DIR) + "/assets";
+        f.options.data_dir = data_ / "data";
+        return f;
+    }
+
     engine::Extensions saved_;
+    test_support::TestDir data_;
 };
 
 TEST_F(SessionTest, PlatformEventsReachTheNextFrameAndTheRunEndsAtItsLimit) {

@@ -35,7 +35,7 @@ SCRIPT
 
 cd "$src"
 set +e
-"$bin" --headless --scene assets/scenes/plugin_demo.json --size 480x960 --input "$tmp/input.txt" --trace - \
+"$bin" --data-dir "$tmp/data" --headless --scene assets/scenes/plugin_demo.json --size 480x960 --input "$tmp/input.txt" --trace - \
     >"$tmp/trace.jsonl" 2>"$tmp/stderr.txt"
 code=$?
 set -e
@@ -147,7 +147,7 @@ second["name"] = "QPluginStart2"
 scene["children"].append(second)
 json.dump(scene, open(sys.argv[2], "w"))
 PY
-"$bin" --headless --scene "$tmp/two.json" --size 480x960 --seconds 2 --trace - >"$tmp/two.jsonl" 2>/dev/null
+"$bin" --data-dir "$tmp/data2" --headless --scene "$tmp/two.json" --size 480x960 --seconds 2 --trace - >"$tmp/two.jsonl" 2>/dev/null
 python3 - "$tmp/two.jsonl" <<'PY'
 import json, sys
 events = [json.loads(l) for l in open(sys.argv[1]) if l.strip()]

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "tests/sdk/sdk_test_support.hpp"
+#include "tests/support/test_dir.hpp"
 
 namespace {
 
@@ -12,17 +13,8 @@ using namespace sdk::analytics;
 
 class AnalyticsTest : public sdk_test::SdkFixture {
   protected:
-    void SetUp() override {
-        SdkFixture::SetUp();
-        dir = std::filesystem::temp_directory_path() / ("mobgates_analytics_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        SdkFixture::TearDown();
-        std::filesystem::remove_all(dir);
-    }
-    std::filesystem::path dir;
+    test_support::TestDir folder;
+    const std::filesystem::path& dir = folder.path();
 };
 
 TEST_F(AnalyticsTest, EveryFormKeepsItsValuesAndTypesInTheLogTheFileAndTheTrace) {

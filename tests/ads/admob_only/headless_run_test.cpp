@@ -2,7 +2,6 @@
 // The mobgates command itself, headless, with the real scene and templates and a simulated network.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,24 +12,18 @@
 #include "engine/core/log.hpp"
 #include "sdk/mobile_ads/mobile_ads.hpp"
 #include "tests/sdk/sdk_test_support.hpp"
+#include "tests/support/test_dir.hpp"
 
 namespace {
 
 class HeadlessRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() / ("mobgates_headless_ads_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         engine::Log::add_sink(&log);
         engine::App::reset();
         sdk::mobile_ads::MobileAds::reset();
     }
-    void TearDown() override {
-        engine::Log::remove_sink(&log);
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { engine::Log::remove_sink(&log); }
     int run(std::vector<std::string> args) {
         args.insert(args.begin(), "mobgates");
         std::vector<char*> argv;
@@ -48,7 +41,8 @@ class HeadlessRunTest : public ::testing::Test {
         std::ifstream in(std::filesystem::path(MOBGATES_SOURCE_DIR) / "assets" / "_QiroManager.json");
         return nlohmann::json::parse(in)["components"][0]["m_qiroAdsToken"];
     }
-    std::filesystem::path dir;
+    test_support::TestDir folder;
+    const std::filesystem::path& dir = folder.path();
     sdk_test::LogLines log;
 };
 

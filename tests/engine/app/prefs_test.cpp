@@ -16,6 +16,7 @@
 #include "engine/core/threads.hpp"
 #include "tests/engine/app/failing_vfs.hpp"
 #include "tests/engine/engine_test_support.hpp"
+#include "tests/support/test_dir.hpp"
 
 namespace engine {
 namespace {
@@ -25,9 +26,7 @@ namespace fs = std::filesystem;
 class PrefsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::path(MOBGATES_BINARY_DIR) / "test_data" /
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir);
+        dir = folder / "data";
         fs::create_directories(dir);
     }
     void TearDown() override {
@@ -73,6 +72,7 @@ class PrefsTest : public ::testing::Test {
         log.lines.clear();
     }
     testing::LogCapture log;
+    test_support::TestDir folder;
     fs::path dir;
 };
 

@@ -1,11 +1,11 @@
 #include "engine/app/storage.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "engine/app/prefs.hpp"
+#include "tests/support/test_dir.hpp"
 
 namespace engine {
 namespace {
@@ -16,8 +16,8 @@ int commits = 0;
 // file must be heard of, and reads must not be.
 TEST(StorageCommits, EveryPrefsWriteToAFileIsReported) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("mobgates_storage_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const test_support::TestDir folder;
+    const fs::path dir = folder / "data";
     Storage::set_listener([] { ++commits; });
     ASSERT_TRUE(Prefs::open(dir));
 
@@ -51,7 +51,6 @@ TEST(StorageCommits, EveryPrefsWriteToAFileIsReported) {
 
     Storage::set_listener(nullptr);
     Prefs::close();
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <new>
 #include <string>
 
+#include "tests/support/test_dir.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,8 +37,6 @@ class SdlMixerAudio : public ::testing::Test {
   protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);  // a device on every machine, heard by nobody
-        dir = fs::temp_directory_path() / ("mobgates_mixer_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
         write_wav(dir / "long.wav", 5.0);
         clip.path = "long";
         clip.file = (dir / "long.wav").string();
@@ -44,11 +44,11 @@ class SdlMixerAudio : public ::testing::Test {
         other.file = clip.file;
         ASSERT_TRUE(audio.open());
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     static int playing() { return Mix_Playing(-1); }
 
-    fs::path dir;
+    test_support::TestDir folder;
+    fs::path dir = folder.path();
     AudioClip clip, other;
     MixerAudio audio;
     AudioSource a, b;

@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio_clip.hpp"
 #include "engine/backend/sdl/mixer_audio.hpp"
+#include "tests/support/test_dir.hpp"
 
 namespace {
 
@@ -59,8 +60,6 @@ void expect_near(Rgba got, Rgba want, const char* what) {
 class SdlOffscreen : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("mobgates_offscreen_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
         white.file = write_png(dir / "white.png", {255, 255, 255, 255}, {255, 255, 255, 255});
         white.path = "white";
         halves.file = write_png(dir / "halves.png", {255, 0, 0, 255}, {0, 0, 255, 255});
@@ -68,9 +67,9 @@ class SdlOffscreen : public ::testing::Test {
         white.width = halves.width = 4;
         white.height = halves.height = 2;
     }
-    void TearDown() override { fs::remove_all(dir); }
 
-    fs::path dir;
+    test_support::TestDir folder;
+    fs::path dir = folder.path();
     Sprite white, halves;
 };
 

@@ -7,7 +7,6 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include <utility>
 
 #include "engine/backend/sdl/partial_redraw.hpp"
+#include "tests/support/test_dir.hpp"
 
 namespace {
 
@@ -68,13 +68,10 @@ std::string first_difference(const SDL_Surface* a, const SDL_Surface* b) {
 class PartialRedraw : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("mobgates_partial_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
         if (!TTF_WasInit()) TTF_Init();  // the labels' text is drawn too
         backdrop = image("backdrop", 64, 48, false);
         mob = image("mob", 8, 8, true);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // A w x h image of stripes; with alpha, half transparent on its left half.
     Sprite image(const std::string& name, int w, int h, bool alpha) {
@@ -96,7 +93,8 @@ class PartialRedraw : public ::testing::Test {
         return sp;
     }
 
-    fs::path dir;
+    test_support::TestDir folder;
+    fs::path dir = folder.path();
     Sprite backdrop, mob;
 };
 

@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include "tests/support/test_dir.hpp"
+
 #ifdef ENGINE_HAVE_LIBZIP
 #include <zip.h>
 #endif
@@ -24,17 +26,7 @@ const std::map<std::string, std::string> tree{
 
 class FilesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("mobgates-files-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        Files::unmount();
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { Files::unmount(); }
 
     fs::path folder(const std::string& name) {
         fs::path root = dir_ / name;
@@ -68,7 +60,8 @@ class FilesTest : public ::testing::Test {
     }
 #endif
 
-    fs::path dir_;
+    test_support::TestDir scratch_;
+    fs::path dir_ = scratch_.path();
 };
 
 // Every way the assets are kept reads the same bytes by the same paths.

@@ -1,7 +1,6 @@
 #include "engine/scene_io/loader.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "engine/render/sprite.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "tests/engine/scene_io/test_types.hpp"
+#include "tests/support/test_dir.hpp"
 
 using namespace engine;
 using namespace test_types;
@@ -31,15 +31,6 @@ class LoaderTest : public ::testing::Test {
         register_test_types(reg);
         Resources::set_root(fs::path(MOBGATES_SOURCE_DIR) / "assets");
         scene_io::clear_template_cache();
-        // CTest runs every case as its own process, in parallel: the folder must be unique to this one.
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string unique =
-            std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(::getpid());
-        for (char& c : unique)
-            if (c == '/') c = '_';
-        dir_ = fs::path(::testing::TempDir()) / ("scene_io_" + unique);
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         scene_.make_current();
     }
 
@@ -55,7 +46,8 @@ class LoaderTest : public ::testing::Test {
         return o ? o->get_component<T>() : nullptr;
     }
 
-    fs::path dir_;
+    test_support::TestDir folder_;
+    const fs::path& dir_ = folder_.path();
     Scene scene_;
 };
 

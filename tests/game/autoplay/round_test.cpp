@@ -2,7 +2,6 @@
 // Whole rounds of the shipped scene played by the bot, in process: every level closes with the finish
 // panel once the last mob has left, the sounds come at their moments, and the best result carries over.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -28,6 +27,7 @@
 #include "game/play/C_PointEnd.hpp"
 #include "game/register_game.hpp"
 #include "game/shell/C_Locas.hpp"
+#include "tests/support/test_dir.hpp"
 
 namespace {
 
@@ -57,14 +57,6 @@ struct Hand : engine::InputSource {
         state.pointer_held = m.down;
     }
 };
-
-std::filesystem::path fresh_dir(const std::string& name) {
-    auto d = std::filesystem::temp_directory_path() /
-             ("mobgates_round_" + std::to_string(::getpid()) + "_" + name);
-    std::filesystem::remove_all(d);
-    std::filesystem::create_directories(d);
-    return d;
-}
 
 class Game {
   public:
@@ -132,7 +124,8 @@ class EveryLevel : public ::testing::TestWithParam<int> {};
 
 TEST_P(EveryLevel, TheBotPlaysARoundToTheFinishPanel) {
     const int level = GetParam();
-    const auto data = fresh_dir("level" + std::to_string(level));
+    const test_support::TestDir folder;
+    const auto& data = folder.path();
     int first = 0;
     {
         Game g(data, 11 + level, level);
@@ -198,14 +191,14 @@ TEST_P(EveryLevel, TheBotPlaysARoundToTheFinishPanel) {
         const int second = C_Finish::m_countMobsEnd;
         EXPECT_EQ(engine::Prefs::get_int("res"), std::max(first, second));
     }
-    std::filesystem::remove_all(data);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(0, 6),
                          [](const auto& info) { return "level_" + std::to_string(info.param); });
 
 TEST(RoundSounds, MissThenTheMenuButton) {
-    const auto data = fresh_dir("sounds");
+    const test_support::TestDir folder;
+    const auto& data = folder.path();
     // A slow bot: the hand acts first.
     Game g(data, 5, 1, 3.0);
     g.steps(60 * 5);  // the bot taps level 1 after 3 s; the first wave walks in
@@ -235,7 +228,6 @@ TEST(RoundSounds, MissThenTheMenuButton) {
     std::vector<nlohmann::json> after(g.trace.events.begin() + static_cast<long>(atPanel),
                                       g.trace.events.end());
     EXPECT_EQ(one_shots(after), (std::vector<std::string>{"Audio/0_but"}));
-    std::filesystem::remove_all(data);
 }
 
 // The signs around the move (ring, ghost, flashes, bursts, the bar, the panel's dim, the gates' frames) only
@@ -257,7 +249,8 @@ TEST(RoundSigns, LeaveTheRoundAsItWas) {
         }
     };
     strip(scene);
-    const auto dir = fresh_dir("plain");
+    const test_support::TestDir folder;
+    const auto& dir = folder.path();
     const std::string plain = (dir / "plain.json").string();
     std::ofstream(plain) << scene.dump();
 
@@ -306,5 +299,4 @@ TEST(RoundSigns, LeaveTheRoundAsItWas) {
                 break;
             }
     }
-    std::filesystem::remove_all(dir);
 }

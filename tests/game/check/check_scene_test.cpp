@@ -17,6 +17,7 @@
 #include "engine/scene_io/loader.hpp"
 #include "engine/scene_io/registry.hpp"
 #include "game/register_game.hpp"
+#include "tests/support/test_dir.hpp"
 
 namespace {
 
@@ -81,12 +82,11 @@ std::string renamed(const ordered_json& roots, const std::string& from, const st
 std::vector<std::string> check_text(const std::string& text) {
     registry();
     engine::Resources::set_root(kSource + "/assets");
-    auto file =
-        std::filesystem::temp_directory_path() / ("mobgates_check_" + std::to_string(::getpid()) + ".json");
+    const test_support::TestDir folder;
+    const auto file = folder / "scene.json";
     std::ofstream(file) << text;
     engine::Scene scene;
     auto result = engine::scene_io::load_scene(scene, file, {.create = false});
-    std::filesystem::remove(file);
     if (!result) return {"LOAD FAILED: " + result.error->to_string()};
     return check_play_scene(scene);
 }

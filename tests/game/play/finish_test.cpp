@@ -9,6 +9,7 @@
 #include "game/autoplay/autoplay.hpp"
 #include "play_world.hpp"
 #include "tests/engine/engine_test_support.hpp"
+#include "tests/support/test_dir.hpp"
 
 using namespace play_test;
 
@@ -63,8 +64,8 @@ pid_t close_round_in_child(World& w, const std::filesystem::path& dir, int resul
 // of them slowed by 40 ms on every read: the best result is that of the better round every time.
 TEST(Finish, TwoProcessesOnOneStoreNeverLowerTheBest) {
     World w;
-    const std::filesystem::path dir =
-        std::filesystem::path(::testing::TempDir()) / ("finish_two_" + std::to_string(::getpid()));
+    const test_support::TestDir folder;
+    const std::filesystem::path& dir = folder.path();
     const int pairs = 200, at_once = 5;  // pairs run side by side, each on its own folder
     int lowered = 0;
     for (int i = 0; i < pairs; i += at_once) {
@@ -92,7 +93,6 @@ TEST(Finish, TwoProcessesOnOneStoreNeverLowerTheBest) {
             engine::Prefs::close();
         }
     }
-    std::filesystem::remove_all(dir);
     std::cout << pairs << " pairs of closes, best lowered in " << lowered << "\n";
     EXPECT_EQ(lowered, 0);
 }
@@ -111,9 +111,8 @@ TEST(Finish, ARefusedWriteStillShowsTheBestMadeAndSaysSo) {
         SCOPED_TRACE(c.stored);
         World w;
         engine::testing::LogCapture log;
-        const std::filesystem::path dir =
-            std::filesystem::path(::testing::TempDir()) / ("finish_refused_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
+        const test_support::TestDir folder;
+        const std::filesystem::path dir = folder / "data";
         ASSERT_TRUE(engine::Prefs::open(dir));
         engine::Prefs::set_int("res", c.stored);
         sqlite3* other = nullptr;
@@ -137,7 +136,6 @@ TEST(Finish, ARefusedWriteStillShowsTheBestMadeAndSaysSo) {
         EXPECT_NE(line.find(c.summary), std::string::npos) << line;
         EXPECT_NE(line.find("best_saved=no"), std::string::npos) << line;
         engine::Prefs::close();
-        std::filesystem::remove_all(dir);
         C_Finish::m_bestSaved = true;
     }
 }

@@ -2,7 +2,6 @@
 // Small in-code scenes for the shell and audio tests: a current scene built in one batch (as a load is),
 // frames stepped with a fixed frame time, and the log and trace captured.
 #pragma once
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +20,7 @@
 #include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
 #include "sdk/mobile_ads/simulation.hpp"
+#include "tests/support/test_dir.hpp"
 
 namespace shell_test {
 
@@ -70,9 +70,6 @@ class TraceLines : public engine::TraceSink {
 class SilentAssets {
   public:
     explicit SilentAssets(const std::vector<std::string>& clips) {
-        static int serial = 0;
-        root_ = std::filesystem::temp_directory_path() /
-                ("mobgates_shell_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
         for (auto& c : clips) {
             std::filesystem::path f = root_ / (c + ".wav");
             std::filesystem::create_directories(f.parent_path());
@@ -81,11 +78,7 @@ class SilentAssets {
         engine::Resources::clear();
         engine::Resources::set_root(root_);
     }
-    ~SilentAssets() {
-        engine::Resources::clear();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
+    ~SilentAssets() { engine::Resources::clear(); }
     SilentAssets(const SilentAssets&) = delete;
     SilentAssets& operator=(const SilentAssets&) = delete;
 
@@ -111,7 +104,8 @@ class SilentAssets {
         for (uint32_t i = 0; i < data; ++i) o.put(0);
     }
 
-    std::filesystem::path root_;
+    test_support::TestDir folder_;
+    const std::filesystem::path& root_ = folder_.path();
 };
 
 // Resource paths of the sound table, by index.
