@@ -14,10 +14,10 @@ namespace test_support {
 
 class TestDir {
   public:
-    TestDir() {
-        std::string pattern = (std::filesystem::path(::testing::TempDir()) / "mobgates_XXXXXX").string();
+    explicit TestDir(const std::filesystem::path& under = ::testing::TempDir()) {
+        std::string pattern = (under / "mobgates_XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a test folder under " + ::testing::TempDir());
+            throw std::runtime_error("cannot make a test folder under " + under.string());
         path_ = pattern;
     }
     ~TestDir() {

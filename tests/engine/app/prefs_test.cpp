@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <thread>
@@ -317,9 +318,10 @@ TEST_F(PrefsTest, ProcessesOpeningADamagedStoreAtOnceKeepTheBest) {
     constexpr int trials = 100;
     // The trials are about who opens and moves what, not about the disk: a memory file system where there is
     // one, so that six hundred openings do not wait on a disk's flushes.
+    std::optional<test_support::TestDir> in_memory_fs;
     if (fs::is_directory("/dev/shm")) {
-        fs::remove_all(dir);
-        dir = fs::path("/dev/shm") / ("mobgates_prefs_trials_" + std::to_string(::getpid()));
+        in_memory_fs.emplace("/dev/shm");
+        dir = in_memory_fs->path();
     }
     for (int processes : {2, 4}) {
         int lost = 0, in_memory = 0, set_aside_twice = 0;
