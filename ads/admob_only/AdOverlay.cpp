@@ -37,13 +37,11 @@ float text_unit(float screen_height) {
 
 }  // namespace
 
-void AdOverlay::each_banner_rect(const std::function<void(Rect, const sdk::mobile_ads::ShownBanner&)>& f) {
+Rect AdOverlay::banner_rect(const sdk::mobile_ads::ShownBanner& b) {
     const float W = static_cast<float>(engine::Screen::width());
     const float H = static_cast<float>(engine::Screen::height());
-    sdk::mobile_ads::Screen::each_banner([&](const sdk::mobile_ads::ShownBanner& b) {
-        float w = std::min(b.width_px, W), h = b.height_px;
-        f(Rect{(W - w) / 2, at_top(b.position) ? 0.0f : H - h, w, h}, b);
-    });
+    float w = std::min(b.width_px, W), h = b.height_px;
+    return Rect{(W - w) / 2, at_top(b.position) ? 0.0f : H - h, w, h};
 }
 
 void AdOverlay::install_input_layers() {

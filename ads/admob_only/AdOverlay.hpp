@@ -6,8 +6,6 @@
 // opaque; Back closes a full-screen ad once it may be closed (a rewarded video's countdown). With nothing
 // on screen the overlay does no work: a few flags a frame.
 #pragma once
-#include <functional>
-
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
 #include "sdk/mobile_ads/mobile_ads.hpp"
@@ -32,9 +30,14 @@ class AdOverlay : public engine::Component {
     // dialogs (modal; Back answers them), a full-screen ad (everything), the banner strip (a press on it).
     static void install_input_layers();
 
-    // The shown banners where the overlay draws them.
-    static void each_banner_rect(
-        const std::function<void(engine::Rect, const sdk::mobile_ads::ShownBanner&)>& f);
+    // The shown banners where the overlay draws them (a template: it runs twice a frame).
+    template <class F>
+    static void each_banner_rect(F&& f) {
+        sdk::mobile_ads::Screen::each_banner(
+            [&](const sdk::mobile_ads::ShownBanner& b) { f(banner_rect(b), b); });
+    }
+    // Where the overlay draws a shown banner: centred, at the top or bottom edge.
+    static engine::Rect banner_rect(const sdk::mobile_ads::ShownBanner& b);
 };
 
 }  // namespace QiroSDKOnlyAdmob

@@ -192,14 +192,12 @@ void AdInspector::install_input_layer() {
 void AdInspector::on_gui() {
     // A press held in the top-left corner, whichever layer has it, opens or closes the panel once.
     State& s = state();
-    bool held = false;
-    engine::Vec2 at{};
-    for (int i = 0; i < engine::input_layer_count; ++i) {
-        const auto& v = engine::InputLayers::of(static_cast<engine::InputLayer>(i));
-        if (v.pointer_held) {
-            held = true;
-            at = v.pointer_position;
-        }
+    const engine::InputState& in = engine::InputLayers::whole();
+    const bool held = in.pointer_held;
+    const engine::Vec2 at = in.pointer_position;
+    if (!held && !s.open) {  // the common frame: nothing pressed, nothing shown
+        s.pressing = s.fired = false;
+        return;
     }
     const double t = engine::Time::run_time();
     const bool in_corner = held && at.x <= corner_side() && at.y <= corner_side();

@@ -19,7 +19,7 @@ Press& press() {
 
 void add(DrawGui::Kind kind, Rect r, std::string_view text, bool pressed) {
     Runtime* rt = Runtime::current();
-    if (!rt) return;
+    if (!rt || !rt->drawing()) return;
     rt->draw_list().add_gui(kind, r, text, pressed);
 }
 

@@ -77,11 +77,13 @@ void Runtime::frame(float dt, const InputState& input, bool draw) {
     // What covers the game takes its part first; the rest is engine::Input for the scene.
     InputLayers::route(input);
     scene_.update(dt);
+    drawing_ = draw && render_;
     draw_list_.reset();
-    if (draw && render_) draw_list_.build_from_scene();
-    // The GUI pass runs headless too, so GUI buttons work without drawing.
+    if (drawing_) draw_list_.build_from_scene();
+    // The GUI pass runs headless too, so GUI buttons work without drawing; their items are listed only when
+    // something draws them.
     scene_.gui_pass();
-    if (draw && render_) render_->present(draw_list_);
+    if (drawing_) render_->present(draw_list_);
     // The music holds while the app is paused, as a phone's does under another activity.
     if (bool p = AppPause::paused(); p != audio_paused_) {
         audio_paused_ = p;

@@ -48,6 +48,9 @@ class Runtime {
     // the app is paused (engine/core/app_pause.hpp) the scene is drawn as it stood, under what covers it.
     void frame(float dt, const InputState& input, bool draw = true);
     DrawList& draw_list() { return draw_list_; }
+    // Whether the frame being run is drawn: GUI items are collected only then (a headless frame keeps just
+    // the buttons' hit tests).
+    bool drawing() const { return drawing_; }
 
   private:
     RuntimeConfig cfg_;
@@ -58,6 +61,7 @@ class Runtime {
     std::unique_ptr<AudioBackend> silent_audio_;
     DrawList draw_list_;
     bool audio_paused_ = false;
+    bool drawing_ = false;
 };
 
 }  // namespace engine

@@ -13,8 +13,15 @@ struct Layer {
 struct Router {
     std::array<Layer, input_layer_count> layers;
     std::array<InputState, input_layer_count> views{};
+    InputState whole{};
     InputLayer press_owner = InputLayer::game;  // the layer the press in progress went down in
+    bool split = false;  // the views hold more than the position: a press or a key was handed out
 };
+
+bool untouched(const InputState& in) {
+    return !in.pointer_down && !in.pointer_held && !in.pointer_up && !in.escape_down &&
+           !in.inspector_key_down;
+}
 
 Router& router() {
     return Context::current().get<Router>();
@@ -45,6 +52,13 @@ void InputLayers::clear() {
 
 void InputLayers::route(const InputState& in) {
     Router& r = router();
+    r.whole = in;
+    // Most frames: nothing pressed, no key, the pointer where it was; every layer's part is as it was.
+    if (untouched(in) && !r.split && in.pointer_position == r.views[0].pointer_position) {
+        Input::set_state(r.views[0]);
+        return;
+    }
+    r.split = !untouched(in);
     if (in.pointer_down) r.press_owner = top_taker(in, [](InputClaim c) { return c.pointer; });
     const InputLayer key_owner =
         in.escape_down ? top_taker(in, [](InputClaim c) { return c.key; }) : InputLayer::game;
@@ -73,6 +87,10 @@ void InputLayers::route(const InputState& in) {
 
 const InputState& InputLayers::of(InputLayer layer) {
     return router().views[index(layer)];
+}
+
+const InputState& InputLayers::whole() {
+    return router().whole;
 }
 
 bool InputLayers::covered(InputLayer layer, Vec2 at) {

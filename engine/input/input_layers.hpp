@@ -37,6 +37,8 @@ class InputLayers {
     // The part of the frame's input that went to `layer`: the pointer's flags and the key only when it
     // took them; the position always.
     static const InputState& of(InputLayer layer);
+    // The frame's input as it came, before the split.
+    static const InputState& whole();
     // Whether a layer above `layer` would take a press at `at` now: what it covers cannot be reached.
     static bool covered(InputLayer layer, Vec2 at);
 };

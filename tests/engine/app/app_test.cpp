@@ -84,11 +84,17 @@ struct Panel : Component {
     }
 };
 
+struct DiscardingRender : RenderBackend {
+    void present(const DrawList&) override {}
+};
+
 TEST(Gui, ButtonPressesWhenPointerGoesUpInsideAfterGoingDownInside) {
     Runtime rt({});
+    DiscardingRender shown;
+    rt.set_render_backend(&shown);
     auto* panel = rt.scene().create_object("Panel")->add_component<Panel>();
     auto frame = [&](bool down, bool held, bool up, Vec2 at) {
-        rt.frame(1 / 60.f, InputState{down, held, up, at, false}, false);
+        rt.frame(1 / 60.f, InputState{down, held, up, at, false});
     };
     Vec2 in{50, 30}, out{300, 300};
     frame(false, false, false, in);  // on_start
@@ -113,6 +119,12 @@ TEST(Gui, ButtonPressesWhenPointerGoesUpInsideAfterGoingDownInside) {
     // Down and up in one frame.
     frame(true, false, true, in);
     EXPECT_EQ(panel->presses, 2);
+
+    // Nothing drawing the frame: the button still presses, and no item is listed for nobody.
+    rt.set_render_backend(nullptr);
+    frame(true, false, true, in);
+    EXPECT_EQ(panel->presses, 3);
+    EXPECT_TRUE(rt.draw_list().gui.empty());
 }
 
 struct RecordingAudio : AudioBackend {
