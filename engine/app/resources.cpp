@@ -1,5 +1,6 @@
 #include "engine/app/resources.hpp"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -44,9 +45,10 @@ uint32_t big_endian(const unsigned char* p) {
 
 // Width and height from the PNG's header chunk, without decoding the pixels.
 bool png_size(const fs::path& file, int& w, int& h) {
-    auto in = Files::open(file);
     unsigned char head[24];
-    if (!in || !in->read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    auto bytes = Files::read_head(file, sizeof head);
+    if (!bytes || bytes->size() < sizeof head) return false;
+    std::copy(bytes->begin(), bytes->end(), head);
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (!std::equal(std::begin(signature), std::end(signature), head)) return false;
     if (std::string_view(reinterpret_cast<char*>(head + 12), 4) != "IHDR") return false;
@@ -58,6 +60,8 @@ bool png_size(const fs::path& file, int& w, int& h) {
 }
 
 void read_sprite_settings(Sprite& s, const fs::path& file) {
+    // Most images have no settings: a look is cheaper than a failed read.
+    if (!Files::is_file(file)) return;
     auto text = Files::read(file);
     if (!text) return;
     try {
@@ -161,6 +165,9 @@ AudioClip* Resources::clip(std::string_view path) {
 }
 
 bool Resources::exists_sprite(std::string_view path) {
+    // A sprite already made is there; a scene names the same few images many times.
+    auto& sprites = state().sprites;
+    if (auto it = sprites.find(path); it != sprites.end() && it->second) return true;
     return safe_path(path) && Files::is_file(with_suffix(path, ".png"));
 }
 

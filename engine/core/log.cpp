@@ -264,9 +264,18 @@ void Secrets::find_in(std::string_view text) {
     // Every quote may open a key: a damaged file gives no reliable way to tell keys from values, and a key
     // read with its escapes decoded ("m_ads\u0054oken") is the same key to the parser.
     for (std::size_t at = text.find('"'); at != std::string_view::npos; at = text.find('"', at + 1)) {
-        JsonStringRead key = read_json_string(text, at, longest + 1);
-        if (!key.closed || std::find(keys.begin(), keys.end(), key.decoded) == keys.end()) continue;
-        std::size_t i = key.end + 1;
+        std::size_t end = 0;
+        // Most strings hold no escape: their bytes are the key, compared without decoding them.
+        if (std::size_t q = text.find_first_of("\"\\", at + 1);
+            q != std::string_view::npos && text[q] == '"') {
+            if (std::find(keys.begin(), keys.end(), text.substr(at + 1, q - at - 1)) == keys.end()) continue;
+            end = q;
+        } else {
+            JsonStringRead key = read_json_string(text, at, longest + 1);
+            if (!key.closed || std::find(keys.begin(), keys.end(), key.decoded) == keys.end()) continue;
+            end = key.end;
+        }
+        std::size_t i = end + 1;
         while (i < text.size() && blank(text[i])) ++i;
         if (i >= text.size() || text[i] != ':') continue;
         ++i;

@@ -36,12 +36,33 @@ struct Where {
     std::string entry;
 };
 
+// An absolute path with no ".", ".." or empty part: already what normal() would make of it.
+bool plainly_absolute(std::string_view p) {
+    if (p.empty() || p.front() != '/' || p.back() == '/') return false;
+    for (std::size_t at = 0; at < p.size();) {
+        std::size_t end = p.find('/', at + 1);
+        if (end == std::string_view::npos) end = p.size();
+        std::string_view part = p.substr(at + 1, end - at - 1);
+        if (part.empty() || part == "." || part == "..") return false;
+        at = end;
+    }
+    return true;
+}
+
 Where where(const fs::path& file) {
     FileState& s = state();
     Mount m;
     {
         std::lock_guard lock(s.mutex);
         m = s.mount;
+    }
+    // The common case, an asset path made from the absolute root, without the path library's splitting.
+    if (m.source && plainly_absolute(file.native())) {
+        std::string_view f = file.native(), root = m.root.native();
+        while (root.size() > 1 && root.back() == '/') root.remove_suffix(1);
+        if (f.size() > root.size() + 1 && f.starts_with(root) && f[root.size()] == '/')
+            return {m.source, std::string(f.substr(root.size() + 1))};
+        if (plainly_absolute(root)) return {s.plain, file.string()};
     }
     if (m.source) {
         fs::path f = normal(file);
@@ -115,6 +136,14 @@ std::optional<std::string> Files::read(const fs::path& file, std::string* error)
     auto bytes = w.source->read(w.entry, why);
     if (!bytes && error) *error = why;
     return bytes;
+}
+
+std::optional<std::string> Files::read_head(const fs::path& file, std::size_t bytes, std::string* error) {
+    Where w = where(file);
+    std::string why;
+    auto head = w.source->read_head(w.entry, bytes, why);
+    if (!head && error) *error = why;
+    return head;
 }
 
 std::unique_ptr<std::istream> Files::open(const fs::path& file, std::string* error) {

@@ -19,6 +19,13 @@ class FileSource {
   public:
     virtual ~FileSource() = default;
     virtual std::optional<std::string> read(std::string_view entry, std::string& error) const = 0;
+    // At most the first `bytes` of the entry (a header); a source that cannot stop early reads it whole.
+    virtual std::optional<std::string> read_head(std::string_view entry, std::size_t bytes,
+                                                 std::string& error) const {
+        auto all = read(entry, error);
+        if (all && all->size() > bytes) all->resize(bytes);
+        return all;
+    }
     virtual bool is_file(std::string_view entry) const = 0;
     // Changes whenever the entry may have (its own or its archive's modification time); empty when unknown.
     virtual std::optional<std::filesystem::file_time_type> stamp(std::string_view entry) const = 0;
@@ -42,6 +49,9 @@ class Files {
 
     // The whole file; empty, with a message naming the file in `error`, when it cannot be read.
     static std::optional<std::string> read(const std::filesystem::path& file, std::string* error = nullptr);
+    // At most the first `bytes` of the file, without reading the rest; empty as read() is.
+    static std::optional<std::string> read_head(const std::filesystem::path& file, std::size_t bytes,
+                                                std::string* error = nullptr);
     // The file as a stream; null when it cannot be read.
     static std::unique_ptr<std::istream> open(const std::filesystem::path& file,
                                               std::string* error = nullptr);

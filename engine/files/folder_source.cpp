@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -41,6 +45,36 @@ class FolderSource : public FileSource {
             return std::nullopt;
         }
         return bytes;
+    }
+
+    std::optional<std::string> read_head(std::string_view entry, std::size_t bytes,
+                                         std::string& error) const override {
+        // Plain system calls: a scene's images are measured by their headers at load, a hundred of them.
+        fs::path file = path_of(entry);
+        int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            error = file.string() + ": cannot open the file" +
+                    (fd < 0 ? std::string(": ") + std::strerror(errno) : "");
+            if (fd >= 0) ::close(fd);
+            return std::nullopt;
+        }
+        std::string head(bytes, '\0');
+        std::size_t got = 0;
+        while (got < bytes) {
+            ssize_t n = ::read(fd, head.data() + got, bytes - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                ::close(fd);
+                error = file.string() + ": cannot read the file";
+                return std::nullopt;
+            }
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        head.resize(got);
+        return head;
     }
 
     bool is_file(std::string_view entry) const override {

@@ -1,8 +1,10 @@
 #include <fstream>
+#include <type_traits>
 
 #include "engine/files/files.hpp"
 
 #ifdef ENGINE_HAVE_LIBZIP
+#include <dlfcn.h>
 #include <zip.h>
 
 #include <mutex>
@@ -31,11 +33,72 @@ std::shared_ptr<const FileSource> zip_source(const fs::path& archive, std::strin
 
 namespace {
 
+// libzip is opened when the first archive is: a run from a folder maps neither it nor the crypto library it
+// brings along (a fifth of a headless start's CPU).
+struct ZipLib {
+    decltype(&::zip_open) open;
+    decltype(&::zip_discard) discard;
+    decltype(&::zip_get_num_entries) get_num_entries;
+    decltype(&::zip_get_name) get_name;
+    decltype(&::zip_name_locate) name_locate;
+    decltype(&::zip_stat_init) stat_init;
+    decltype(&::zip_stat) stat;
+    decltype(&::zip_fopen_index) fopen_index;
+    decltype(&::zip_fread) fread;
+    decltype(&::zip_fclose) fclose;
+    decltype(&::zip_strerror) strerror;
+    decltype(&::zip_file_strerror) file_strerror;
+    decltype(&::zip_error_init_with_code) error_init_with_code;
+    decltype(&::zip_error_strerror) error_strerror;
+    decltype(&::zip_error_fini) error_fini;
+};
+
+// Null, with why in `error`, when the library is not there.
+const ZipLib* ziplib(std::string& error) {
+    static std::string why;
+    static const ZipLib* lib = []() -> const ZipLib* {
+        void* h = dlopen(ENGINE_LIBZIP_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!h) {
+            const char* e = dlerror();
+            why = e ? e : "cannot load " ENGINE_LIBZIP_SONAME;
+            return nullptr;
+        }
+        static ZipLib z;
+        bool all = true;
+        auto get = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)> >(dlsym(h, name));
+            all = all && fn;
+        };
+        get(z.open, "zip_open");
+        get(z.discard, "zip_discard");
+        get(z.get_num_entries, "zip_get_num_entries");
+        get(z.get_name, "zip_get_name");
+        get(z.name_locate, "zip_name_locate");
+        get(z.stat_init, "zip_stat_init");
+        get(z.stat, "zip_stat");
+        get(z.fopen_index, "zip_fopen_index");
+        get(z.fread, "zip_fread");
+        get(z.fclose, "zip_fclose");
+        get(z.strerror, "zip_strerror");
+        get(z.file_strerror, "zip_file_strerror");
+        get(z.error_init_with_code, "zip_error_init_with_code");
+        get(z.error_strerror, "zip_error_strerror");
+        get(z.error_fini, "zip_error_fini");
+        if (!all) {
+            why = ENGINE_LIBZIP_SONAME " lacks a function it should have";
+            return nullptr;
+        }
+        return &z;
+    }();
+    if (!lib) error = why;
+    return lib;
+}
+
 class ZipSource : public FileSource {
   public:
-    ZipSource(fs::path archive, zip_t* zip, std::string prefix, fs::file_time_type stamp)
-        : archive_(std::move(archive)), zip_(zip), prefix_(std::move(prefix)), stamp_(stamp) {}
-    ~ZipSource() override { zip_discard(zip_); }
+    ZipSource(const ZipLib& z, fs::path archive, zip_t* zip, std::string prefix, fs::file_time_type stamp)
+        : z_(z), archive_(std::move(archive)), zip_(zip), prefix_(std::move(prefix)), stamp_(stamp) {}
+    ~ZipSource() override { z_.discard(zip_); }
     ZipSource(const ZipSource&) = delete;
     ZipSource& operator=(const ZipSource&) = delete;
 
@@ -45,8 +108,8 @@ class ZipSource : public FileSource {
         // One archive handle serves every thread (the painter decodes on several): reads take turns.
         std::lock_guard lock(mutex_);
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat(zip_, name.c_str(), 0, &st) != 0 || name.ends_with('/')) {
+        z_.stat_init(&st);
+        if (z_.stat(zip_, name.c_str(), 0, &st) != 0 || name.ends_with('/')) {
             error = where + ": no such entry in the archive";
             return std::nullopt;
         }
@@ -60,22 +123,22 @@ class ZipSource : public FileSource {
             error = where + ": " + too_large;
             return std::nullopt;
         }
-        zip_file_t* f = zip_fopen_index(zip_, st.index, 0);
+        zip_file_t* f = z_.fopen_index(zip_, st.index, 0);
         if (!f) {
-            error = where + ": " + zip_strerror(zip_);
+            error = where + ": " + z_.strerror(zip_);
             return std::nullopt;
         }
         std::string bytes(static_cast<std::size_t>(st.size), '\0');
         zip_uint64_t got = 0;
         zip_int64_t n = 1;
-        while (got < st.size && (n = zip_fread(f, bytes.data() + got, st.size - got)) > 0)
+        while (got < st.size && (n = z_.fread(f, bytes.data() + got, st.size - got)) > 0)
             got += static_cast<zip_uint64_t>(n);
         // A damaged entry shows only at its end, where the checksum is tested: one more read, which must
         // find nothing.
         char past = 0;
-        if (n >= 0) n = zip_fread(f, &past, 1);
-        std::string why = n < 0 ? zip_file_strerror(f) : "";
-        zip_fclose(f);
+        if (n >= 0) n = z_.fread(f, &past, 1);
+        std::string why = n < 0 ? z_.file_strerror(f) : "";
+        z_.fclose(f);
         if (n > 0 && got == st.size) {
             error = where + ": the entry holds more than the archive records for it; not read";
             return std::nullopt;
@@ -91,7 +154,7 @@ class ZipSource : public FileSource {
         std::string name = prefix_ + std::string(entry);
         if (name.ends_with('/')) return false;
         std::lock_guard lock(mutex_);
-        return zip_name_locate(zip_, name.c_str(), 0) >= 0;
+        return z_.name_locate(zip_, name.c_str(), 0) >= 0;
     }
 
     std::optional<fs::file_time_type> stamp(std::string_view entry) const override {
@@ -100,6 +163,7 @@ class ZipSource : public FileSource {
     }
 
   private:
+    const ZipLib& z_;
     fs::path archive_;
     zip_t* zip_;
     std::string prefix_;
@@ -110,26 +174,33 @@ class ZipSource : public FileSource {
 }  // namespace
 
 std::shared_ptr<const FileSource> zip_source(const fs::path& archive, std::string* error) {
+    std::string why;
+    const ZipLib* lib = ziplib(why);
+    if (!lib) {
+        if (error) *error = archive.string() + ": cannot read zip archives: " + why;
+        return nullptr;
+    }
+    const ZipLib& z = *lib;
     int code = 0;
-    zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip_t* zip = z.open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!zip) {
         zip_error_t e;
-        zip_error_init_with_code(&e, code);
-        if (error) *error = archive.string() + ": cannot open the archive: " + zip_error_strerror(&e);
-        zip_error_fini(&e);
+        z.error_init_with_code(&e, code);
+        if (error) *error = archive.string() + ": cannot open the archive: " + z.error_strerror(&e);
+        z.error_fini(&e);
         return nullptr;
     }
     std::string prefix;
-    zip_int64_t n = zip_get_num_entries(zip, 0);
+    zip_int64_t n = z.get_num_entries(zip, 0);
     for (zip_int64_t i = 0; i < n; ++i)
-        if (const char* name = zip_get_name(zip, static_cast<zip_uint64_t>(i), 0);
+        if (const char* name = z.get_name(zip, static_cast<zip_uint64_t>(i), 0);
             name && std::string_view(name).starts_with("assets/")) {
             prefix = "assets/";
             break;
         }
     std::error_code ec;
     auto stamp = fs::last_write_time(archive, ec);
-    return std::make_shared<ZipSource>(archive, zip, prefix, stamp);
+    return std::make_shared<ZipSource>(z, archive, zip, prefix, stamp);
 }
 
 #endif

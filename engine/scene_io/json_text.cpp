@@ -1,5 +1,6 @@
 #include "engine/scene_io/json_text.hpp"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -38,7 +39,7 @@ class PathSax {
     }
     bool start_object(std::size_t n) {
         begin_value();
-        frames_.push_back({false, 0, {}, false, {}});
+        frames_.push_back({false, 0, {}, false, {}, {}});
         return dom_.start_object(n);
     }
     bool key(json::string_t& k) {
@@ -47,7 +48,7 @@ class PathSax {
         f.has_key = true;
         // The library keeps the last of two equal keys without a word; a file that says a thing twice is
         // refused, naming where.
-        if (!f.keys.insert(k).second) {
+        if (!f.add_key(k)) {
             failed = true;
             duplicate = true;
             what_ = "duplicate key \"" + k + "\"";
@@ -64,7 +65,7 @@ class PathSax {
     }
     bool start_array(std::size_t n) {
         begin_value();
-        frames_.push_back({true, 0, {}, false, {}});
+        frames_.push_back({true, 0, {}, false, {}, {}});
         return dom_.start_array(n);
     }
     bool end_array() {
@@ -92,7 +93,22 @@ class PathSax {
         std::size_t count;  // arrays: elements begun
         std::string key;    // objects: the key of the value being read
         bool has_key;
-        std::unordered_set<std::string> keys;  // objects: every key so far
+        // Objects: every key so far; a short list while the object is small (most are), a set after.
+        std::vector<std::string> few;
+        std::unordered_set<std::string> many;
+        // False when the key was there already.
+        bool add_key(const std::string& k) {
+            if (many.empty() && few.size() < 16) {
+                if (std::find(few.begin(), few.end(), k) != few.end()) return false;
+                few.push_back(k);
+                return true;
+            }
+            if (many.empty()) {
+                many.insert(std::make_move_iterator(few.begin()), std::make_move_iterator(few.end()));
+                few.clear();
+            }
+            return many.insert(k).second;
+        }
     };
 
     template <class F>

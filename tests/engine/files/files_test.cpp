@@ -86,6 +86,9 @@ TEST_F(FilesTest, FolderAndArchivesReadTheSameTree) {
             ss << in->rdbuf();
             EXPECT_EQ(ss.str(), bytes) << entry;
             EXPECT_TRUE(Files::stamp(root / entry).has_value()) << entry;
+            // A header only, or all of a file shorter than asked.
+            EXPECT_EQ(Files::read_head(root / entry, 4), bytes.substr(0, 4)) << entry;
+            EXPECT_EQ(Files::read_head(root / entry, 1000), bytes) << entry;
         }
         // A path that only leaves and comes back in is still inside.
         EXPECT_EQ(Files::read(root / "scenes" / ".." / "scenes/main.json"), tree.at("scenes/main.json"));
@@ -95,6 +98,7 @@ TEST_F(FilesTest, FolderAndArchivesReadTheSameTree) {
             EXPECT_EQ(Files::read(root / missing, &error), std::nullopt) << missing;
             EXPECT_FALSE(error.empty()) << missing;
             EXPECT_EQ(Files::open(root / missing), nullptr) << missing;
+            EXPECT_EQ(Files::read_head(root / missing, 4), std::nullopt) << missing;
         }
         Files::unmount();
     }
