@@ -11,18 +11,23 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/flags.hpp"
 #include "app/session.hpp"
 #include "engine/app/answers.hpp"
 #include "engine/app/app.hpp"
 #include "engine/app/prefs.hpp"
+#include "engine/app/prefs_merge.hpp"
 #include "engine/app/runtime.hpp"
 #include "engine/app/storage.hpp"
 #include "engine/backend/sdl/window_session.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/render/camera.hpp"
 #include "game/autoplay/autoplay.hpp"
+#include "game/play/C_Finish.hpp"
+#include "game/shell/C_Enums.hpp"
 
 namespace {
 
@@ -36,14 +41,18 @@ struct Page {
 Page* page = nullptr;
 
 // Set when the game has committed a write to its data folder; the folder goes to the browser's storage at the
-// end of that frame (the copy runs once the frame has returned to the browser anyway).
+// end of that frame (the copy runs once the frame has returned to the browser anyway). The page is told when
+// the first write not yet copied out was committed, and times how long it stays at risk.
 bool storage_dirty = false;
+double committed_ms = 0;
 void save_storage() {
     if (!storage_dirty) return;
     storage_dirty = false;
-    EM_ASM({
-        if (Module.syncData) Module.syncData();
-    });
+    EM_ASM(
+        {
+            if (Module.syncData) Module.syncData($0);
+        },
+        committed_ms);
 }
 
 // Tells the page script; it shows what cannot go on in the page itself.
@@ -129,6 +138,29 @@ EMSCRIPTEN_KEEPALIVE void mobgates_answer(const char* kind, int value) {
     engine::Answers::push(kind, value);
 }
 
+// The browser's stored copy of the prefs file, put at `copy` by the page before it writes this tab's data
+// folder back: another tab may have written it since this one read it. The game's best results there that
+// are higher than this tab's are taken first, so a write-back never lowers one. The number raised, or -1
+// when the copy cannot be read (this tab's values are then written as they are).
+EMSCRIPTEN_KEEPALIVE int mobgates_merge_stored(const char* copy) {
+    std::vector<std::string> keys{C_Finish::m_keyResult};
+    for (int level = 0;
+         level <= static_cast<int>(C_Enums::Button::goLev_5) - static_cast<int>(C_Enums::Button::goLev_0);
+         ++level)
+        keys.push_back(C_Finish::f_KeyLevelBest(level));
+    std::string error;
+    const std::vector<engine::RaisedValue> raised = engine::raise_from_copy(copy, keys, &error);
+    if (!error.empty()) {
+        engine::Log::warning(
+            "the browser's stored prefs cannot be read, so this tab's are written as they are: " + error);
+        return -1;
+    }
+    for (const engine::RaisedValue& r : raised)
+        engine::Log::info("Prefs: '" + r.key + "' raised to " + std::to_string(r.value) +
+                          ", as another tab of the game stored it");
+    return static_cast<int>(raised.size());
+}
+
 EMSCRIPTEN_KEEPALIVE double mobgates_frames() {
     return page ? static_cast<double>(page->frames) : 0;
 }
@@ -149,7 +181,10 @@ int main(int argc, char** argv) {
     o.assets_dir = "/assets";
     o.scene = o.assets_dir / "scenes" / "main.json";
     o.data_dir = "/data";  // the browser's storage, mounted by the page
-    engine::Storage::set_listener([] { storage_dirty = true; });
+    engine::Storage::set_listener([] {
+        if (!storage_dirty) committed_ms = emscripten_get_now();
+        storage_dirty = true;
+    });
 
     if (int code = page->session.init(flags); code != 0) {
         code = page->session.quit(code);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The web build's tests: the engine's unit tests under node, a seeded autoplay round of every level under node
-# whose trace must equal the native one, and the page played in headless Chromium.
+# whose trace must equal the native one, the page played in headless Chromium, and two tabs of it on one
+# browser profile.
 #   web/tests/run.sh NATIVE_BUILD_DIR WEB_BUILD_DIR
 # Each part says so and is skipped when what it needs is missing (node, Chromium, a build).
 set -euo pipefail
@@ -66,6 +67,13 @@ else
     echo "web tests: browser play passed: $figures" >&2
   else
     echo "web tests: FAILED browser play" >&2
+    failed=1
+  fi
+  echo "web tests: two tabs on one browser profile (about a minute)" >&2
+  if figures="$(NODE_PATH="${NODE_PATH:-/usr/share/nodejs}" node "${ws_flag[@]}" "$here/web/tests/two_pages.mjs" "$web/site" "$chromium")"; then
+    echo "web tests: two tabs passed: $figures" >&2
+  else
+    echo "web tests: FAILED two tabs" >&2
     failed=1
   fi
 fi
