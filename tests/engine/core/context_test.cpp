@@ -133,7 +133,9 @@ class Wanderer : public Component {
         Log::info("wanderer on a " + std::to_string(Screen::width()) + " wide screen");
         start_routine("steps", steps());
     }
-    static Routine steps() {
+    // A member, not static: clang 14 under the function and coverage sanitizers cannot emit a static
+    // member coroutine ("cannot represent a difference across sections").
+    Routine steps() {
         for (int i = 0;; ++i) {
             Trace::emit("step", {{"i", i}});
             co_await seconds(0.25f);
