@@ -30,8 +30,12 @@ ResourceState& state() {
 // Resource paths are relative and stay below the root.
 bool safe_path(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.front() == '\\') return false;
-    for (const auto& part : fs::path(path))
-        if (part == "..") return false;
+    // The parts as the path library splits them (at '/'), without making a path of it.
+    for (std::size_t at = 0; at <= path.size();) {
+        std::size_t end = std::min(path.find('/', at), path.size());
+        if (path.substr(at, end - at) == "..") return false;
+        at = end + 1;
+    }
     return path.find('\0') == std::string_view::npos;
 }
 

@@ -266,9 +266,10 @@ void Secrets::find_in(std::string_view text) {
     for (std::size_t at = text.find('"'); at != std::string_view::npos; at = text.find('"', at + 1)) {
         std::size_t end = 0;
         // Most strings hold no escape: their bytes are the key, compared without decoding them.
-        if (std::size_t q = text.find_first_of("\"\\", at + 1);
-            q != std::string_view::npos && text[q] == '"') {
-            if (std::find(keys.begin(), keys.end(), text.substr(at + 1, q - at - 1)) == keys.end()) continue;
+        const std::size_t q = text.find('"', at + 1);
+        const std::string_view raw = text.substr(at + 1, q == std::string_view::npos ? 0 : q - at - 1);
+        if (q != std::string_view::npos && raw.find('\\') == std::string_view::npos) {
+            if (raw.size() > longest || std::find(keys.begin(), keys.end(), raw) == keys.end()) continue;
             end = q;
         } else {
             JsonStringRead key = read_json_string(text, at, longest + 1);

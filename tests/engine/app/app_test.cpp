@@ -198,7 +198,13 @@ TEST(Resources, SpritesAndClipsFromTheAssetsFolder) {
     EXPECT_NE(Resources::clip("Audio/music"), nullptr);  // .ogg
     EXPECT_EQ(Resources::sprite("Mobs/9/none"), nullptr);
     EXPECT_TRUE(log.contains(LogLevel::warning, "Mobs/9/none"));
-    EXPECT_EQ(Resources::sprite("../assets/Mobs/0/v_s"), nullptr);  // stays below the root
+    // Stays below the root, wherever the way up is in the path.
+    for (const char* outside :
+         {"../assets/Mobs/0/v_s", "Mobs/../../assets/Mobs/0/v_s", "Mobs/0/../../../assets/Mobs/0/v_s"}) {
+        EXPECT_EQ(Resources::sprite(outside), nullptr) << outside;
+        EXPECT_FALSE(Resources::exists_sprite(outside)) << outside;
+    }
+    EXPECT_TRUE(Resources::exists_sprite("Mobs/0/v_s"));
     Resources::clear();
 }
 
