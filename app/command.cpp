@@ -25,9 +25,9 @@ void set_console(const std::string& level) {
 
 namespace {
 
-int run(int argc, char** argv) {
+int run(int argc, char** argv, engine::Context* context) {
     // Made first: what is set up before the run (the console's level, the game's parts) is the run's.
-    Session session;
+    Session session(context);
     Flags flags;
     if (int code = read_flags(argc, argv, flags); code >= 0) return code;
     set_console(flags.log_level);
@@ -72,9 +72,9 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
-int run_command(int argc, char** argv) {
+int run_command(int argc, char** argv, engine::Context* context) {
     try {
-        return run(argc, argv);
+        return run(argc, argv, context);
     } catch (const std::exception& e) {
         std::cerr << "mobgates: error: " << e.what() << "\n";
         return 1;

@@ -3,10 +3,15 @@
 #pragma once
 #include <string>
 
+namespace engine {
+class Context;
+}
+
 namespace mobgates {
 
-// Returns the process exit code: 0 ok, 1 findings (--check-scene), 2 usage or load error.
-int run_command(int argc, char** argv);
+// Returns the process exit code: 0 ok, 1 findings (--check-scene), 2 usage or load error. The run has an
+// engine context of its own, or runs in `context` (a test that watches the log or the prefs).
+int run_command(int argc, char** argv, engine::Context* context = nullptr);
 
 // The console's lowest level from --log: info, warning, error or none.
 void set_console(const std::string& level);

@@ -117,8 +117,9 @@ struct Session::Impl {
     engine::InputState input_for(uint64_t frame);
 };
 
-Session::Session()
-    : context_(std::make_unique<engine::Context>()),
+Session::Session(engine::Context* context)
+    : own_context_(context ? nullptr : std::make_unique<engine::Context>()),
+      context_(context ? context : own_context_.get()),
       in_process_(*context_),
       impl_(std::make_unique<Impl>()) {}
 

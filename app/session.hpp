@@ -19,9 +19,10 @@ namespace mobgates {
 
 class Session : public engine::FrameHost {
   public:
-    // The session makes its own engine context; from here until it goes, the threads with no context of their
-    // own (the one that made it, a Java thread) use it, and each call below runs in it.
-    Session();
+    // The session makes its own engine context, or runs in the one it is given (a test that watches the log);
+    // from here until it goes, the threads with no context of their own (the one that made it, a Java thread)
+    // use it, and each call below runs in it.
+    explicit Session(engine::Context* context = nullptr);
     ~Session() override;
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -60,7 +61,8 @@ class Session : public engine::FrameHost {
   private:
     struct Impl;
     // In this order: the context outlives the run's parts, and is the process's for as long as they live.
-    std::unique_ptr<engine::Context> context_;
+    std::unique_ptr<engine::Context> own_context_;
+    engine::Context* context_;
     engine::Context::UseInProcess in_process_;
     std::unique_ptr<Impl> impl_;
 };

@@ -53,18 +53,12 @@ class AdsFixture : public sdk_test::SdkFixture {
         }
         folder.emplace();  // a fresh one also when a table test sets up again
         root = folder->path();
-        engine::Resources::clear();
         engine::Resources::set_root(root);
-        engine::scene_io::clear_template_cache();
-        engine::App::reset();
-        engine::Screen::set_size(720, 1280);
         engine::Random::seed(11);
     }
     void TearDown() override {
         SdkFixture::TearDown();
         reset_ads();
-        engine::Resources::clear();
-        engine::scene_io::clear_template_cache();
         folder.reset();
     }
     static void reset_ads() {

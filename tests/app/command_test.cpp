@@ -27,7 +27,6 @@ int run(std::vector<std::string> args) {
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
-    engine::App::reset();
     return mobgates::run_command(static_cast<int>(argv.size()), argv.data());
 }
 

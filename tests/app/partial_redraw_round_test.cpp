@@ -79,7 +79,6 @@ TEST_P(PartialRedrawRound, WindowPixelsEqualAWholeRedraw) {
     mobgates::Flags flags;
     ASSERT_EQ(mobgates::read_flags(static_cast<int>(argv.size()), argv.data(), flags), -1);
     mobgates::resolve_defaults(flags, argv[0]);
-    engine::App::reset();
     mobgates::Session session;
     ASSERT_EQ(session.init(flags), 0);
     int code = 0;

@@ -23,7 +23,6 @@ class SessionTest : public ::testing::Test {
     void SetUp() override {
         mobgates::register_game_parts();
         saved_ = engine::extensions();
-        engine::App::reset();
     }
     void TearDown() override { engine::extensions() = saved_; }
 

@@ -18,6 +18,7 @@
 #include "sdk/java/support_library.hpp"
 #include "sdk/mobile_ads/mobile_ads.hpp"
 #include "sdk/mobile_ads/simulation.hpp"
+#include "tests/support/fresh_context.hpp"
 
 namespace sdk_test {
 
@@ -65,11 +66,17 @@ struct LogLines : engine::LogSink {
     }
 };
 
-// Resets the stand-ins around each test and steps a bare scene.
+// Each test in a context of its own, so every stand-in starts afresh, and steps a bare scene.
 class SdkFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_all();
+        // A test may start over with TearDown(); SetUp(): what it made goes while the services it used are
+        // still there.
+        scene.destroy_all();
+        context.restart();
+        // The Java classes are the process's: the stand-ins' own, defined again.
+        sdk::java::Classes::clear();
+        sdk::java::register_support_library();
         scene.make_current();
         engine::MainThread::claim_current_thread();
         engine::Trace::set_sink(&trace);
@@ -80,22 +87,6 @@ class SdkFixture : public ::testing::Test {
         sdk::mobile_ads::Simulation::settle();
         engine::Trace::set_sink(nullptr);
         engine::Log::remove_sink(&log);
-        reset_all();
-    }
-    static void reset_all() {
-        sdk::mobile_ads::Simulation::reset();
-        sdk::mobile_ads::Simulation::set_workers(2);
-        sdk::mobile_ads::Screen::reset();
-        sdk::mobile_ads::RewardBasedVideoAd::instance().reset();
-        sdk::mobile_ads::MobileAds::reset();
-        sdk::java::NativeUi::reset();
-        sdk::java::Classes::clear();
-        sdk::java::register_support_library();
-        sdk::analytics::Analytics::clear();
-        engine::MainThread::clear();
-        engine::RunClock::clear();
-        engine::AppPause::reset();
-        engine::Secrets::clear();
     }
 
     // One frame: the network's answers are queued first, as the frame loop does.
@@ -110,6 +101,7 @@ class SdkFixture : public ::testing::Test {
     }
     double now() const { return scene.clock().time; }
 
+    test_support::FreshContext context;  // first: what follows lives in it
     TraceLines trace;
     LogLines log;
     engine::Scene scene;

@@ -14,6 +14,9 @@ namespace test_support {
 class FreshContext {
   public:
     engine::Context& get() { return context_; }
+    // Every service as new again (a test that starts over in the middle); what lives on, such as a scene,
+    // is made current again by its owner.
+    void restart() { context_.clear(); }
 
   private:
     engine::Context context_;

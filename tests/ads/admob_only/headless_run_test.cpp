@@ -12,23 +12,23 @@
 #include "engine/core/log.hpp"
 #include "sdk/mobile_ads/mobile_ads.hpp"
 #include "tests/sdk/sdk_test_support.hpp"
+#include "tests/support/fresh_context.hpp"
 #include "tests/support/test_dir.hpp"
 
 namespace {
 
 class HeadlessRunTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        engine::Log::add_sink(&log);
-        engine::App::reset();
-        sdk::mobile_ads::MobileAds::reset();
-    }
-    void TearDown() override { engine::Log::remove_sink(&log); }
+    // Each run in a context of its own, with the log watched.
     int run(std::vector<std::string> args) {
         args.insert(args.begin(), "mobgates");
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
-        return mobgates::run_command(static_cast<int>(argv.size()), argv.data());
+        test_support::FreshContext context;
+        engine::Log::add_sink(&log);
+        const int code = mobgates::run_command(static_cast<int>(argv.size()), argv.data(), &context.get());
+        engine::Log::remove_sink(&log);
+        return code;
     }
     std::vector<nlohmann::json> trace() {
         std::vector<nlohmann::json> out;
@@ -80,6 +80,7 @@ TEST_F(HeadlessRunTest, BannersFailingWithANetworkErrorRestartAfter10To21Seconds
     std::ifstream in(dir / "trace.jsonl");
     std::string all((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(all.find(secret), std::string::npos);
+    ASSERT_FALSE(log.lines.empty()) << "the run's log is watched";
     EXPECT_FALSE(log.contains(secret));
     std::ifstream analytics(dir / "data" / "analytics.jsonl");
     std::string events((std::istreambuf_iterator<char>(analytics)), {});

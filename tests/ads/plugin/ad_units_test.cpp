@@ -7,6 +7,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/scene_io/loader.hpp"
 #include "engine/scene_io/registry.hpp"
+#include "tests/support/fresh_context.hpp"
 
 using QiroPlugin::Main::AdUnitsAndroid;
 using QiroPlugin::Main::AdUnitsiOS;
@@ -22,7 +23,7 @@ struct StoreIdiOS : AdUnitsiOS {
 class AdUnitsTest : public ::testing::Test {
   protected:
     void SetUp() override { scene.make_current(); }
-    void TearDown() override { engine::App::reset(); }
+    test_support::FreshContext context;  // first: what follows lives in it
     engine::Scene scene;
 };
 

@@ -19,6 +19,7 @@
 #include "sdk/mobile_ads/mobile_ads.hpp"
 #include "sdk/mobile_ads/simulation.hpp"
 #include "tests/ads/plugin/capture.hpp"
+#include "tests/support/fresh_context.hpp"
 
 using namespace QiroPlugin;
 using nlohmann::json;
@@ -53,15 +54,12 @@ class JavaClientTest : public ::testing::Test {
   protected:
     void SetUp() override {
         scene.make_current();
-        engine::MainThread::clear();
-        engine::Secrets::clear();
         engine::App::set_identifier("com.qiro.mobgates");
         QPlatform::reset();
         Platforms::Android::ClientAndroid::mc_qiroSdk.reset();
         sdk::java::register_support_library();
         sdk::java::qiroads::register_qiro_sdk();
         sdk::java::qiroads::configure({});
-        sdk::mobile_ads::Simulation::reset();
         // The plugin's full-screen ads take the app's screen; the simulated viewer closes them.
         sdk::mobile_ads::Simulation::set_auto_viewer(true);
         // The activity is made once per run; read it here so that it is not part of what the tests count.
@@ -70,15 +68,6 @@ class JavaClientTest : public ::testing::Test {
     void TearDown() override {
         QPlatform::reset();
         Platforms::Android::ClientAndroid::mc_qiroSdk.reset();
-        sdk::java::qiroads::reset();
-        sdk::java::NativeUi::reset();
-        sdk::mobile_ads::Simulation::reset();
-        sdk::mobile_ads::Screen::reset();
-        engine::RunClock::clear();
-        engine::AppPause::reset();
-        engine::MainThread::clear();
-        engine::Secrets::clear();
-        engine::App::reset();
     }
     void run(double seconds) {
         for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) scene.update(1.0f / 60.0f);
@@ -94,6 +83,7 @@ class JavaClientTest : public ::testing::Test {
                                                       token, "com.qiro.mobgates", true, false);
     }
 
+    test_support::FreshContext context;  // first: what follows lives in it
     engine::Scene scene;
     plugin_test::LogCapture log;
     plugin_test::TraceCapture trace;

@@ -24,6 +24,7 @@
 #include "sdk/mobile_ads/mobile_ads.hpp"
 #include "sdk/mobile_ads/simulation.hpp"
 #include "tests/ads/plugin/capture.hpp"
+#include "tests/support/fresh_context.hpp"
 
 using namespace QiroPlugin;
 using Platforms::QPlatform;
@@ -44,27 +45,20 @@ struct Popup {
     void On(std::string p, int32_t c) { out->push_back("popup " + p + " " + std::to_string(c)); }
 };
 
+// The ad layer's own statics; the engine's and the SDKs' state goes with each run's context.
 void clean() {
     QiroSDKOnlyAdmob::QiroSDKOnlyAdmob::reset_for_tests();
     QiroManager::reset_for_tests();
     QSupport::reset_for_tests();
     QPlatform::reset();
     Platforms::Android::ClientAndroid::mc_qiroSdk.reset();
-    sdk::java::qiroads::reset();
-    sdk::java::NativeUi::reset();
-    sdk::mobile_ads::Screen::reset();
-    sdk::mobile_ads::Simulation::reset();
-    engine::RunClock::clear();
-    engine::AppPause::reset();
-    engine::MainThread::clear();
-    engine::Secrets::clear();
-    engine::App::reset();
 }
 
 Session play(sdk::java::Backend backend) {
     Session s;
     sdk::java::set_backend(backend);
     {
+        test_support::FreshContext context;
         engine::Scene scene;
         scene.make_current();
         engine::MainThread::claim_current_thread();

@@ -8,6 +8,7 @@
 #include "engine/core/scene.hpp"
 #include "tests/ads/plugin/capture.hpp"
 #include "tests/ads/plugin/fake_client.hpp"
+#include "tests/support/fresh_context.hpp"
 
 using namespace QiroPlugin;
 using Platforms::QPlatform;
@@ -41,12 +42,10 @@ class QPlatformTest : public ::testing::Test {
             return true;
         });
     }
-    void TearDown() override {
-        QPlatform::reset();
-        engine::App::reset();
-    }
+    void TearDown() override { QPlatform::reset(); }
     QPlatform& platform() { return *QPlatform::getInstance(); }
 
+    test_support::FreshContext context;  // first: what follows lives in it
     engine::Scene scene;
     std::vector<std::string> calls;
     std::vector<std::string> opened;

@@ -9,14 +9,15 @@
 #include "engine/core/app_pause.hpp"
 #include "engine/render/sprite.hpp"
 #include "tests/engine/engine_test_support.hpp"
+#include "tests/support/fresh_context.hpp"
 
 namespace engine {
 namespace {
 
 TEST(App, OpenUrlHandsOnOnlyKnownSchemes) {
+    test_support::FreshContext context;
     testing::LogCapture log;
     testing::TraceCapture trace;
-    App::reset();
     std::vector<std::string> opened;
     App::set_url_opener([&](const std::string& a) {
         opened.push_back(a);
@@ -45,7 +46,6 @@ TEST(App, OpenUrlHandsOnOnlyKnownSchemes) {
     EXPECT_EQ(opened[4], "market://search?q=pub:Qiro%20Games");
     EXPECT_EQ(trace.of_kind("url")[0]["address"], "market://details?id=com.qiro.mobgates");
     EXPECT_TRUE(log.contains(LogLevel::warning, "file:///etc/passwd"));
-    App::reset();
 }
 
 TEST(App, ParseLanguage) {
@@ -62,8 +62,8 @@ TEST(App, ParseLanguage) {
 }
 
 TEST(App, QuitIsTracedOnce) {
+    test_support::FreshContext context;
     testing::TraceCapture trace;
-    App::reset();
     App::quit();
     App::quit();
     EXPECT_TRUE(App::quit_requested());
@@ -172,6 +172,7 @@ TEST(Audio, SourceForwardsToTheBackendAndTraces) {
 
 // A full-screen ad pauses the app: the sound holds under it and goes on when it closes, once each way.
 TEST(Audio, TheSoundHoldsWhileTheAppIsPaused) {
+    test_support::FreshContext context;
     RecordingAudio backend;
     Runtime rt({});
     rt.set_audio_backend(&backend);
@@ -183,7 +184,6 @@ TEST(Audio, TheSoundHoldsWhileTheAppIsPaused) {
     AppPause::resume();
     rt.frame(1.0f / 60, none, false);
     EXPECT_EQ(backend.calls, (std::vector<std::string>{"paused 1", "paused 0"}));
-    AppPause::reset();
 }
 
 TEST(Resources, SpritesAndClipsFromTheAssetsFolder) {

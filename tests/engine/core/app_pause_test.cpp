@@ -13,6 +13,7 @@
 #include "engine/core/scene.hpp"
 #include "engine/core/trace.hpp"
 #include "tests/engine/engine_test_support.hpp"
+#include "tests/support/fresh_context.hpp"
 
 namespace engine {
 namespace {
@@ -45,24 +46,17 @@ class AppPauseTest : public ::testing::Test {
   protected:
     void SetUp() override {
         g_seen.clear();
-        AppPause::reset();
-        RunClock::clear();
-        MainThread::clear();
         scene.make_current();
         MainThread::claim_current_thread();
     }
-    void TearDown() override {
-        Trace::set_sink(nullptr);
-        AppPause::reset();
-        RunClock::clear();
-        MainThread::clear();
-    }
+    void TearDown() override { Trace::set_sink(nullptr); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             scene.update(0.25f);
             scene.gui_pass();
         }
     }
+    test_support::FreshContext context;  // first: what follows lives in it
     testing::LogCapture log;
     Scene scene;
 };

@@ -17,6 +17,7 @@
 #include "engine/scene_io/loader.hpp"
 #include "engine/scene_io/registry.hpp"
 #include "tests/param_name.hpp"
+#include "tests/support/fresh_context.hpp"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -136,8 +137,6 @@ struct Recorder : InputSource {
 class ScriptRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        App::reset();
-        Answers::clear();
         scene_io::register_engine_components(scene_io::Registry::global());
         RuntimeConfig cfg;
         cfg.assets_dir = fs::path(MOBGATES_SOURCE_DIR) / "assets";
@@ -146,11 +145,7 @@ class ScriptRun : public ::testing::Test {
             runtime_->scene(), fs::path(MOBGATES_SOURCE_DIR) / "tests/engine/headless/fixtures/targets.json");
         ASSERT_TRUE(r) << r.error->to_string();
     }
-    void TearDown() override {
-        runtime_.reset();
-        App::reset();
-        Answers::clear();
-    }
+    void TearDown() override { runtime_.reset(); }
 
     // Runs `frames` frames of 1/60 s with the script; returns what each frame saw.
     std::vector<Recorder::Seen> run(const std::string& script, int frames, float dt = 1.0f / 60.0f) {
@@ -165,6 +160,7 @@ class ScriptRun : public ::testing::Test {
         return rec.seen;
     }
 
+    test_support::FreshContext context_;  // first: what follows lives in it
     std::unique_ptr<Runtime> runtime_;
 };
 

@@ -13,6 +13,7 @@
 #include "sdk/java/support_library.hpp"
 #include "sdk/mobile_ads/mobile_ads.hpp"
 #include "sdk/mobile_ads/simulation.hpp"
+#include "tests/support/fresh_context.hpp"
 
 using namespace sdk::java;
 namespace q = sdk::java::qiroads;
@@ -57,22 +58,11 @@ class QiroSdkTest : public ::testing::Test {
   protected:
     void SetUp() override {
         scene.make_current();
-        engine::MainThread::clear();
         register_support_library();
         q::register_qiro_sdk();
         q::configure({});
-        sdk::mobile_ads::Simulation::reset();
         // Its full-screen ads take the app's screen; the simulated viewer closes them.
         sdk::mobile_ads::Simulation::set_auto_viewer(true);
-    }
-    void TearDown() override {
-        q::reset();
-        NativeUi::reset();
-        sdk::mobile_ads::Simulation::reset();
-        sdk::mobile_ads::Screen::reset();
-        engine::RunClock::clear();
-        engine::AppPause::reset();
-        engine::MainThread::clear();
     }
     void run(double seconds) {
         for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5); i < n; ++i) scene.update(1.0f / 60.0f);
@@ -94,6 +84,7 @@ class QiroSdkTest : public ::testing::Test {
         return sdk;
     }
 
+    test_support::FreshContext context;  // first: what follows lives in it
     engine::Scene scene;
 };
 
