@@ -17,6 +17,7 @@ struct Key {
     int32_t key;
 };
 constexpr Key keys[] = {
+    {"C_Hud", 40},         // the bar shows the round as this frame's mobs left it (the last one gone or not)
     {"C_Fader", 50},       // the fade's end switches the scene after the frame of the game has run
     {"C_Audio", 60},       // the sounds the game asked for in this frame
     {"C_AudioMusic", 70},  //

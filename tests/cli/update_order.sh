@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The game's components run in the order the game depends on, whatever their objects' place in the scene
-# file: the shipped scene with its objects reordered plays the same round, byte for byte; a scene that gives a
-# component an update order the game cannot play with is reported by --check-scene.
+# file: the shipped scene with its objects reordered (also the bar's object ahead of the mobs it counts) plays
+# the same round, byte for byte; a scene that gives a component an update order the game cannot play with is
+# reported by --check-scene.
 . "$(dirname "$0")/helpers/common.bash"
 
 python3 - "$SRC/assets/scenes/main.json" "$TMP" <<'PY'
@@ -14,6 +15,15 @@ cues = scene.pop(names.index("Cues"))
 scene.insert(names.index("System"), cues)           # Cues one place earlier, before System
 save("cues_first", scene)
 save("reversed", list(reversed(scene)))
+game = scene[[o["name"] for o in scene].index("Game")]
+hud = [c["name"] for c in game["children"]].index("Hud")
+game["children"].insert(0, game["children"].pop(hud))  # the bar's object before the mobs it counts
+save("hud_first", scene)
+game["children"].insert(hud, game["children"].pop(0))
+mobs = next(c for c in game["children"] if c["name"] == "Mobs")
+mobs["children"].reverse()                          # on level 5 their paths cross
+save("mobs_reversed", scene)
+mobs["children"].reverse()
 for c in cues["components"]:
     if c["type"] == "C_SelectMark":
         c["order"] = 70                               # before the touch handler (80)
@@ -24,7 +34,8 @@ PY
 run --headless --autoplay --level 1 --seed 11 --trace "$TMP/shipped.jsonl"
 [ "$RC" -eq 0 ] || fail "the shipped scene: exit $RC"
 grep -q '"object":"Cues/ghost","active":true' "$TMP/shipped.jsonl" || fail "no drag ghost in the shipped round"
-for name in cues_first reversed; do
+grep -q '"object":"Game/Hud/bar/last","active":true' "$TMP/shipped.jsonl" || fail "no LAST MOBS sign in the shipped round"
+for name in cues_first reversed hud_first; do
     rm -rf "$TMP/data"
     run --headless --autoplay --level 1 --seed 11 --scene "$TMP/$name.json" --trace "$TMP/$name.jsonl"
     [ "$RC" -eq 0 ] || { fail "$name: exit $RC"; continue; }
@@ -33,6 +44,15 @@ for name in cues_first reversed; do
     run --check-scene "$TMP/$name.json"
     [ "$RC" -eq 0 ] || fail "$name: --check-scene exit $RC"
 done
+
+# The mobs registered and hidden in another order at the start, nothing else: the same lines, frame by frame.
+rm -rf "$TMP/data"
+run --headless --autoplay --level 5 --seed 13 --trace "$TMP/shipped5.jsonl"
+rm -rf "$TMP/data"
+run --headless --autoplay --level 5 --seed 13 --scene "$TMP/mobs_reversed.json" --trace "$TMP/mobs_reversed.jsonl"
+[ "$RC" -eq 0 ] || fail "mobs_reversed: exit $RC"
+cmp -s <(sort "$TMP/shipped5.jsonl") <(sort "$TMP/mobs_reversed.jsonl") ||
+    fail "mobs_reversed: the round differs: $(diff <(sort "$TMP/shipped5.jsonl") <(sort "$TMP/mobs_reversed.jsonl") | head -3)"
 
 run --check-scene "$TMP/mark_first.json"
 [ "$RC" -eq 1 ] || fail "a selection mark before the touch handler: --check-scene exit $RC, not 1"

@@ -37,8 +37,10 @@ SORT_BACK = 0
 SORT_GATE = 5
 SORT_GLOW = 6
 SORT_ICON = 7
-SORT_MOB = 20
-SORT_FRAME = 22     # the gate's stone frame, over a mob walking into the gate
+SORT_MOB = 20       # + the mob's id: where two mobs cross, the same one is on top (and takes the tap) whatever
+                    # their order in the file
+SORT_FRAME = 28     # the gate's stone frame, over a mob walking into the gate
+assert SORT_MOB + MOB_KINDS <= SORT_FRAME
 
 UP, LEFT, DOWN, RIGHT = 0, 1, 2, 3
 
@@ -137,7 +139,7 @@ def build_mob(k, base="Game/Mobs"):
          "mh_spRenIcon": ref(root + "/icon", "SpriteRenderer"),
          "mm_animeV": ["Mobs/%d/v_%d" % (k, i) for i in range(4)],
          "mm_animeH": ["Mobs/%d/h_%d" % (k, i) for i in range(4)]},
-    ], children=[obj("icon", components=[sprite("Mobs/%d/v_0" % k, SORT_MOB)])])
+    ], children=[obj("icon", components=[sprite("Mobs/%d/v_0" % k, SORT_MOB + k)])])
 
 
 def build_mobs():
