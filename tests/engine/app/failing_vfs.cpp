@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 namespace engine::testing {
 
@@ -125,6 +126,11 @@ void FailingVfs::fail_writes(std::string file_name) {
     write_file_ = std::move(file_name);
 }
 
+void FailingVfs::on_open(std::string prefix, std::function<void()> then) {
+    open_prefix_ = std::move(prefix);
+    on_open_ = std::move(then);
+}
+
 void FailingVfs::heal() {
     read_file_.clear();
     write_file_.clear();
@@ -137,6 +143,8 @@ int FailingVfs::open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int fl
     file->base.pMethods = nullptr;
     file->owner = self;
     file->name = base_name(name);
+    if (self->on_open_ && file->name.starts_with(self->open_prefix_))
+        std::exchange(self->on_open_, nullptr)();
     const int rc = self->real_->xOpen(self->real_, name, file->real(), flags, out_flags);
     // Closed through our methods only when the default file system opened its file.
     if (file->real()->pMethods) file->base.pMethods = &self->methods_;

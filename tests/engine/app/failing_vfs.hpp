@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // A file system for SQLite that fails on demand: the default one underneath, made the default for as long as
-// it lives, refusing reads or writes of every file with a given name as an I/O error (errno EIO), and letting
-// waits for a busy store pass at once, so that a wait of seconds runs out in no time.
+// it lives, refusing reads or writes of every file with a given name as an I/O error (errno EIO), letting
+// waits for a busy store pass at once, so that a wait of seconds runs out in no time, and running a step of
+// the test's own when a file is opened (another program's doing at that very moment).
 #pragma once
 #include <sqlite3.h>
 
+#include <functional>
 #include <string>
 
 namespace engine::testing {
@@ -21,6 +23,8 @@ class FailingVfs {
     // Every write of `file_name` fails.
     void fail_writes(std::string file_name);
     void heal();  // no file fails any more
+    // `then` runs once, the first time a file whose name (without folder) starts with `prefix` is opened.
+    void on_open(std::string prefix, std::function<void()> then);
 
     int failures() const { return failures_; }  // calls refused so far
     int waits() const { return waits_; }        // waits that passed at once
@@ -36,7 +40,8 @@ class FailingVfs {
     sqlite3_vfs vfs_{};
     sqlite3_io_methods methods_{};
     sqlite3_vfs* real_ = nullptr;
-    std::string read_file_, write_file_;
+    std::string read_file_, write_file_, open_prefix_;
+    std::function<void()> on_open_;
     sqlite3_int64 read_from_ = -1;
     int failures_ = 0;
     int waits_ = 0;

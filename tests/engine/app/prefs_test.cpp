@@ -57,9 +57,9 @@ class PrefsTest : public ::testing::Test {
             .count();
     }
     // A store made by `sql` as another program (or an older game) left it.
-    void make_store(const std::string& sql) const {
+    void make_store(const std::string& sql, const char* name = "prefs.sqlite") const {
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite").string().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open((dir / name).string().c_str(), &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
         sqlite3_close(db);
     }
@@ -85,8 +85,9 @@ class PrefsFaultTest : public PrefsTest {
 
 constexpr const char* sound_table =
     "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);";
+// The best is not the first row, as in a store where the name was written first.
 constexpr const char* best_and_name =
-    "INSERT INTO prefs VALUES ('res', 0, 16); INSERT INTO prefs VALUES ('name', 2, 'ann');";
+    "INSERT INTO prefs VALUES ('name', 2, 'ann'); INSERT INTO prefs VALUES ('res', 0, 16);";
 
 TEST_F(PrefsTest, ValuesPersistAcrossReopenWithTheirTypes) {
     testing::TraceCapture trace;
@@ -538,6 +539,8 @@ TEST_F(PrefsTest, TheOpenChecksFindDamageInsideAStore) {
         ASSERT_TRUE(Prefs::open(dir));
         if (c.said) {
             EXPECT_TRUE(log.contains(LogLevel::error, c.said));
+            EXPECT_TRUE(
+                log.contains(LogLevel::error, c.best >= 0 ? "(best result 16)" : "no value could be read"));
             EXPECT_EQ(damaged_files().size(), 1u);
         } else {
             EXPECT_TRUE(log.lines.empty());
@@ -578,6 +581,27 @@ TEST_F(PrefsTest, ADamagedStoreKeepsItsJournal) {
     EXPECT_EQ(Prefs::raise_int("res", 4), 4);
 }
 
+// A damaged store is moved only under the lock every opener takes. When the lock cannot be had the store
+// stays as it is, what could be read is shown, and the run says its results are not kept.
+TEST_F(PrefsTest, ADamagedStoreIsNotMovedWithoutTheLock) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build is one process and takes no lock file";
+#endif
+    make_store("CREATE TABLE prefs (key TEXT NOT NULL, kind INTEGER NOT NULL, value);" +
+               std::string(best_and_name));
+    fs::create_directory(dir / "prefs.sqlite.lock");  // no lock file can be made there
+    const std::string before = bytes(dir / "prefs.sqlite");
+    EXPECT_FALSE(Prefs::open(dir));
+    EXPECT_TRUE(log.contains(LogLevel::error, "cannot be replaced: is a directory"));
+    EXPECT_EQ(Prefs::get_int("res"), 16);
+    std::string error;
+    EXPECT_EQ(Prefs::raise_int("res", 20, &error), std::nullopt);
+    EXPECT_NE(error.find("cannot be replaced"), std::string::npos) << error;
+    Prefs::close();
+    EXPECT_TRUE(damaged_files().empty());
+    EXPECT_TRUE(bytes(dir / "prefs.sqlite") == before);
+}
+
 // An I/O error is the disk's fault, not the store's: the store stays where it is, nothing is set aside and
 // the run says its results are not kept. Once the disk works again every value is there.
 TEST_F(PrefsFaultTest, AnIoErrorLeavesTheStoreWhereItIs) {
@@ -586,11 +610,13 @@ TEST_F(PrefsFaultTest, AnIoErrorLeavesTheStoreWhereItIs) {
         bool existing;            // a store holding a best of 16 is there before
         sqlite3_int64 read_from;  // reads of the store fail from this offset on (-1: none)
         bool writes_fail;
+        int32_t shown;  // the best the run shows before its own result: what could be read
     } cases[] = {
-        {"its header cannot be read", true, 0, false},
-        {"its first page cannot be read", true, 100, false},
-        {"a later page cannot be read", true, 4096, false},
-        {"a new store cannot be written", false, -1, true},
+        {"its header cannot be read", true, 0, false, -1},
+        {"its first page cannot be read", true, 100, false, -1},
+        // The table is the second page, the index of its keys the third.
+        {"the index cannot be read", true, 8192, false, 16},
+        {"a new store cannot be written", false, -1, true, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -611,6 +637,10 @@ TEST_F(PrefsFaultTest, AnIoErrorLeavesTheStoreWhereItIs) {
         EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [&](const auto& l) {
             return l.first == LogLevel::error && names_the_io_error(l.second);
         }));
+        EXPECT_EQ(Prefs::get_int("res", -1), c.shown);
+        if (c.shown >= 0) {
+            EXPECT_EQ(Prefs::get_string("name"), "ann");
+        }
         std::string error;
         EXPECT_EQ(Prefs::raise_int("res", 20, &error), std::nullopt);
         EXPECT_TRUE(names_the_io_error(error)) << error;
@@ -626,6 +656,23 @@ TEST_F(PrefsFaultTest, AnIoErrorLeavesTheStoreWhereItIs) {
         EXPECT_EQ(Prefs::get_int("res", -1), c.existing ? 16 : -1);
         Prefs::close();
     }
+}
+
+// Only the file that was checked is moved: a store another program (one that takes no lock) puts in its
+// place meanwhile stays where it is, with its values.
+TEST_F(PrefsFaultTest, AStoreReplacedWhileItIsCheckedIsNotMoved) {
+    make_store("CREATE TABLE prefs (key TEXT NOT NULL, kind INTEGER NOT NULL, value);" +
+               std::string(best_and_name));
+    make_store(std::string(sound_table) + "INSERT INTO prefs VALUES ('res', 0, 30)", "other.sqlite");
+    // The damaged store has been checked and read; the fresh one that is to replace it is being made.
+    vfs.on_open("prefs.sqlite.fresh", [this] { fs::rename(dir / "other.sqlite", dir / "prefs.sqlite"); });
+    EXPECT_FALSE(Prefs::open(dir));
+    EXPECT_TRUE(log.contains(LogLevel::error, "the file changed while it was checked"));
+    EXPECT_EQ(Prefs::get_int("res"), 16);  // what was read of the damaged one, for this run
+    Prefs::close();
+    EXPECT_TRUE(damaged_files().empty());
+    ASSERT_TRUE(Prefs::open(dir));
+    EXPECT_EQ(Prefs::get_int("res"), 30);
 }
 
 // Another process holding the store's write lock past the whole wait: the store is opened as it is, never
