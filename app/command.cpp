@@ -23,6 +23,26 @@ void set_console(const std::string& level) {
                                                             : engine::LogLevel::error);
 }
 
+const engine::WindowBackend* choose_window(Flags& flags) {
+    engine::RunOptions& o = flags.options;
+    // The window module is looked for by the game's names, before the session is there to set them.
+    engine::App::set_game(game_info());
+    if (o.headless || o.check_scene) return nullptr;
+    std::string error;
+    const engine::WindowBackend* window = engine::window_backend(&error);
+    if (window && window->display_available()) return window;
+    // The same round as --headless --autoplay: it ends when the bot is done, after the finish panel.
+    if (!error.empty()) std::cerr << "mobgates: " << error << "\n";
+    std::cerr << "no display: running a headless autoplay round instead (not kept in the data folder; "
+                 "for a window set DISPLAY, or run under xvfb-run -a)\n";
+    // The bot's score is not the player's: a store in memory, no analytics log, the folder untouched.
+    o.data_dir.clear();
+    register_game_parts();
+    o.headless = true;
+    o.autoplay = static_cast<bool>(engine::extensions().make_autoplay);
+    return nullptr;
+}
+
 namespace {
 
 int run(int argc, char** argv, engine::Context* context) {
@@ -32,28 +52,8 @@ int run(int argc, char** argv, engine::Context* context) {
     if (int code = read_flags(argc, argv, flags); code >= 0) return code;
     set_console(flags.log_level);
     resolve_defaults(flags, argc > 0 ? argv[0] : nullptr);
-    engine::RunOptions& o = flags.options;
-    // The window module is looked for by the game's names, before the session is there to set them.
-    engine::App::set_game(game_info());
-
-    const engine::WindowBackend* window = nullptr;
-    if (!o.headless && !o.check_scene) {
-        std::string error;
-        window = engine::window_backend(&error);
-        if (!window || !window->display_available()) {
-            window = nullptr;
-            // The same round as --headless --autoplay: it ends when the bot is done, after the finish panel.
-            if (!error.empty()) std::cerr << "mobgates: " << error << "\n";
-            std::cerr
-                << "no display: running a headless autoplay round instead (not kept in the data folder; "
-                   "for a window set DISPLAY, or run under xvfb-run -a)\n";
-            // The bot's score is not the player's: a store in memory, no analytics log, the folder untouched.
-            o.data_dir.clear();
-            register_game_parts();
-            o.headless = true;
-            o.autoplay = static_cast<bool>(engine::extensions().make_autoplay);
-        }
-    }
+    const engine::RunOptions& o = flags.options;
+    const engine::WindowBackend* window = choose_window(flags);
 
     int code = session.init(flags);
     if (code == 0) {

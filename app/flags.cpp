@@ -222,7 +222,10 @@ int read_flags(int argc, char** argv, Flags& p) {
     app.add_option("--seconds", o.seconds, "How long a headless run lasts, in seconds of run time")
         ->check(non_negative);
     app.add_option("--frames", o.frames, "How long a headless run lasts, in frames")->check(whole_number);
-    app.add_option("--dt", o.dt, "Headless frame time in seconds (default 1/60)")->check(positive);
+    auto* dt = app.add_option(
+                      "--dt", o.dt,
+                      "Frame time in seconds (default 1/60); given, a window's frames count as that long too")
+                   ->check(positive);
     app.add_option("--seed", o.seed, "Seed of the shared random generator")->check(whole_number);
     app.add_option("--scene", o.scene, "The scene to load (default ASSETS/scenes/main.json)");
     app.add_option("--size", p.size, "Screen size in pixels (default 720x1280)");
@@ -340,6 +343,7 @@ int read_flags(int argc, char** argv, Flags& p) {
     if (!app.remaining().empty()) return usage_error(unexpected_message(app, app.remaining()));
     p.check = app.count("--check-scene") > 0;
     p.screenshot_at_given = at->count() > 0;
+    o.dt_given = dt->count() > 0;
     if (p.screenshot_at_given && o.screenshot.empty()) return usage_error("--at needs --screenshot FILE");
     if (rounds->count() > 0 && !o.autoplay) return usage_error("--rounds needs --autoplay");
     if (o.rounds == 0) return usage_error("--rounds: expected at least 1 round");

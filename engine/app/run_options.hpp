@@ -13,6 +13,7 @@ struct RunOptions {
     std::optional<double> seconds;
     std::optional<uint64_t> frames;
     double dt = 1.0 / 60.0;
+    bool dt_given = false;  // a window's frames count as dt too, not the real frame time
     std::optional<uint64_t> seed;
     std::filesystem::path scene;  // default assets/scenes/main.json
     int width = 720, height = 1280;

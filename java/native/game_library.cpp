@@ -2,8 +2,10 @@
 // The game as a library that a Java launcher loads (com.mobgates.launcher.GameActivity), as on a phone: the
 // JVM and the launcher's class loader are taken here when the library is loaded, and the launcher drives one
 // session from its own thread: start, a frame at a time, suspend and resume, end. The Java side is always the
-// real one, and the assets come from the package unless the flags name others. A run with a window runs the
-// window's own loop inside start().
+// real one, and the assets come from the package unless the flags name others. Headless or in a window, the
+// launcher's loop is the same: each iterate() is one frame, in a window paced to the display as the command's
+// own window loop is.
+#include <SDL.h>
 #include <jni.h>
 
 #include <cstdio>
@@ -16,6 +18,9 @@
 #include "app/command.hpp"
 #include "app/flags.hpp"
 #include "app/session.hpp"
+#include "engine/backend/sdl/frame_pacer.hpp"
+#include "engine/backend/sdl/window.hpp"
+#include "engine/backend/sdl/window_session.hpp"
 #include "sdk/java/bridge.hpp"
 #include "sdk/java/jvm/jni_env.hpp"
 
@@ -34,6 +39,9 @@ bool has_flag(const std::vector<std::string>& args, std::string_view flag) {
 struct Hosted {
     std::vector<std::string> args;
     mobgates::Session session;
+    // With a window: it, and the pace of its frames. Goes before the session.
+    std::unique_ptr<engine::sdl::WindowSession> window;
+    std::unique_ptr<engine::sdl::FramePacer> pacer;
     bool frames = false;  // start() left the frames to the launcher
 };
 
@@ -61,7 +69,7 @@ jlong JNICALL open(JNIEnv* e, jclass, jobjectArray jargs, jstring jpackage) {
 }
 
 // -1: the session runs and the launcher hands it the frames; else the run is over with that exit code
-// (help, a usage error, a scene check, a window closed).
+// (help, a usage error, a scene check, a window that cannot open).
 jint JNICALL start(JNIEnv*, jclass, jlong handle) {
     Hosted& h = *hosted(handle);
     std::vector<char*> argv;
@@ -71,10 +79,21 @@ jint JNICALL start(JNIEnv*, jclass, jlong handle) {
     try {
         mobgates::Flags flags;
         if (int code = mobgates::read_flags(argc, argv.data(), flags); code >= 0) return code;
-        if (!flags.options.headless || flags.check) return mobgates::run_command(argc, argv.data());
+        if (flags.check) return mobgates::run_command(argc, argv.data());
         mobgates::set_console(flags.log_level);
         mobgates::resolve_defaults(flags, argv[0]);
+        // SIGTERM and Ctrl-C stay the JVM's, whose shutdown hook winds the run down: SDL's events (the
+        // display probe starts them) must not take them over.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        const bool window = mobgates::choose_window(flags) != nullptr;
         if (int code = h.session.init(flags); code != 0) return h.session.quit(code);
+        if (window) {
+            int code = 0;
+            h.window = engine::sdl::WindowSession::open(h.session, h.session.options(), code);
+            if (!h.window) return h.session.quit(code);
+            h.pacer = std::make_unique<engine::sdl::FramePacer>(h.window->period(),
+                                                                engine::sdl::fixed_step(h.session.options()));
+        }
         h.frames = true;
         return -1;
     } catch (const std::exception& x) {
@@ -83,11 +102,16 @@ jint JNICALL start(JNIEnv*, jclass, jlong handle) {
     }
 }
 
+// One frame; false once the run is over (in a window also: the window closed).
 jboolean JNICALL iterate(JNIEnv*, jclass, jlong handle) {
     Hosted& h = *hosted(handle);
     try {
-        return h.frames && h.session.iterate(static_cast<float>(h.session.options().dt)) ? JNI_TRUE
-                                                                                         : JNI_FALSE;
+        if (!h.frames) return JNI_FALSE;
+        if (!h.window)
+            return h.session.iterate(static_cast<float>(h.session.options().dt)) ? JNI_TRUE : JNI_FALSE;
+        if (!h.window->frame(h.pacer->dt())) return JNI_FALSE;
+        h.pacer->wait();
+        return JNI_TRUE;
     } catch (const std::exception& x) {
         std::cerr << "mobgates: error: " << x.what() << "\n";
         h.frames = false;
@@ -105,7 +129,12 @@ jint JNICALL end(JNIEnv*, jclass, jlong handle, jint code) {
     std::unique_ptr<Hosted> h(hosted(handle));
     int out = code;
     try {
-        if (h->frames) out = h->session.quit(code);
+        // The window closes before the run is wound down, as in the command's own loop.
+        if (h->window) {
+            const int closed = h->window->finish();
+            if (out == 0) out = closed;
+        }
+        if (h->frames) out = h->session.quit(out);
         h.reset();
     } catch (const std::exception& x) {
         std::cerr << "mobgates: error: " << x.what() << "\n";

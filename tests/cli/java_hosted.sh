@@ -6,19 +6,7 @@
 # native thread reaches the makers' classes through the class loader captured at load, where plain FindClass
 # finds nothing, as on a phone.
 . "$(dirname "$0")/helpers/common.bash"
-BUILD=$(dirname "$BIN")
-HOSTED="$BUILD/mobgates-java"
-if [ ! -x "$HOSTED" ]; then
-    echo "skipped: no $HOSTED (this build found no JDK)"
-    exit 77
-fi
-# A sanitizer's run-time must be the first library of its process, and here the process is the JVM's.
-# clang leaves the run-time out of a shared library and leaves its symbols undefined, so both are looked for.
-if ldd "$BUILD/libmobgates_game.so" | grep -Eq "lib(asan|tsan|ubsan)" ||
-    nm -D --undefined-only "$BUILD/libmobgates_game.so" | grep -Eq " __(asan|tsan|ubsan)_"; then
-    echo "skipped: the game library is built with a sanitizer, which a JVM cannot load"
-    exit 77
-fi
+. "$(dirname "$0")/helpers/hosted.bash"
 
 # The probe's own package and library in place of the game's.
 MOBGATES_JAVA_OPTIONS="-Dmobgates.activity=com.mobgates.test.hosted.ThreadProbe \

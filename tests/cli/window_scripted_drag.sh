@@ -4,12 +4,7 @@
 # is held from its down to its up, so the round selects the mob, shows the ghost under the finger and
 # dispatches the mob, the same game events in the same order as the headless run of the same script.
 . "$(dirname "$0")/helpers/common.bash"
-for tool in Xvfb python3; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is not installed (./dev installs it)"
-        exit 77
-    fi
-done
+need_tools Xvfb python3
 
 # With seed 2 the first wave of level 3 brings mob 0, and gate_0 shows its icon. The press is held for a
 # while before it moves and after, so every frame in between must see it held.

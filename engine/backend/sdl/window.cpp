@@ -5,18 +5,17 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 #include "engine/app/app.hpp"
 #include "engine/app/frame_host.hpp"
 #include "engine/app/runtime.hpp"
 #include "engine/backend/sdl/bench_probe.hpp"
+#include "engine/backend/sdl/frame_pacer.hpp"
 #include "engine/backend/sdl/mixer_audio.hpp"
 #include "engine/backend/sdl/offscreen.hpp"
 #include "engine/backend/sdl/painter.hpp"
@@ -290,28 +289,13 @@ int run_window(FrameHost& host, const engine::RunOptions& options) {
     int exit_code = 0;
     auto session = WindowSession::open(host, options, exit_code);
     if (!session) return exit_code;
-
-    using clock = std::chrono::steady_clock;
-    const auto period =
-        std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(session->period()));
-    auto last = clock::now();
-    auto next_deadline = last + period;
-    float dt = std::chrono::duration<float>(period).count();
-    while (session->frame(dt)) {
-        // Without vsync (software rendering, some drivers) the loop would spin: hold it to the display rate.
-        auto now = clock::now();
-        if (now < next_deadline) {
-            std::this_thread::sleep_until(next_deadline);
-            next_deadline += period;
-        } else {
-            next_deadline = now + period;
-        }
-        now = clock::now();
-        // Real frame time; a stall (dragging the window, a debugger) counts as one long frame at most.
-        dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.1f);
-        last = now;
-    }
+    FramePacer pacer(session->period(), fixed_step(options));
+    while (session->frame(pacer.dt())) pacer.wait();
     return session->finish();
+}
+
+std::optional<double> fixed_step(const engine::RunOptions& options) {
+    return options.dt_given ? std::optional<double>(options.dt) : std::nullopt;
 }
 
 }  // namespace engine::sdl

@@ -8,6 +8,16 @@ trap 'rm -rf "$TMP"' EXIT
 FAILS=0
 FIX="$SRC/tests/cli/fixtures"
 
+# Skips the test (77) when one of these programs is not installed.
+need_tools() {
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "skipped: $tool is not installed (./dev installs it)"
+            exit 77
+        fi
+    done
+}
+
 run() {
     "$BIN" --data-dir "$TMP/data" --assets "$SRC/assets" "$@" >"$TMP/out" 2>"$TMP/err"
     RC=$?
