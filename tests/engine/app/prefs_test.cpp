@@ -526,6 +526,11 @@ TEST_F(PrefsTest, TheOpenChecksFindDamageInsideAStore) {
          "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value BLOB);" +
              std::string(best_and_name),
          false, nullptr, 16},
+        // A first result could never be kept: the check tries a new key, not only the ones there are.
+        {"an empty store with a trigger that aborts inserts",
+         std::string(sound_table) +
+             "CREATE TRIGGER t BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END",
+         false, "refuses writes", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
