@@ -8,7 +8,7 @@
 namespace engine {
 class Context;
 struct WindowBackend;
-}
+}  // namespace engine
 
 namespace mobgates {
 

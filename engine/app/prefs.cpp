@@ -27,6 +27,14 @@ struct PrefsState {
     sqlite3* db = nullptr;
     bool kept = true;      // writes reach the file (or memory was asked for)
     std::string not_kept;  // why they do not
+    PrefsState() = default;
+    PrefsState(const PrefsState&) = delete;
+    PrefsState& operator=(const PrefsState&) = delete;
+    // A context that ends with its store open closes it: every write is already committed, the handle is all
+    // that is left.
+    ~PrefsState() {
+        if (db) sqlite3_close_v2(db);
+    }
 };
 PrefsState& state() {
     return Context::current().get<PrefsState>();
