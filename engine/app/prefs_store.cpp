@@ -499,11 +499,15 @@ Opened open_file(const fs::path& file, const OpenLock& lock, bool may_set_aside,
                           : sys_errno         ? os_cause(sys_errno)
                                               : sqlite3_errstr(rc);
         if (!exists) {
-            // The folder refused a new file.
+            // The folder refused a new file, or the file is a link to where none can be made.
             std::error_code ignored;
-            why = fs::is_directory(file.parent_path(), ignored)
-                      ? "the data folder cannot be written (" + why + ")"
-                      : "the data folder cannot be made: " + os_cause(made_errno ? made_errno : ENOENT);
+            if (fs::is_symlink(fs::symlink_status(file, ignored)))
+                why = "it is a link to '" + fs::read_symlink(file, ignored).string() +
+                      "', which cannot be made: " + why;
+            else
+                why = fs::is_directory(file.parent_path(), ignored)
+                          ? "the data folder cannot be written (" + why + ")"
+                          : "the data folder cannot be made: " + os_cause(made_errno ? made_errno : ENOENT);
         }
         Log::error(where + " cannot be used (" + why +
                    "); keeping preferences in memory for this run: results are shown but not kept");

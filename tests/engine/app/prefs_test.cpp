@@ -440,6 +440,20 @@ TEST_F(PrefsTest, OpenSaysWhenItFallsBackToMemory) {
     EXPECT_NE(error.find("data folder cannot be made"), std::string::npos) << error;
 }
 
+// A store that is a link to a missing folder: the message names the link, not the data folder, and the link
+// stays.
+TEST_F(PrefsTest, ALinkToNowhereIsNamedAndLeftAlone) {
+    const fs::path link = dir / "prefs.sqlite";
+    fs::create_symlink(dir / "gone" / "prefs.sqlite", link);
+    EXPECT_FALSE(Prefs::open(dir));
+    std::string error;
+    EXPECT_EQ(Prefs::raise_int("res", 9, &error), std::nullopt);
+    EXPECT_NE(error.find("a link to '" + (dir / "gone" / "prefs.sqlite").string() + "'"), std::string::npos)
+        << error;
+    EXPECT_EQ(error.find("data folder"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+}
+
 // Damaged files set aside within one second keep distinct names: none overwrites another.
 TEST_F(PrefsTest, EveryDamagedFileIsKept) {
     for (int i = 0; i < 3; ++i) {
