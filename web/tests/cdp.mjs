@@ -38,9 +38,13 @@ export function serve(root) {
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 export { sleep };
 
-// Headless Chromium with its DevTools endpoint; the sandbox is left on unless running as root.
-export async function launch(binary, width, height) {
-  const profile = mkdtempSync(join(tmpdir(), "mobgates-chromium-"));
+// Headless Chromium with its DevTools endpoint; the sandbox is left on unless running as root. A fresh
+// profile removed on close, or `keep.profile`: a folder that outlives it (a browser started again on it finds
+// what the last one stored). `kill()` ends the browser at once, as a crash or a power cut would.
+export async function launch(binary, width, height, keep = {}) {
+  const profile = keep.profile || mkdtempSync(join(tmpdir(), "mobgates-chromium-"));
+  // A browser that was killed leaves its endpoint's file behind.
+  rmSync(join(profile, "DevToolsActivePort"), { force: true });
   const args = ["--headless=new", "--remote-debugging-port=0", `--user-data-dir=${profile}`,
                 `--window-size=${width},${height}`, "--no-first-run", "--no-default-browser-check",
                 "--autoplay-policy=no-user-gesture-required", "--mute-audio", "--enable-unsafe-swiftshader",
@@ -60,7 +64,12 @@ export async function launch(binary, width, height) {
       try { await browser.send("Browser.close"); } catch { /* already gone */ }
       await Promise.race([new Promise((ok) => proc.once("exit", ok)), sleep(5000)]);
       if (proc.exitCode === null) proc.kill("SIGKILL");
-      rmSync(profile, { recursive: true, force: true });
+      if (!keep.profile) rmSync(profile, { recursive: true, force: true });
+    },
+    kill: async () => {
+      const gone = new Promise((ok) => proc.once("exit", ok));
+      proc.kill("SIGKILL");
+      await gone;
     },
   };
 }
