@@ -23,7 +23,7 @@ node_run=(node --no-experimental-fetch)
 # The unit tests that do not need threads, a sound device or the process's own stderr.
 if [ -f "$web/tests/test_engine.js" ]; then
   echo "web tests: engine unit tests under node" >&2
-  exclude="SdlMixerAudio.*:*Concurrent*:*OtherThreads*:Log.Console*:Log.ControlCharacters*:LoaderTest.SecondCloneUsesTheParsedTemplate"
+  exclude="SdlMixerAudio.*:*Concurrent*:*OtherThreads*:Log.Console*:Log.ControlCharacters*:LoaderTest.SecondCloneUsesTheParsedTemplate:Context.UseNestsAndOnlyItsThreadOrTheThreadsWithoutOneSeeIt"
   (cd "$here" && "${node_run[@]}" "$web/tests/test_engine.js" --gtest_filter="-$exclude" --gtest_brief=1) || failed=1
 else
   skip "unit tests: $web/tests/test_engine.js is not built"
