@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+// Main-thread CPU per frame of a page in headless Chromium, for web/bench/compare.sh:
+//   game: the game's page opened at ?autoplay&level=L&seed=S, the bot playing a round; the first WARMUP seconds
+//         (menu, fade, first mobs) are not counted, then SECONDS are. Also counts what it puts on the canvas.
+//   floor: floor.html beside this file, RECTS rectangles of PX pixels put on a canvas of the same size each frame
+//         (what the game puts), no game: the browser's own share of such a page.
+// Prints one line: bench who=game|floor frames=.. cpu_ms_per_frame=.. script_ms_per_frame=.. frames_per_s=..
+// rects_per_frame=.. px_per_frame=.. (the last two for game only). With PROFILE (game only), a sampled profile
+// of the counted seconds is written there (.cpuprofile, for DevTools) and the functions with the most own time
+// are listed on standard error.
+//   node page_frame.mjs game SITE_DIR CHROMIUM WIDTHxHEIGHT SEED LEVEL SECONDS WARMUP [PROFILE]
+//   node page_frame.mjs floor - CHROMIUM WIDTHxHEIGHT RECTS PX SECONDS WARMUP
+import { writeFileSync } from "node:fs";
+import { dirname } from "node:path";
+import { fileURLToPath } from "node:url";
+import { serve, launch, Page, sleep } from "../tests/cdp.mjs";
+
+const [who, site, chromium, size, a = "1", b = "2", seconds = "6", warmup = "4", profile = ""] = process.argv.slice(2);
+const [width, height] = (size || "").split("x").map(Number);
+if (!["game", "floor"].includes(who) || !chromium || !(width > 0 && height > 0)) {
+  console.error("usage: node page_frame.mjs game SITE_DIR CHROMIUM WIDTHxHEIGHT SEED LEVEL SECONDS WARMUP [PROFILE]\n" +
+                "       node page_frame.mjs floor - CHROMIUM WIDTHxHEIGHT RECTS PX SECONDS WARMUP");
+  process.exit(2);
+}
+const game = who === "game";
+
+// Own time per function of a sampled profile, largest first.
+function ownTimes(p) {
+  const byId = new Map(p.nodes.map((n) => [n.id, n]));
+  const own = new Map();
+  let total = 0;
+  p.samples.forEach((id, i) => {
+    const dt = p.timeDeltas[i] || 0, f = byId.get(id).callFrame;
+    const key = `${f.functionName || "(anonymous)"} ${f.url.split("/").pop()}`;
+    own.set(key, (own.get(key) || 0) + dt);
+    total += dt;
+  });
+  return { total, rows: [...own].sort((x, y) => y[1] - x[1]) };
+}
+
+const server = await serve(game ? site : dirname(fileURLToPath(import.meta.url)));
+const chrome = await launch(chromium, width, height);
+try {
+  const page = await Page.open(chrome.browser, width, height);
+  const base = `http://127.0.0.1:${server.address().port}`;
+  await page.send("Page.navigate", { url: game ? `${base}/?autoplay&level=${b}&seed=${a}`
+                                               : `${base}/floor.html?w=${width}&h=${height}&rects=${a}&px=${b}` });
+  if (game) await page.waitFor("window.mobgatesFirstFrame", 120, "the first frame");
+  else await page.waitFor("window.floorFrames > 0", 60, "the first frame");
+  await sleep(Number(warmup) * 1000);
+  const canvas = await page.eval(`[document.getElementById("canvas").width, document.getElementById("canvas").height]`);
+  if (canvas[0] !== width || canvas[1] !== height) throw new Error(`the canvas is ${canvas.join("x")}, not ${size}`);
+  if (game) {
+    // What goes on the canvas: calls and pixels, for the floor to put the same.
+    await page.eval(`(() => {
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      window.benchPuts = { calls: 0, px: 0 };
+      CanvasRenderingContext2D.prototype.putImageData = function (image, dx, dy, x, y, w, h) {
+        benchPuts.calls++;
+        benchPuts.px += (w ?? image.width) * (h ?? image.height);
+        return put.apply(this, arguments);
+      };
+    })()`);
+  }
+  const metric = async () => Object.fromEntries((await page.send("Performance.getMetrics")).metrics
+                                                .map((m) => [m.name, m.value]));
+  const frames = () => page.eval(game ? `Module.ccall("mobgates_frames", "number", [], [])` : "window.floorFrames");
+  const puts = () => (game ? page.eval("[benchPuts.calls, benchPuts.px]") : [0, 0]);
+  if (profile && game) {
+    await page.send("Profiler.enable");
+    await page.send("Profiler.setSamplingInterval", { interval: 200 });
+    await page.send("Profiler.start");
+  }
+  const f0 = await frames(), p0 = await puts(), m0 = await metric();
+  await sleep(Number(seconds) * 1000);
+  const f1 = await frames(), p1 = await puts(), m1 = await metric();
+  const n = Math.max(1, f1 - f0);
+  if (profile && game) {
+    const { profile: p } = await page.send("Profiler.stop");
+    writeFileSync(profile, JSON.stringify(p));
+    const { total, rows } = ownTimes(p);
+    for (const [name, us] of rows.slice(0, 40))
+      console.error(`${(100 * us / total).toFixed(1).padStart(5)} %  ${(us / 1000 / n).toFixed(3)} ms/frame  ${name}`);
+  }
+  const per = (k) => ((m1[k] - m0[k]) * 1000 / n).toFixed(3);
+  let line = `bench who=${who} frames=${f1 - f0} cpu_ms_per_frame=${per("TaskDuration")} ` +
+             `script_ms_per_frame=${per("ScriptDuration")} frames_per_s=${Math.round((f1 - f0) / (m1.Timestamp - m0.Timestamp))}`;
+  if (game) line += ` rects_per_frame=${((p1[0] - p0[0]) / n).toFixed(2)} px_per_frame=${Math.round((p1[1] - p0[1]) / n)}`;
+  console.log(line);
+} finally {
+  await chrome.close();
+  server.close();
+}
