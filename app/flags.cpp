@@ -1,5 +1,8 @@
 #include "app/flags.hpp"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
@@ -70,6 +73,10 @@ std::filesystem::path default_data_dir() {
         return std::filesystem::path(xdg) / folder;
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / folder;
+    // Without HOME, the account's home folder, as ~ means to a shell; a folder named after the current one
+    // would keep a best that the next run from elsewhere does not find.
+    if (const passwd* account = ::getpwuid(::getuid()); account && account->pw_dir && *account->pw_dir)
+        return std::filesystem::path(account->pw_dir) / ".local" / "share" / folder;
     return std::filesystem::current_path() / ("." + folder);
 }
 
