@@ -56,8 +56,11 @@ verdict() {  # what game bare unit ratio limit
 }
 ratio() { awk -v g="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0 ? g / b : 0)}'; }
 
-# One line a run: first_present_ms cpu_ms_per_frame maxrss_kb xvfb_ms_per_frame
-figures() { echo "$(field first_present_ms "$1") $(field cpu_ms_per_frame "$1") $(field maxrss_kb "$1") $(field xvfb_ms_per_frame "$1")"; }
+# One line a run: first_present_ms cpu_ms_per_frame maxrss_kb xvfb_ms_per_frame audio_ms_per_frame
+figures() {
+  echo "$(field first_present_ms "$1") $(field cpu_ms_per_frame "$1") $(field maxrss_kb "$1")" \
+    "$(field xvfb_ms_per_frame "$1") $(field audio_ms_per_frame "$1")"
+}
 
 screens="720x1280 1080x2400"
 for size in $screens; do
@@ -105,6 +108,11 @@ for size in $screens; do
   printf '%-46s game %10s ms  (process %s, Xvfb %s)   bare: process %s, Xvfb %s\n' "" "$g_frame" \
     "$(col "$tmp/round-$size.txt" 2)" "$(col "$tmp/round-$size.txt" 4)" "$(col "$tmp/bare-$size.txt" 2)" "$(col "$tmp/bare-$size.txt" 4)"
   verdict "$size menu frame, nothing moving" "$m_frame" "$b_frame" ms "$(ratio "$m_frame" "$b_frame")" 0.05
+  # The music plays on the menu: the audio thread decoding and mixing it, and the rest.
+  m_audio="$(col "$tmp/menu-$size.txt" 5)"
+  m_rest="$(awk '{print $2 + $4 - $5}' "$tmp/menu-$size.txt" | median)"
+  printf '%-46s game %10s ms  (the music: audio thread %s ms; the rest %s ms, %sx of bare)\n' "" "$m_frame" \
+    "$m_audio" "$m_rest" "$(ratio "$m_rest" "$b_frame")"
   verdict "$size peak RSS" "$g_rss" "$b_rss" KB "$(ratio "$g_rss" "$b_rss")" 1.5
 done
 

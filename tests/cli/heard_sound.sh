@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # What a player hears, from the samples SDL's disk audio driver writes (SDL_AUDIODRIVER=disk: the mixed output
-# at 44100 Hz, 16-bit stereo, one 1024-frame buffer after another, in real time from the moment the device
+# at 22050 Hz, 16-bit stereo, one 512-frame buffer after another, in real time from the moment the device
 # opens). A scripted round in a real window under Xvfb: silence until the music starts 0.55 s in, the music
 # rising from a whisper; a burst of sound at the frame of each click, select and dispatch sound in the trace
 # (within an audio buffer); then the pause panel's SOUND button turns sound off and the rest is silent.
@@ -38,7 +38,7 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$TMP/audio.raw" run --seed 2 --input "$T
 import json, sys, wave
 import numpy as np
 
-RATE, BUF = 44100, 1024 / 44100
+RATE, BUF = 22050, 512 / 22050
 mono = np.fromfile(sys.argv[1], dtype="<i2").reshape(-1, 2).astype(float).mean(axis=1) / 32768
 events = [json.loads(line) for line in open(sys.argv[2])]
 problems = []

@@ -4,7 +4,7 @@
 # thread: a seeded round (each frame counting as --dt) leaves the trace and the screenshot of the same round in
 # the command's own window, byte for byte. Sent to the background by the launcher mid-round, it leaves that
 # trace but for one pause line each way, and what is heard (SDL's disk audio driver writes the mixed output,
-# 44100 Hz 16-bit stereo, in real time) falls silent for the time away and goes on after, not faded in again.
+# 22050 Hz 16-bit stereo, in real time) falls silent for the time away and goes on after, not faded in again.
 . "$(dirname "$0")/helpers/common.bash"
 . "$(dirname "$0")/helpers/hosted.bash"
 need_tools Xvfb python3
@@ -43,7 +43,7 @@ grep -v '"reason":"app"' "$TMP/away.jsonl" | cmp -s - "$TMP/level1.h.jsonl" ||
 python3 - "$TMP/audio.raw" <<'PY' || fail "the sound while away is not what a player would hear"
 import array, sys
 
-RATE = 44100
+RATE = 22050
 raw = array.array("h")
 with open(sys.argv[1], "rb") as f:
     raw.frombytes(f.read())

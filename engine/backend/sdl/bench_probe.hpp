@@ -7,7 +7,10 @@
 //   P_BENCH_T0_NS=T              launch time (CLOCK_REALTIME, ns) for the time to the first present;
 //                                without it, the time since the probe was made
 //   P_BENCH_XVFB_PID=P           the display server's process: its CPU over the same frames as well
+// The CPU of the audio device's thread (SDL's "SDLAudio..." thread, where the mixer decodes the music) is
+// given apart as well, within the process's figure.
 #pragma once
+#include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -34,6 +37,7 @@ class BenchProbe {
         if (warmup_ >= exit_after_ && exit_after_ > 0) warmup_ = 0;
         cpu_warm_ms_ = cpu_ms();
         server_warm_ms_ = server_cpu_ms();
+        audio_warm_ms_ = audio_cpu_ms();
         wall_warm_ns_ = now_ns();
     }
 
@@ -47,27 +51,29 @@ class BenchProbe {
         if (frames_ == warmup_) {
             cpu_warm_ms_ = cpu_ms();
             server_warm_ms_ = server_cpu_ms();
+            audio_warm_ms_ = audio_cpu_ms();
             wall_warm_ns_ = now_ns();
         }
         return frames_ >= exit_after_;
     }
 
     // One line on standard error: bench first_present_ms=.. frames=.. cpu_ms_per_frame=.. maxrss_kb=..
-    // xvfb_ms_per_frame=.. (0 without the server's process)
+    // xvfb_ms_per_frame=.. (0 without the server's process) audio_ms_per_frame=.. (0 without sound)
     void report(const char* who) const {
         if (!on()) return;
         uint64_t counted = frames_ > warmup_ ? frames_ - warmup_ : 0;
         double cpu = counted ? (cpu_ms() - cpu_warm_ms_) / counted : 0;
         double wall = counted ? (now_ns() - wall_warm_ns_) / 1e6 / counted : 0;
         double server = counted && server_ > 0 ? (server_cpu_ms() - server_warm_ms_) / counted : 0;
+        double audio = counted ? (audio_cpu_ms() - audio_warm_ms_) / counted : 0;
         rusage ru{};
         getrusage(RUSAGE_SELF, &ru);
         std::fprintf(
             stderr,
             "bench who=%s first_present_ms=%.1f frames=%llu cpu_ms_per_frame=%.3f wall_ms_per_frame=%.3f "
-            "maxrss_kb=%ld xvfb_ms_per_frame=%.3f\n",
-            who, first_present_ms_, static_cast<unsigned long long>(frames_), cpu, wall, ru.ru_maxrss,
-            server);
+            "maxrss_kb=%ld xvfb_ms_per_frame=%.3f audio_ms_per_frame=%.3f\n",
+            who, first_present_ms_, static_cast<unsigned long long>(frames_), cpu, wall, ru.ru_maxrss, server,
+            audio);
     }
 
   private:
@@ -101,8 +107,32 @@ class BenchProbe {
         return static_cast<double>(ut + st) * 1e3 / static_cast<double>(sysconf(_SC_CLK_TCK));
     }
 
+    // Time on a CPU of this process's audio threads, from /proc/self/task/*/schedstat (nanoseconds).
+    static double audio_cpu_ms() {
+        DIR* tasks = opendir("/proc/self/task");
+        if (!tasks) return 0;
+        double ms = 0;
+        while (const dirent* e = readdir(tasks)) {
+            if (e->d_name[0] == '.') continue;
+            char path[300], name[32] = {};
+            std::snprintf(path, sizeof path, "/proc/self/task/%s/comm", e->d_name);
+            std::FILE* f = std::fopen(path, "r");
+            if (!f) continue;
+            const bool audio = std::fgets(name, sizeof name, f) && std::strncmp(name, "SDLAudio", 8) == 0;
+            std::fclose(f);
+            if (!audio) continue;
+            std::snprintf(path, sizeof path, "/proc/self/task/%s/schedstat", e->d_name);
+            if (!(f = std::fopen(path, "r"))) continue;
+            unsigned long long ns = 0;
+            if (std::fscanf(f, "%llu", &ns) == 1) ms += static_cast<double>(ns) / 1e6;
+            std::fclose(f);
+        }
+        closedir(tasks);
+        return ms;
+    }
+
     int server_ = 0;
-    double server_warm_ms_ = 0;
+    double server_warm_ms_ = 0, audio_warm_ms_ = 0;
     uint64_t exit_after_ = 0, warmup_ = 60, frames_ = 0;
     int64_t t0_ns_ = 0, wall_warm_ns_ = 0;
     double first_present_ms_ = 0, cpu_warm_ms_ = 0;
