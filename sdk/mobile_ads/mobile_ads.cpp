@@ -182,7 +182,8 @@ void load(const std::shared_ptr<AdState>& s, const AdRequest& request) {
     s->last_request = request;
     uint64_t gen = ++s->generation;
     s->loading = true;
-    s->is_loaded = false;
+    // A banner view goes on showing the ad it has while it loads the next, as a real one refreshing does.
+    if (s->format != Format::banner) s->is_loaded = false;
     s->click_planned = false;
     recount(*s);
     if (tracing()) {
@@ -203,6 +204,8 @@ void load(const std::shared_ptr<AdState>& s, const AdRequest& request) {
             trace("loaded", *s);
             raise(s, &AdState::loaded, EventArgs{});
         } else {
+            s->is_loaded = false;
+            recount(*s);
             trace("failed", *s, {{"error", a.error}});
             raise(s, &AdState::failed, AdFailedToLoadEventArgs{{}, a.error});
         }

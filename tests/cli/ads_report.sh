@@ -83,7 +83,8 @@ for fmt in ("banner", "interstitial", "rewarded"):
             bad.append(f"{fmt} {u['unit']}: tiers {u['tiers']}")
 
 # The time without a banner on screen, replayed from the banner lines: a banner is on screen from its show
-# while its view is loaded, until it is hidden or destroyed.
+# while its view has an ad (from its first fill until a load fails; a refresh under way keeps the last one),
+# until it is hidden or destroyed.
 visible, loaded, off, since, on = {}, {}, 0.0, 0.0, False
 for e in trace:
     if e["kind"] != "ad" or e.get("format") != "banner":
@@ -92,7 +93,7 @@ for e in trace:
     if op == "show": visible[u] = True
     if op in ("hide", "destroy"): visible[u] = False
     if op == "loaded": loaded[u] = True
-    if op in ("failed", "destroy") or (op == "load" and not e.get("joined")): loaded[u] = False
+    if op in ("failed", "destroy"): loaded[u] = False
     now_on = any(visible.get(x) and loaded.get(x) for x in visible)
     t = e.get("run_t", e["t"])
     if now_on != on:

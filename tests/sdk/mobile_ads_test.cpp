@@ -167,6 +167,28 @@ TEST_F(MobileAdsTest, AnswersForADestroyedOrReloadedAdAreDropped) {
     EXPECT_EQ(e1.seen.size(), 1u) << "a destroyed view loads nothing";
 }
 
+// A shown banner keeps its ad on screen while its view refreshes; only a refresh that fails takes it off.
+TEST_F(MobileAdsTest, AShownBannerStaysOnScreenWhileItRefreshes) {
+    Simulation::configure(nlohmann::json::parse(
+        R"({"units": {"b": {"answers": ["fill", "fill", "No Fill"], "latency": 1, "refresh": 5}}})"));
+    BannerView v("b", AdSize::SmartBanner, AdPosition::Bottom);
+    v.load_ad(AdRequest());
+    run(1.1);
+    v.show();
+    ASSERT_EQ(Screen::banners_on_screen(), 1u);
+    run(5.4);  // 6.5 s: the first refresh, asked at 6 s, is under way
+    EXPECT_EQ(Screen::banners_on_screen(), 1u);
+    EXPECT_TRUE(Screen::banner(0));
+    run(1.0);  // it filled
+    EXPECT_EQ(Screen::banners_on_screen(), 1u);
+    run(5.4);  // 12.9 s: the second, asked at 12 s, is under way
+    EXPECT_EQ(Screen::banners_on_screen(), 1u);
+    run(0.2);  // and failed
+    EXPECT_EQ(Screen::banners_on_screen(), 0u);
+    EXPECT_FALSE(Screen::banner(0));
+    EXPECT_FALSE(v.is_loaded());
+}
+
 TEST_F(MobileAdsTest, ManyThreadsAnsweringAtOnceDeliverEveryEventOnTheMainThreadInRequestOrder) {
     Simulation::set_workers(6);
     Simulation::set_worker_jitter_us(300);
