@@ -396,6 +396,10 @@ void Painter::preload(const DrawList& list) {
             done.notify_one();
         }
     };
+    // SDL works out the CPU's features on first use, without a lock: threads racing to be first can lose a
+    // bit for good (without SSE2 SDL's audio has no format converters, and every sound fails to load). Ask
+    // once here, before the helpers make their first surfaces.
+    SDL_HasSSE2();
     unsigned n = std::min<unsigned>({static_cast<unsigned>(count), std::thread::hardware_concurrency(), 8});
     std::vector<std::thread> helpers;
     for (unsigned k = 0; k < std::max(1u, n); ++k) helpers.emplace_back(work);
