@@ -106,6 +106,13 @@ away inter_script "--input $TMP/inter.txt" "--input $TMP/inter_away.txt" "" --he
     --seed 11 --assets "$TMP/tiers" --ads-sim "$TMP/slow_close.json"
 away round_launcher "" "" "-Dmobgates.away=300:400,900:200" --headless --autoplay --level 3 --seed 11
 
+# What the bridge holds, sampled a minute of game time (MOBGATES_JAVA_STATS, for bench/jvm_soak.sh): the
+# hosted bridge is attached when Java loads the library, before any run, and still samples the run's minutes.
+MOBGATES_JAVA_STATS="$TMP/stats.jsonl" "$HOSTED" --data-dir "$TMP/stats" --headless --seconds 130 >/dev/null \
+    2>"$TMP/err" || fail "stats: exit $?"
+[ "$(grep -c '"global_refs"' "$TMP/stats.jsonl" 2>/dev/null)" = 3 ] ||
+    fail "stats: not one sample a minute of a 130 s run: $(cat "$TMP/stats.jsonl" 2>/dev/null)"
+
 # Ended by the system mid-run: the launcher winds the run down, so the bot's summary is printed, the analytics
 # log holds whole lines only and the prefs read back.
 "$HOSTED" --data-dir "$TMP/ended" --trace "$TMP/ended.jsonl" --headless --autoplay --rounds 1000 --level 0 \

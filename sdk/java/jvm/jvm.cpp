@@ -94,6 +94,7 @@ struct Vm {
     // every class is found through (from a thread the native side started, FindClass asks the system class
     // loader, which on a phone knows none of the app's classes).
     bool hosted = false;
+    bool hosted_stats = false;  // the stats file of a hosted bridge is started by the run, not at load
     jobject loader = nullptr;
     jmethodID load_class = nullptr;
     double startup_ms = 0;
@@ -399,7 +400,6 @@ void attach(JavaVM* jvm, JNIEnv* e, jobject loader) {
     v.started = true;
     v.startup_ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-    start_stats_file();
 }
 
 }  // namespace detail
@@ -890,6 +890,16 @@ std::string problem() {
 }
 
 std::string load_classes(const std::vector<std::string_view>& names) {
+    {
+        // Loaded by Java, the bridge was attached before any run: the stats are sampled in the first run's
+        // frames, which start here (at load their samples would go to no run).
+        Vm& v = vm();
+        std::lock_guard lock(v.mutex);
+        if (v.hosted && !v.hosted_stats) {
+            v.hosted_stats = true;
+            start_stats_file();
+        }
+    }
     try {
         JNIEnv* e = detail::env();
         for (std::string_view n : names) detail::find_class(e, n);
