@@ -3,8 +3,8 @@
 namespace engine {
 namespace {
 
-thread_local Context* t_current = nullptr;
 std::atomic<Context*> g_process{nullptr};
+std::atomic<std::size_t> g_next_slot{0};
 
 // Destroys the fallback context's states at exit, at the place in the exit order where the fallback was first
 // asked for (as the function-local statics the states once were). The context itself is never destroyed, so
@@ -30,18 +30,20 @@ Context& Context::fallback() {
     return *c;
 }
 
-Context& Context::current() {
-    if (Context* c = t_current) return *c;
+constinit thread_local Context* Context::thread_current_ = nullptr;
+
+Context& Context::process_current() {
     if (Context* c = g_process.load(std::memory_order_acquire)) return *c;
     return fallback();
 }
 
-std::size_t Context::next_slot_id() {
-    static std::atomic<std::size_t> next{0};
-    return next.fetch_add(1, std::memory_order_relaxed);
-}
-
-void* Context::make(std::size_t id, Maker maker) {
+void* Context::make(std::atomic<std::size_t>& slot_id, Maker maker) {
+    std::size_t id = slot_id.load(std::memory_order_relaxed);
+    if (id == unnumbered) {
+        const std::size_t next = g_next_slot.fetch_add(1, std::memory_order_relaxed);
+        // Two threads numbering the same type at once: the first number stays.
+        id = slot_id.compare_exchange_strong(id, next, std::memory_order_relaxed) ? next : id;
+    }
     std::lock_guard lock(mutex_);
     if (id < by_id_.size() && by_id_[id]) return by_id_[id];
     // A state's constructor may ask for another state (the lock is recursive): that one is made here too, and
@@ -79,12 +81,12 @@ void Context::clear() {
 }
 
 Context::Use::Use(Context& c)
-    : thread_was_(t_current), process_was_(g_process.exchange(&c, std::memory_order_acq_rel)) {
-    t_current = &c;
+    : thread_was_(thread_current_), process_was_(g_process.exchange(&c, std::memory_order_acq_rel)) {
+    thread_current_ = &c;
 }
 
 Context::Use::~Use() {
-    t_current = thread_was_;
+    thread_current_ = thread_was_;
     g_process.store(process_was_, std::memory_order_release);
 }
 
@@ -94,12 +96,12 @@ Context::UseInProcess::~UseInProcess() {
     g_process.store(was_, std::memory_order_release);
 }
 
-Context::UseOnThisThread::UseOnThisThread(Context& c) : was_(t_current) {
-    t_current = &c;
+Context::UseOnThisThread::UseOnThisThread(Context& c) : was_(thread_current_) {
+    thread_current_ = &c;
 }
 
 Context::UseOnThisThread::~UseOnThisThread() {
-    t_current = was_;
+    thread_current_ = was_;
 }
 
 }  // namespace engine

@@ -32,8 +32,12 @@ class Context {
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
-    // The context calls on this thread use. Never fails.
-    static Context& current();
+    // The context calls on this thread use. Never fails. Inline: every service call asks.
+    static Context& current() {
+        if (Context* c = thread_current_) [[likely]]
+            return *c;
+        return process_current();
+    }
     // The one used where nothing else was chosen; it lives as long as the process, and its states go at exit.
     static Context& fallback();
 
@@ -41,11 +45,12 @@ class Context {
     // thread) on first use. Safe from any thread.
     template <class T>
     T& get() {
-        const std::size_t id = slot_id<T>();
-        if (id < fixed_slots) {
-            if (void* p = fast_[id].load(std::memory_order_acquire)) return *static_cast<T*>(p);
+        const std::size_t id = SlotId<T>::id.load(std::memory_order_relaxed);
+        if (id < fixed_slots) [[likely]] {
+            if (void* p = fast_[id].load(std::memory_order_acquire)) [[likely]]
+                return *static_cast<T*>(p);
         }
-        return *static_cast<T*>(make(id, [] { return Slot::of(new T); }));
+        return *static_cast<T*>(make(SlotId<T>::id, [] { return Slot::of(new T); }));
     }
 
     // Destroys every state, newest first; the context stays usable (states are made again when asked for).
@@ -103,15 +108,18 @@ class Context {
     // still served, under the lock.
     static constexpr std::size_t fixed_slots = 96;
 
-    static std::size_t next_slot_id();
+    // Each state type's slot number, given on its first use in any context (a plain load after that).
+    static constexpr std::size_t unnumbered = static_cast<std::size_t>(-1);
     template <class T>
-    static std::size_t slot_id() {
-        static const std::size_t id = next_slot_id();
-        return id;
-    }
+    struct SlotId {
+        static inline std::atomic<std::size_t> id{unnumbered};
+    };
 
     using Maker = Slot (*)();
-    void* make(std::size_t id, Maker maker);
+    void* make(std::atomic<std::size_t>& id, Maker maker);
+    static Context& process_current();
+
+    static constinit thread_local Context* thread_current_;
 
     std::atomic<void*> fast_[fixed_slots] = {};
     std::recursive_mutex mutex_;
