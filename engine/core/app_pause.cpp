@@ -20,7 +20,7 @@ struct PauseState {
     std::vector<std::function<void()>> waiting;  // main thread only
 };
 PauseState& pause_state() {
-    return Context::current().get<PauseState>();
+    return Context::current().get<PauseState>(HotState::pause);
 }
 
 struct RunQueue {

@@ -4,7 +4,7 @@ namespace engine {
 namespace {
 
 std::atomic<Context*> g_process{nullptr};
-std::atomic<std::size_t> g_next_slot{0};
+std::atomic<std::size_t> g_next_slot{static_cast<std::size_t>(HotState::count)};
 
 // Destroys the fallback context's states at exit, at the place in the exit order where the fallback was first
 // asked for (as the function-local statics the states once were). The context itself is never destroyed, so
@@ -37,13 +37,14 @@ Context& Context::process_current() {
     return fallback();
 }
 
-void* Context::make(std::atomic<std::size_t>& slot_id, Maker maker) {
-    std::size_t id = slot_id.load(std::memory_order_relaxed);
-    if (id == unnumbered) {
-        const std::size_t next = g_next_slot.fetch_add(1, std::memory_order_relaxed);
-        // Two threads numbering the same type at once: the first number stays.
-        id = slot_id.compare_exchange_strong(id, next, std::memory_order_relaxed) ? next : id;
-    }
+std::size_t Context::number(std::atomic<std::size_t>& slot_id) {
+    std::size_t id = unnumbered;
+    const std::size_t next = g_next_slot.fetch_add(1, std::memory_order_relaxed);
+    // Two threads numbering the same type at once: the first number stays.
+    return slot_id.compare_exchange_strong(id, next, std::memory_order_relaxed) ? next : id;
+}
+
+void* Context::make(std::size_t id, Maker maker) {
     std::lock_guard lock(mutex_);
     if (id < by_id_.size() && by_id_[id]) return by_id_[id];
     // A state's constructor may ask for another state (the lock is recursive): that one is made here too, and

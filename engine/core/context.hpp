@@ -25,6 +25,19 @@
 
 namespace engine {
 
+// States asked for in nearly every call of a frame, kept at fixed places: a lookup is two loads.
+enum class HotState : std::size_t {
+    scene,
+    screen,
+    frame_input,
+    pause,
+    input_layers,
+    cameras,
+    ads_sdk,
+    java_ui,
+    count
+};
+
 class Context {
   public:
     Context();
@@ -45,12 +58,22 @@ class Context {
     // thread) on first use. Safe from any thread.
     template <class T>
     T& get() {
-        const std::size_t id = SlotId<T>::id.load(std::memory_order_relaxed);
+        std::size_t id = SlotId<T>::id.load(std::memory_order_relaxed);
         if (id < fixed_slots) [[likely]] {
             if (void* p = fast_[id].load(std::memory_order_acquire)) [[likely]]
                 return *static_cast<T*>(p);
+        } else if (id == unnumbered) {
+            id = number(SlotId<T>::id);
         }
-        return *static_cast<T*>(make(SlotId<T>::id, [] { return Slot::of(new T); }));
+        return *static_cast<T*>(make(id, [] { return Slot::of(new T); }));
+    }
+    // The same for a state at a fixed place; each place holds one type.
+    template <class T>
+    T& get(HotState place) {
+        const auto id = static_cast<std::size_t>(place);
+        if (void* p = fast_[id].load(std::memory_order_acquire)) [[likely]]
+            return *static_cast<T*>(p);
+        return *static_cast<T*>(make(id, [] { return Slot::of(new T); }));
     }
 
     // Destroys every state, newest first; the context stays usable (states are made again when asked for).
@@ -104,9 +127,10 @@ class Context {
         }
     };
 
-    // Slots with a lower id are found without a lock; the rest (there are fewer state types than this) are
-    // still served, under the lock.
+    // Slots with a lower id (the fixed places first) are found without a lock; the rest (there are fewer
+    // state types than this) are still served, under the lock.
     static constexpr std::size_t fixed_slots = 96;
+    static_assert(static_cast<std::size_t>(HotState::count) < fixed_slots);
 
     // Each state type's slot number, given on its first use in any context (a plain load after that).
     static constexpr std::size_t unnumbered = static_cast<std::size_t>(-1);
@@ -116,7 +140,8 @@ class Context {
     };
 
     using Maker = Slot (*)();
-    void* make(std::atomic<std::size_t>& id, Maker maker);
+    static std::size_t number(std::atomic<std::size_t>& slot_id);
+    void* make(std::size_t id, Maker maker);
     static Context& process_current();
 
     static constinit thread_local Context* thread_current_;

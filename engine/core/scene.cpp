@@ -12,12 +12,8 @@
 namespace engine {
 namespace {
 
-// The scene current in each context.
-struct CurrentScene {
-    Scene* scene = nullptr;
-};
 Scene*& current_in(Context& c) {
-    return c.get<CurrentScene>().scene;
+    return c.get<Scene::Current>(HotState::scene).scene;
 }
 
 // Waits are compared with a little slack so that a wait of k frame times is not lost to float rounding
@@ -234,9 +230,6 @@ void Scene::destroy_all() {
     destroy_roots(false);
 }
 
-Scene* Scene::current() {
-    return current_in(Context::current());
-}
 void Scene::make_current() {
     current_in(*impl_->context) = this;
 }

@@ -11,6 +11,7 @@
 
 #include "engine/core/clock.hpp"
 #include "engine/core/component.hpp"
+#include "engine/core/context.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/core/scene_object.hpp"
 
@@ -23,8 +24,12 @@ class Scene {
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // The scene that Time, find helpers and components without an explicit scene refer to.
-    static Scene* current();
+    // The scene that Time, find helpers and components without an explicit scene refer to: the current
+    // context's.
+    struct Current {
+        Scene* scene = nullptr;
+    };
+    static Scene* current() { return Context::current().get<Current>(HotState::scene).scene; }
     void make_current();
 
     // Creates an object (active self, no components). Inside a batch, nothing is created until end_batch.

@@ -2,6 +2,7 @@
 // Pointer and key state of the current frame, filled by the backend before the frame runs.
 // The primary pointer is mouse button 0 or the first touch. Positions are pixels, origin top-left.
 #pragma once
+#include "engine/core/context.hpp"
 #include "engine/core/math.hpp"
 
 namespace engine {
@@ -26,7 +27,7 @@ class Input {
     static bool get_key_down(KeyCode k) { return k == KeyCode::escape && state().escape_down; }
 
     // The current context's.
-    static const InputState& state();
+    static const InputState& state() { return Context::current().get<InputState>(HotState::frame_input); }
     static void set_state(const InputState& s);
 };
 

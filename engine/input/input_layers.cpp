@@ -24,7 +24,7 @@ bool untouched(const InputState& in) {
 }
 
 Router& router() {
-    return Context::current().get<Router>();
+    return Context::current().get<Router>(HotState::input_layers);
 }
 
 int index(InputLayer l) {

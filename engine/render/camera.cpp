@@ -16,7 +16,7 @@ struct Cameras {
 Camera* Camera::main() {
     Scene* scene = Scene::current();
     if (!scene) return nullptr;
-    for (Camera* c : Context::current().get<Cameras>().cache.get(*scene))
+    for (Camera* c : Context::current().get<Cameras>(HotState::cameras).cache.get(*scene))
         if (c->active_in_hierarchy()) return c;
     return nullptr;
 }

@@ -29,7 +29,7 @@ struct UiState {
     int quits = 0;
 };
 UiState& ui() {
-    return engine::Context::current().get<UiState>();
+    return engine::Context::current().get<UiState>(engine::HotState::java_ui);
 }
 
 class Activity : public Instance {};

@@ -97,7 +97,7 @@ struct SdkState {
     std::size_t shown_banners = 0;  // so that an idle overlay needs no walk over the views
 };
 SdkState& sdk() {
-    return engine::Context::current().get<SdkState>();
+    return engine::Context::current().get<SdkState>(engine::HotState::ads_sdk);
 }
 
 // The SDK and its network go on while the app is paused under one of its ads: they keep the run's clock.
