@@ -6,6 +6,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "engine/app/prefs_store.hpp"
 #include "engine/app/storage.hpp"
@@ -27,6 +29,8 @@ struct PrefsState {
     sqlite3* db = nullptr;
     bool kept = true;      // writes reach the file (or memory was asked for)
     std::string not_kept;  // why they do not
+    // Keys this run changed while writes do not reach the file: their values in memory are not the file's.
+    std::set<std::string, std::less<>> changed_in_memory;
     PrefsState() = default;
     PrefsState(const PrefsState&) = delete;
     PrefsState& operator=(const PrefsState&) = delete;
@@ -85,6 +89,7 @@ bool write(std::string_view key, Kind kind, const std::function<void(sqlite3_stm
                    "': " + prefs_store::cause(db(), sqlite3_extended_errcode(db())));
         return false;
     }
+    if (PrefsState& s = state(); !s.kept) s.changed_in_memory.emplace(key);
     return true;
 }
 
@@ -109,6 +114,7 @@ bool Prefs::open(const fs::path& data_dir) {
     s.db = o.db;
     s.kept = o.kept;
     s.not_kept = o.not_kept;
+    s.changed_in_memory.clear();
     return s.db && s.kept;
 }
 
@@ -118,6 +124,7 @@ void Prefs::close() {
     s.db = nullptr;
     s.kept = true;
     s.not_kept.clear();
+    s.changed_in_memory.clear();
 }
 
 bool Prefs::has_key(std::string_view key) {
@@ -173,8 +180,13 @@ std::optional<int32_t> Prefs::raise_int(std::string_view key, int32_t value, std
         }
     }
     if (rc != SQLITE_DONE) return sql_failed();
-    // Raised in memory only: shown for this run, but not kept.
-    if (!s.kept) return failed(s.not_kept);
+    // Raised in memory only: shown for this run, but not kept. Not raised, and not changed earlier in the
+    // run: what is shown is what the file holds, so nothing was lost.
+    if (!s.kept) {
+        if (!stored && !s.changed_in_memory.contains(key)) return get_int(key, value);
+        s.changed_in_memory.emplace(key);
+        return failed(s.not_kept);
+    }
     if (stored) {
         Trace::prefs(key, *stored);
         return stored;

@@ -54,6 +54,8 @@ case_read_only_file() { make_store "$mnt/data/prefs.sqlite" 3; chown -R $nobody 
 heal_read_only_file() { chmod 644 "$mnt/data/prefs.sqlite"; }
 case_read_only_folder() { make_store "$mnt/data/prefs.sqlite" 3; mount -o remount,ro "$mnt"; }
 heal_read_only_folder() { mount -o remount,rw "$mnt"; }
+case_read_only_higher() { make_store "$mnt/data/prefs.sqlite" 16; mount -o remount,ro "$mnt"; }  # nothing to write
+heal_read_only_higher() { mount -o remount,rw "$mnt"; }
 case_unwritable_home() { mkdir -p "$mnt/home"; mount -o remount,ro "$mnt"; dir=""; env="HOME=$mnt/home"; }
 heal_unwritable_home() { mount -o remount,rw "$mnt"; }
 case_lost_primary_key() { make_store "$mnt/data/prefs.sqlite" 16 "CREATE TABLE prefs (key TEXT NOT NULL, kind INTEGER NOT NULL, value)"; }
@@ -73,6 +75,7 @@ full_disk_at_open      -   10     no     absent-or-empty        10   no_space_le
 full_disk_at_write     3   10     no     unchanged              10   no_space_left
 read_only_file         3   10     no     unchanged              10   permission_denied
 read_only_folder       3   10     no     unchanged              10   read-only_file_system
+read_only_higher      16   16     yes    unchanged              16   read-only_file_system
 unwritable_home        -   10     no     absent-or-empty        10   read-only_file_system
 lost_primary_key      16   16     yes    set-aside              16   lost_its_primary_key
 format_byte_3         16   16     yes    set-aside              16   refuses_writes

@@ -601,7 +601,7 @@ TEST_F(PrefsTest, ADamagedStoreKeepsItsJournal) {
 }
 
 // A damaged store is moved only under the lock every opener takes. When the lock cannot be had the store
-// stays as it is, what could be read is shown, and the run says its results are not kept.
+// stays as it is, what could be read is shown, and the run says the results it raised are not kept.
 TEST_F(PrefsTest, ADamagedStoreIsNotMovedWithoutTheLock) {
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "the browser build is one process and takes no lock file";
@@ -614,8 +614,13 @@ TEST_F(PrefsTest, ADamagedStoreIsNotMovedWithoutTheLock) {
     EXPECT_TRUE(log.contains(LogLevel::error, "cannot be replaced: is a directory"));
     EXPECT_EQ(Prefs::get_int("res"), 16);
     std::string error;
+    // A raise that changes nothing loses nothing: the file holds that best.
+    EXPECT_EQ(Prefs::raise_int("res", 10, &error), 16) << error;
     EXPECT_EQ(Prefs::raise_int("res", 20, &error), std::nullopt);
     EXPECT_NE(error.find("cannot be replaced"), std::string::npos) << error;
+    EXPECT_EQ(Prefs::raise_int("res", 18), std::nullopt) << "the 20 shown is this run's only";
+    Prefs::set_int("other", 5);
+    EXPECT_EQ(Prefs::raise_int("other", 1), std::nullopt) << "a value set in memory is not the file's either";
     Prefs::close();
     EXPECT_TRUE(damaged_files().empty());
     EXPECT_TRUE(bytes(dir / "prefs.sqlite") == before);
