@@ -4,8 +4,9 @@
 #include <emscripten.h>
 
 // The same canvas context and image SDL's own update uses (Module.SDL2), so either may draw next. Each row of
-// a rectangle is one copy out of the heap; the canvas wants opaque pixels, the surface leaves its fourth
-// byte. The body is JavaScript, which the C++ formatter would break (`!==` becomes `!= =`).
+// a rectangle is copied out of the heap and made opaque in one pass: the canvas wants opaque pixels, the
+// surface leaves its fourth byte. The body is JavaScript, which the C++ formatter would break (`!==` becomes
+// `!= =`).
 // clang-format off
 EM_JS(void, engine_put_rects, (int w, int h, const void* pixels, int pitch, const int* rects, int count), {
     if (!Module['SDL2']) Module['SDL2'] = {};
@@ -28,15 +29,14 @@ EM_JS(void, engine_put_rects, (int w, int h, const void* pixels, int pitch, cons
         SDL2.data8 = new Uint8Array(SDL2.image.data.buffer);
         SDL2.data32Data = SDL2.image.data;
     }
-    var data32 = SDL2.data32;
+    var data32 = SDL2.data32, heap = HEAP32;
     for (var k = 0; k < count; k++) {
         var r = (rects >> 2) + 4 * k;
-        var x = HEAP32[r], y = HEAP32[r + 1], rw = HEAP32[r + 2], rh = HEAP32[r + 3];
+        var x = heap[r], y = heap[r + 1], rw = heap[r + 2], rh = heap[r + 3];
+        // No view made a row: those were garbage to collect every frame.
         for (var row = y; row < y + rh; row++) {
-            var src = ((pixels + row * pitch) >> 2) + x;
-            var dst = row * w + x;
-            data32.set(HEAP32.subarray(src, src + rw), dst);
-            for (var i = dst, end = dst + rw; i < end; i++) data32[i] |= 0xff000000;
+            var src = ((pixels + row * pitch) >> 2) - row * w;  // the surface's pixel i of this row: src + i
+            for (var i = row * w + x, end = i + rw; i < end; i++) data32[i] = heap[src + i] | 0xff000000;
         }
         SDL2.ctx.putImageData(SDL2.image, 0, 0, x, y, rw, rh);
     }
