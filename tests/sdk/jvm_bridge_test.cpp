@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "engine/core/main_thread.hpp"
 #include "sdk/java/bridge.hpp"
