@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the game keeps its data when --data-dir is not given, from the environment of the run.
 #include <gtest/gtest.h>
 #include <pwd.h>

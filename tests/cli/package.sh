@@ -72,7 +72,7 @@ if [ -n "$hosted" ]; then
         usr/share/doc/mobgates-java/copyright usr/share/doc/mobgates-java/changelog.gz; do
         [ -e "$root/$f" ] || fail "not in mobgates-java: $f"
     done
-    if command -v java >/dev/null; then
+    if command -v java >/dev/null && ! sanitized_library "$build/libmobgates_game.so"; then
         # Away from the assets of the game's package, so they can only come from the jar.
         mv "$root/usr/share/mobgates/scenes" "$root/usr/share/mobgates/scenes.away"
         in_root mobgates-java --headless --autoplay --level 2 --seed 1 --data-dir "$TMP/hosted" \

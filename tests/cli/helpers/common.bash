@@ -37,3 +37,10 @@ finish() {
     fi
     echo "ok"
 }
+
+# True when a shared library carries a sanitizer, which a JVM cannot load: a sanitizer's run-time must be the first
+# library of its process. clang leaves the run-time out of a shared library and leaves its symbols undefined, so
+# both are looked for.
+sanitized_library() {
+    ldd "$1" | grep -Eq "lib(asan|tsan|ubsan)" || nm -D --undefined-only "$1" | grep -Eq " __(asan|tsan|ubsan)_"
+}
