@@ -155,6 +155,8 @@ EMSCRIPTEN_KEEPALIVE int mobgates_merge_stored(const char* copy) {
             "the browser's stored prefs cannot be read, so this tab's are written as they are: " + error);
         return -1;
     }
+    // The menu's level badges redraw at once, as after a round that raised a best.
+    if (!raised.empty()) ++C_Finish::m_bestsChanged;
     for (const engine::RaisedValue& r : raised)
         engine::Log::info("Prefs: '" + r.key + "' raised to " + std::to_string(r.value) +
                           ", as another tab of the game stored it");
