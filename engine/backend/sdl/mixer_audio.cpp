@@ -24,9 +24,7 @@ namespace {
 // that is played again on a later device decodes it anew.
 struct ClipData {
     Mix_Chunk* chunk = nullptr;
-    Mix_Music* music = nullptr;
-    std::string music_bytes;  // music is decoded as it plays, from these
-    bool chunk_failed = false, music_failed = false;
+    bool chunk_failed = false;
 };
 
 std::vector<std::unique_ptr<ClipData>>& clip_data() {
@@ -56,26 +54,6 @@ Mix_Chunk* chunk_of(AudioClip& clip) {
         }
     }
     return d.chunk;
-}
-
-Mix_Music* music_of(AudioClip& clip) {
-    ClipData& d = data_of(clip);
-    if (!d.music && !d.music_failed) {
-        std::string error = "no file";
-        auto bytes = clip.file.empty() ? std::nullopt : Files::read(clip.file, &error);
-        if (bytes) d.music_bytes = std::move(*bytes);
-        d.music =
-            bytes ? Mix_LoadMUS_RW(
-                        SDL_RWFromConstMem(d.music_bytes.data(), static_cast<int>(d.music_bytes.size())), 1)
-                  : nullptr;
-        if (!d.music) {
-            d.music_failed = true;
-            d.music_bytes.clear();
-            Log::warning("music \"" + clip.path +
-                         "\" could not be read: " + (bytes ? Mix_GetError() : error));
-        }
-    }
-    return d.music;
 }
 
 // True when a Linux machine has neither a sound card nor a sound server to reach: SDL's ALSA backend would
@@ -123,6 +101,7 @@ bool MixerAudio::open() {
         return false;
     }
     channels_ = Mix_AllocateChannels(16);
+    Mix_ReserveChannels(1);  // the music's: a one-shot never takes it
     open_ = true;
     return true;
 }
@@ -130,10 +109,8 @@ bool MixerAudio::open() {
 MixerAudio::~MixerAudio() {
     if (!open_) return;
     Mix_HaltChannel(-1);
-    Mix_HaltMusic();
     for (auto& d : clip_data()) {
         if (d->chunk) Mix_FreeChunk(d->chunk);
-        if (d->music) Mix_FreeMusic(d->music);
         *d = ClipData{};
     }
     Mix_CloseAudio();
@@ -161,22 +138,19 @@ int MixerAudio::start_chunk(AudioSource& source, AudioClip& clip, int loops, flo
 
 void MixerAudio::set_paused(bool paused) {
     if (!is_open()) return;
-    if (paused) {
-        Mix_Pause(-1);
-        Mix_PauseMusic();
-    } else {
+    if (paused)
+        Mix_Pause(-1);  // the music's channel too
+    else
         Mix_Resume(-1);
-        Mix_ResumeMusic();
-    }
 }
 
 void MixerAudio::play(AudioSource& source, AudioClip& clip, bool loop, float volume) {
     if (!open_) return;
     stop(source);
     if (loop && (!music_owner_ || music_owner_ == &source)) {
-        if (Mix_Music* m = music_of(clip)) {
-            Mix_VolumeMusic(mixer_volume(volume));
-            if (Mix_PlayMusic(m, -1) == 0) {
+        if (Mix_Chunk* chunk = chunk_of(clip)) {
+            Mix_Volume(music_channel, mixer_volume(volume));
+            if (Mix_PlayChannel(music_channel, chunk, -1) == music_channel) {
                 music_owner_ = &source;
                 return;
             }
@@ -192,7 +166,7 @@ void MixerAudio::play_one_shot(AudioSource& source, AudioClip& clip, float volum
 
 void MixerAudio::set_volume(AudioSource& source, float volume) {
     if (!open_) return;
-    if (music_owner_ == &source) Mix_VolumeMusic(mixer_volume(volume));
+    if (music_owner_ == &source) Mix_Volume(music_channel, mixer_volume(volume));
     for (int ch = 0; ch < channels_ && ch < max_channels; ++ch)
         if (owner_[ch].owner == &source && owner_[ch].main) Mix_Volume(ch, mixer_volume(volume));
 }
@@ -200,7 +174,7 @@ void MixerAudio::set_volume(AudioSource& source, float volume) {
 void MixerAudio::stop(AudioSource& source) {
     if (!open_) return;
     if (music_owner_ == &source) {
-        Mix_HaltMusic();
+        Mix_HaltChannel(music_channel);
         music_owner_ = nullptr;
     }
     for (int ch = 0; ch < channels_ && ch < max_channels; ++ch)

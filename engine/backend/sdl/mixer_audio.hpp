@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Sound through SDL_mixer. A looping play goes to the mixer's music stream (decoded as it plays: a long track
-// is never held in memory whole); everything else is a chunk on a channel. Each source has one channel for
+// Sound through SDL_mixer. Every clip is decoded whole, once, into a chunk: the game's music is short, and
+// decoding it as it played was most of what a menu where nothing moves cost. A looping play goes to
+// a channel kept for the music; everything else is a chunk on another channel. Each source has one channel for
 // its own clip, which a new play replaces; one-shots take any free channel, so they overlap. Volumes 0..1 map
 // to the mixer's 0..128.
 #pragma once
@@ -33,6 +34,7 @@ class MixerAudio : public AudioBackend {
 
   private:
     static constexpr int max_channels = 64;
+    static constexpr int music_channel = 0;  // reserved: one-shots never take it
     struct Channel {
         AudioSource* owner = nullptr;
         bool main =

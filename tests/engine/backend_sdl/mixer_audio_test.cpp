@@ -69,16 +69,33 @@ TEST_F(SdlMixerAudio, OneShotsOverlapAndOwnClipIsReplaced) {
     EXPECT_EQ(playing(), 1) << "a source that goes away takes its sounds with it, and only its own";
 }
 
+// The music loops on a channel of its own: one-shots, however many, never cut it off, and it pauses, takes its
+// volume and stops on its own.
 TEST_F(SdlMixerAudio, ManyOneShotsGetChannelsAndLoopingGoesToMusic) {
-    for (int i = 0; i < 40; ++i) audio.play_one_shot(a, clip, 0.5f);
-    EXPECT_EQ(playing(), 40) << "channels grow instead of cutting sounds off";
+    constexpr int music = 0;  // the channel the backend keeps for it
     audio.play(b, clip, true, 0.25f);
-    EXPECT_TRUE(Mix_PlayingMusic());
-    EXPECT_EQ(Mix_VolumeMusic(-1), 32);
+    for (int i = 0; i < 40; ++i) audio.play_one_shot(a, clip, 0.75f);
+    EXPECT_EQ(playing(), 41) << "channels grow instead of cutting sounds off";
+    EXPECT_EQ(Mix_Playing(music), 1);
+    EXPECT_EQ(Mix_Volume(music, -1), 32);
     audio.set_volume(b, 0.5f);
-    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+    EXPECT_EQ(Mix_Volume(music, -1), 64);
+    EXPECT_EQ(Mix_Volume(1, -1), 96) << "a one-shot keeps its own volume";
+
+    audio.set_paused(true);
+    EXPECT_EQ(Mix_Paused(music), 1);
+    audio.set_paused(false);
+    EXPECT_EQ(Mix_Paused(music), 0);
+
+    AudioSource c;
+    audio.play(c, other, true, 1.0f);
+    EXPECT_EQ(Mix_Volume(music, -1), 64) << "a second loop does not take the music's channel";
+    EXPECT_EQ(playing(), 42);
+    audio.stop(c);
+    EXPECT_EQ(Mix_Playing(music), 1);
     audio.stop(b);
-    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_EQ(Mix_Playing(music), 0);
+    EXPECT_EQ(playing(), 40);
 }
 
 TEST_F(SdlMixerAudio, UnreadableClipIsSilent) {
@@ -88,7 +105,6 @@ TEST_F(SdlMixerAudio, UnreadableClipIsSilent) {
     audio.play_one_shot(a, broken, 1.0f);
     audio.play(a, broken, true, 1.0f);
     EXPECT_EQ(playing(), 0);
-    EXPECT_FALSE(Mix_PlayingMusic());
 }
 
 // Clips may go before the device does (a local clip, resources cleared while sound is on), and clips that
