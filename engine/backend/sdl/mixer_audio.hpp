@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Sound through SDL_mixer. Every clip is decoded whole, once, into a chunk: the game's music is short, and
 // decoding it as it played was most of what a menu where nothing moves cost. A looping play goes to
-// a channel kept for the music; everything else is a chunk on another channel. Each source has one channel for
-// its own clip, which a new play replaces; one-shots take any free channel, so they overlap. Volumes 0..1 map
-// to the mixer's 0..128.
+// a channel kept for the music; everything else is a chunk on another channel. Each source has one channel
+// for its own clip, which a new play replaces; one-shots take any free channel, so they overlap. Volumes 0..1
+// map to the mixer's 0..128.
 #pragma once
 #include <array>
 #include <cstdint>

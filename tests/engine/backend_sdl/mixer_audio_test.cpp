@@ -69,8 +69,8 @@ TEST_F(SdlMixerAudio, OneShotsOverlapAndOwnClipIsReplaced) {
     EXPECT_EQ(playing(), 1) << "a source that goes away takes its sounds with it, and only its own";
 }
 
-// The music loops on a channel of its own: one-shots, however many, never cut it off, and it pauses, takes its
-// volume and stops on its own.
+// The music loops on a channel of its own: one-shots, however many, never cut it off, and it pauses, takes
+// its volume and stops on its own.
 TEST_F(SdlMixerAudio, ManyOneShotsGetChannelsAndLoopingGoesToMusic) {
     constexpr int music = 0;  // the channel the backend keeps for it
     audio.play(b, clip, true, 0.25f);
