@@ -89,8 +89,11 @@ elif not 0.95 < scale < 1.05:
 # The fade-in: it starts at about 1 % of full scale and rises for about a second.
 if np.abs(mono[int(first * RATE):int((first + BUF) * RATE)]).max() > 0.03:
     problems.append("the music starts loud, not faded in")
+# The fade follows game time: on a starved machine game time lags the device, so the fade is stretched over
+# the device's second and only its rise is asked for, not how far it gets.
 quarters = [rms(first + q * 0.25, first + (q + 1) * 0.25) for q in range(4)]
-if not (quarters[0] < quarters[2] and quarters[1] < quarters[3] and quarters[0] * 3 < quarters[3]):
+far_enough = quarters[0] * 3 < quarters[3] or slack > BUF
+if not (quarters[0] < quarters[2] and quarters[1] < quarters[3] and far_enough):
     problems.append("the music does not rise over its first second: %s" % quarters)
 
 # A burst at every one-shot the trace plays, within an audio buffer of its frame: its peaks stand well above
