@@ -26,20 +26,6 @@ async function open(browser) {
   return page;
 }
 
-async function click(page, name) {
-  const at = `Module.ccall("mobgates_where", "string", ["string"], [${JSON.stringify(name)}])`;
-  await page.waitFor(`${at} !== ""`, 30, name + " on screen");
-  await sleep(800);
-  const [bx, by] = (await page.eval(at)).split(",").map(Number);
-  const [x, y] = await page.eval(`(() => { const c = document.getElementById("canvas"),
-    r = c.getBoundingClientRect(); return [r.left + ${bx} * r.width / c.width, r.top + ${by} * r.height / c.height]; })()`);
-  await page.mouse("mouseMoved", x, y);
-  await sleep(80);
-  await page.mouse("mousePressed", x, y);
-  await sleep(80);
-  await page.mouse("mouseReleased", x, y);
-}
-
 // One trial: whether the commit survived a kill `delay` ms after the page reported it, and how long after
 // the commit the page reported it (the rest of the committing frame).
 async function trial(delay) {
@@ -48,8 +34,8 @@ async function trial(delay) {
   try {
     chrome = await launch(chromium, width, height, { profile });
     let page = await open(chrome.browser);
-    await click(page, "goLev_0");
-    await click(page, "goPause");
+    await page.click("goLev_0");
+    await page.click("goPause");
     await page.waitFor(`Module.ccall("mobgates_where", "string", ["string"], ["goSound"]) !== ""`, 30, "goSound");
     await page.waitFor("!window.mobgatesStorage.pending", 30, "the storage to be idle");
     await page.send("Runtime.addBinding", { name: "mobgatesCommitted" });
@@ -62,7 +48,7 @@ async function trial(delay) {
       reported = Number(msg.params.payload);
       setTimeout(() => chrome.kill().then(ok), delay);
     }));
-    await click(page, "goSound");
+    await page.click("goSound");
     await Promise.race([killed, sleep(30000).then(() => { throw new Error("no commit reported"); })]);
 
     chrome = await launch(chromium, width, height, { profile });

@@ -155,6 +155,24 @@ export class Page {
     await this.send("Input.dispatchMouseEvent", { type, x, y, button: pressing ? "left" : "none",
                                                   buttons: this.held ? 1 : 0, clickCount: pressing ? 1 : 0 });
   }
+  // Where the object of that name is on the canvas ("x,y" in canvas pixels), "" while it is not on screen.
+  where(name) {
+    return this.eval(`Module.ccall("mobgates_where", "string", ["string"], [${JSON.stringify(name)}])`);
+  }
+  // A click on the object by name once it is on screen, in the window's CSS pixels.
+  async click(name) {
+    await this.waitFor(`Module.ccall("mobgates_where", "string", ["string"], [${JSON.stringify(name)}]) !== ""`, 30,
+                       name + " on screen");
+    await sleep(800);  // past the fade-in, as a person would wait
+    const [bx, by] = (await this.where(name)).split(",").map(Number);
+    const [x, y] = await this.eval(`(() => { const c = document.getElementById("canvas"),
+      r = c.getBoundingClientRect(); return [r.left + ${bx} * r.width / c.width, r.top + ${by} * r.height / c.height]; })()`);
+    await this.mouse("mouseMoved", x, y);
+    await sleep(80);
+    await this.mouse("mousePressed", x, y);
+    await sleep(80);
+    await this.mouse("mouseReleased", x, y);
+  }
   async screenshot() {
     const { data } = await this.send("Page.captureScreenshot", { format: "png" });
     return Buffer.from(data, "base64");

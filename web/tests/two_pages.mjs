@@ -21,8 +21,6 @@ function fail(message) {
 
 const pref = (page, key) =>
   page.eval(`Module.ccall("mobgates_pref_int", "number", ["string", "number"], [${JSON.stringify(key)}, -1])`);
-const where = (page, name) =>
-  page.eval(`Module.ccall("mobgates_where", "string", ["string"], [${JSON.stringify(name)}])`);
 const saved = (page) => page.eval("window.mobgatesStorage.saved");
 const LOG = "/data/analytics.jsonl", ASIDE = "/data/prefs.sqlite.damaged-1000", GONE = "/data/gone.txt";
 const readLog = (page) => page.eval(`FS.readFile(${JSON.stringify(LOG)}, { encoding: "utf8" })`);
@@ -33,21 +31,6 @@ async function changeFolder(page, script, what) {
   const before = await saved(page);
   await page.eval(`${script}; Module.syncData(performance.now()); true`);
   await page.waitFor(`window.mobgatesStorage.saved > ${before} && !window.mobgatesStorage.pending`, 30, what);
-}
-
-// A click on the object by name once it is on screen, in the window's CSS pixels.
-async function click(page, name) {
-  await page.waitFor(`Module.ccall("mobgates_where", "string", ["string"], [${JSON.stringify(name)}]) !== ""`, 30,
-                     name + " on screen");
-  await sleep(800);  // past the fade-in, as a person would wait
-  const [bx, by] = (await where(page, name)).split(",").map(Number);
-  const [x, y] = await page.eval(`(() => { const c = document.getElementById("canvas"),
-    r = c.getBoundingClientRect(); return [r.left + ${bx} * r.width / c.width, r.top + ${by} * r.height / c.height]; })()`);
-  await page.mouse("mouseMoved", x, y);
-  await sleep(80);
-  await page.mouse("mousePressed", x, y);
-  await sleep(80);
-  await page.mouse("mouseReleased", x, y);
 }
 
 async function open(browser, query) {
@@ -85,9 +68,9 @@ try {
   const logBefore = await readLog(b);
   if (await exists(b, ASIDE)) fail("tab B sees a file put in the folder after it was opened");
   const before = await saved(b);
-  await click(b, "goLev_0");
-  await click(b, "goPause");
-  await click(b, "goSound");
+  await b.click("goLev_0");
+  await b.click("goPause");
+  await b.click("goSound");
   await b.waitFor(`window.mobgatesStorage.saved > ${before} && !window.mobgatesStorage.pending`, 30,
                   "tab B's write-back");
   if ((await pref(b, "sound")) !== 0) fail("tab B did not turn the sound off");
@@ -95,7 +78,7 @@ try {
   if (inB !== best) fail(`after its write-back tab B holds res=${inB}, not tab A's ${best}`);
   // Back to B's menu: the interstitial on the way is an analytics event, written back.
   const afterSound = await saved(b);
-  await click(b, "goMenu");
+  await b.click("goMenu");
   await b.waitFor(`FS.readFile(${JSON.stringify(LOG)}).length > ${logBefore.length} &&
                    window.mobgatesStorage.saved > ${afterSound} && !window.mobgatesStorage.pending`, 30,
                   "tab B's analytics event and its write-back");
