@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Well-formed UTF-8: the one test of it shared by the log's printable text and the Java bridge's strings.
+// Well-formed UTF-8: the one test of it shared by the log's printable text, the scene files' strings and the
+// Java bridge's strings, and the one encoder of a code point.
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -20,6 +22,25 @@ inline std::size_t utf8_length(std::string_view s, std::size_t i) {
         (c == 0xF4 && c1 > 0x8F))
         return 0;  // overlong, a surrogate, or past U+10FFFF
     return n;
+}
+
+// Appends code point `cp` (at most U+10FFFF, no surrogate) as UTF-8.
+inline void append_utf8(std::string& out, unsigned long cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
 }
 
 }  // namespace engine

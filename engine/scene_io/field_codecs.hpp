@@ -32,9 +32,9 @@ class LoadContext {
     virtual void pop() = 0;
 
     // {"ref": "A/B"} or null; `set` receives the object (nullptr for null) once every object exists.
-    virtual void defer_object_ref(const nlohmann::json& value, std::function<void(SceneObject*)> set) = 0;
+    virtual void defer_object_ref(const JsonValue& value, std::function<void(SceneObject*)> set) = 0;
     // {"ref": "A/B", "component": "C_Game"} or null. `accepts` tells whether a component fits the field.
-    virtual void defer_component_ref(const nlohmann::json& value, std::string_view field_type,
+    virtual void defer_component_ref(const JsonValue& value, std::string_view field_type,
                                      bool (*accepts)(Component*), std::function<void(Component*)> set) = 0;
 
     // Resource paths; a missing resource is a FieldError naming the path.
@@ -59,21 +59,21 @@ class PathScope {
 namespace detail {
 
 // "a string", "an array", ... for "expected X, got Y" messages.
-std::string json_kind(const nlohmann::json& v);
-[[noreturn]] void expected(std::string_view what, const nlohmann::json& got);
+std::string json_kind(const JsonValue& v);
+[[noreturn]] void expected(std::string_view what, const JsonValue& got);
 
-float read_float(const nlohmann::json& v);
-double read_double(const nlohmann::json& v);
-int64_t read_integer(const nlohmann::json& v, int64_t min, int64_t max);
-Vec2 read_vec2(const nlohmann::json& v);
-Vec3 read_vec3(const nlohmann::json& v);
-Color read_color(const nlohmann::json& v);
-Curve read_curve(const nlohmann::json& v);
-int64_t read_enum(const nlohmann::json& v, const Registry::EnumInfo* info, std::string_view cpp_name);
+float read_float(const JsonValue& v);
+double read_double(const JsonValue& v);
+int64_t read_integer(const JsonValue& v, int64_t min, int64_t max);
+Vec2 read_vec2(const JsonValue& v);
+Vec3 read_vec3(const JsonValue& v);
+Color read_color(const JsonValue& v);
+Curve read_curve(const JsonValue& v);
+int64_t read_enum(const JsonValue& v, const Registry::EnumInfo* info, std::string_view cpp_name);
 // Reads a nested data object field by field through its registered TypeInfo.
-void read_data(void* owner, const nlohmann::json& v, const TypeInfo* info, std::string_view cpp_name,
+void read_data(void* owner, const JsonValue& v, const TypeInfo* info, std::string_view cpp_name,
                LoadContext& ctx);
-void read_fields(void* owner, const nlohmann::json& v, const TypeInfo& info, LoadContext& ctx,
+void read_fields(void* owner, const JsonValue& v, const TypeInfo& info, LoadContext& ctx,
                  std::string_view skip_key);
 
 template <class T>
@@ -100,16 +100,16 @@ struct Codec {
 template <>
 struct Codec<bool> {
     static std::string name(const Registry&) { return "bool"; }
-    static void read(bool& out, const nlohmann::json& v, LoadContext&) {
+    static void read(bool& out, const JsonValue& v, LoadContext&) {
         if (!v.is_boolean()) expected("a boolean", v);
-        out = v.get<bool>();
+        out = v.boolean();
     }
 };
 
 template <class I>
 requires(std::is_integral_v<I> && !std::is_same_v<I, bool>) struct Codec<I> {
     static std::string name(const Registry&) { return "integer"; }
-    static void read(I& out, const nlohmann::json& v, LoadContext&) {
+    static void read(I& out, const JsonValue& v, LoadContext&) {
         constexpr auto lo = std::numeric_limits<I>::min();
         constexpr auto hi = std::numeric_limits<I>::max();
         constexpr int64_t min = lo;
@@ -121,52 +121,52 @@ requires(std::is_integral_v<I> && !std::is_same_v<I, bool>) struct Codec<I> {
 template <>
 struct Codec<float> {
     static std::string name(const Registry&) { return "float"; }
-    static void read(float& out, const nlohmann::json& v, LoadContext&) { out = read_float(v); }
+    static void read(float& out, const JsonValue& v, LoadContext&) { out = read_float(v); }
 };
 
 template <>
 struct Codec<double> {
     static std::string name(const Registry&) { return "double"; }
-    static void read(double& out, const nlohmann::json& v, LoadContext&) { out = read_double(v); }
+    static void read(double& out, const JsonValue& v, LoadContext&) { out = read_double(v); }
 };
 
 template <>
 struct Codec<std::string> {
     static std::string name(const Registry&) { return "string"; }
-    static void read(std::string& out, const nlohmann::json& v, LoadContext&) {
+    static void read(std::string& out, const JsonValue& v, LoadContext&) {
         if (!v.is_string()) expected("a string", v);
-        out = v.get<std::string>();
+        out = v.string();
     }
 };
 
 template <>
 struct Codec<Vec2> {
     static std::string name(const Registry&) { return "Vec2"; }
-    static void read(Vec2& out, const nlohmann::json& v, LoadContext&) { out = read_vec2(v); }
+    static void read(Vec2& out, const JsonValue& v, LoadContext&) { out = read_vec2(v); }
 };
 
 template <>
 struct Codec<Vec3> {
     static std::string name(const Registry&) { return "Vec3"; }
-    static void read(Vec3& out, const nlohmann::json& v, LoadContext&) { out = read_vec3(v); }
+    static void read(Vec3& out, const JsonValue& v, LoadContext&) { out = read_vec3(v); }
 };
 
 template <>
 struct Codec<Color> {
     static std::string name(const Registry&) { return "Color"; }
-    static void read(Color& out, const nlohmann::json& v, LoadContext&) { out = read_color(v); }
+    static void read(Color& out, const JsonValue& v, LoadContext&) { out = read_color(v); }
 };
 
 template <>
 struct Codec<Curve> {
     static std::string name(const Registry&) { return "Curve"; }
-    static void read(Curve& out, const nlohmann::json& v, LoadContext&) { out = read_curve(v); }
+    static void read(Curve& out, const JsonValue& v, LoadContext&) { out = read_curve(v); }
 };
 
 template <>
 struct Codec<SceneObject*> {
     static std::string name(const Registry&) { return "SceneObject ref"; }
-    static void read(SceneObject*& out, const nlohmann::json& v, LoadContext& ctx) {
+    static void read(SceneObject*& out, const JsonValue& v, LoadContext& ctx) {
         SceneObject** p = &out;
         ctx.defer_object_ref(v, [p](SceneObject* o) { *p = o; });
     }
@@ -175,7 +175,7 @@ struct Codec<SceneObject*> {
 template <>
 struct Codec<Transform*> {
     static std::string name(const Registry&) { return "Transform ref"; }
-    static void read(Transform*& out, const nlohmann::json& v, LoadContext& ctx) {
+    static void read(Transform*& out, const JsonValue& v, LoadContext& ctx) {
         Transform** p = &out;
         ctx.defer_object_ref(v, [p](SceneObject* o) { *p = o ? &o->transform() : nullptr; });
     }
@@ -184,26 +184,26 @@ struct Codec<Transform*> {
 template <>
 struct Codec<Sprite*> {
     static std::string name(const Registry&) { return "Sprite path"; }
-    static void read(Sprite*& out, const nlohmann::json& v, LoadContext& ctx) {
+    static void read(Sprite*& out, const JsonValue& v, LoadContext& ctx) {
         if (v.is_null()) {
             out = nullptr;
             return;
         }
         if (!v.is_string()) expected("a sprite path string or null", v);
-        out = ctx.sprite(v.get_ref<const std::string&>());
+        out = ctx.sprite(v.string());
     }
 };
 
 template <>
 struct Codec<AudioClip*> {
     static std::string name(const Registry&) { return "AudioClip path"; }
-    static void read(AudioClip*& out, const nlohmann::json& v, LoadContext& ctx) {
+    static void read(AudioClip*& out, const JsonValue& v, LoadContext& ctx) {
         if (v.is_null()) {
             out = nullptr;
             return;
         }
         if (!v.is_string()) expected("an audio clip path string or null", v);
-        out = ctx.clip(v.get_ref<const std::string&>());
+        out = ctx.clip(v.string());
     }
 };
 
@@ -214,7 +214,7 @@ struct Codec<C*> {
         const TypeInfo* t = reg.find_type(typeid(C));
         return (t ? t->name : std::string("component")) + " ref";
     }
-    static void read(C*& out, const nlohmann::json& v, LoadContext& ctx) {
+    static void read(C*& out, const JsonValue& v, LoadContext& ctx) {
         C** p = &out;
         ctx.defer_component_ref(v, name(ctx.registry()), &accepts_component<C>,
                                 [p](Component* c) { *p = dynamic_cast<C*>(c); });
@@ -228,7 +228,7 @@ struct Codec<E> {
         const Registry::EnumInfo* e = reg.find_enum(typeid(E));
         return e ? e->name : std::string("enum");
     }
-    static void read(E& out, const nlohmann::json& v, LoadContext& ctx) {
+    static void read(E& out, const JsonValue& v, LoadContext& ctx) {
         out = static_cast<E>(read_enum(v, ctx.registry().find_enum(typeid(E)), typeid(E).name()));
     }
 };
@@ -240,7 +240,7 @@ struct Codec<D> {
         const TypeInfo* t = reg.find_type(typeid(D));
         return t ? t->name : std::string("data");
     }
-    static void read(D& out, const nlohmann::json& v, LoadContext& ctx) {
+    static void read(D& out, const JsonValue& v, LoadContext& ctx) {
         read_data(&out, v, ctx.registry().find_type(typeid(D)), typeid(D).name(), ctx);
     }
 };
@@ -248,7 +248,7 @@ struct Codec<D> {
 template <class T, class A>
 struct Codec<std::vector<T, A>> {
     static std::string name(const Registry& reg) { return "array of " + Codec<T>::name(reg); }
-    static void read(std::vector<T, A>& out, const nlohmann::json& v, LoadContext& ctx) {
+    static void read(std::vector<T, A>& out, const JsonValue& v, LoadContext& ctx) {
         if (!v.is_array()) expected("an array of " + Codec<T>::name(ctx.registry()), v);
         // Sized once and filled in place: deferred references keep pointers to the elements.
         out.clear();
@@ -274,7 +274,7 @@ class TypeBuilder {
         FieldInfo f;
         f.name = name;
         f.type_name = detail::Codec<M>::name(*reg_);
-        f.set = [member](void* owner, const nlohmann::json& value, LoadContext& ctx) {
+        f.set = [member](void* owner, const JsonValue& value, LoadContext& ctx) {
             C& obj = *static_cast<C*>(static_cast<T*>(owner));
             detail::Codec<M>::read(obj.*member, value, ctx);
         };

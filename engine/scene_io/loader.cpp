@@ -46,38 +46,37 @@ std::string LoadError::to_string() const {
 
 namespace detail {
 
-std::string json_kind(const nlohmann::json& v) {
-    switch (v.type()) {
-        case nlohmann::json::value_t::null:
+std::string json_kind(const JsonValue& v) {
+    switch (v.kind()) {
+        case JsonValue::Kind::null:
             return "null";
-        case nlohmann::json::value_t::boolean:
+        case JsonValue::Kind::boolean:
             return "a boolean";
-        case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned:
+        case JsonValue::Kind::integer:
+        case JsonValue::Kind::unsigned_integer:
             return "an integer";
-        case nlohmann::json::value_t::number_float:
+        case JsonValue::Kind::number:
             return "a number";
-        case nlohmann::json::value_t::string:
+        case JsonValue::Kind::string:
             return "a string";
-        case nlohmann::json::value_t::array:
+        case JsonValue::Kind::array:
             return "an array";
-        case nlohmann::json::value_t::object:
+        case JsonValue::Kind::object:
             return "an object";
-        default:
-            return "a value";
     }
+    return "a value";
 }
 
-void expected(std::string_view what, const nlohmann::json& got) {
+void expected(std::string_view what, const JsonValue& got) {
     throw FieldError{"expected " + std::string(what) + ", got " + json_kind(got)};
 }
 
-double read_double(const nlohmann::json& v) {
+double read_double(const JsonValue& v) {
     if (!v.is_number()) expected("a number", v);
-    return v.get<double>();
+    return v.number();
 }
 
-float read_float(const nlohmann::json& v) {
+float read_float(const JsonValue& v) {
     double d = read_double(v);
     // Converting a double beyond the float range is undefined, not infinity.
     if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
@@ -85,26 +84,25 @@ float read_float(const nlohmann::json& v) {
     return static_cast<float>(d);
 }
 
-int64_t read_integer(const nlohmann::json& v, int64_t min, int64_t max) {
-    if (v.is_number_unsigned()) {
-        uint64_t u = v.get<uint64_t>();
+int64_t read_integer(const JsonValue& v, int64_t min, int64_t max) {
+    if (v.is_unsigned()) {
+        uint64_t u = v.unsigned_integer();
         if (u > static_cast<uint64_t>(max))
             throw FieldError{"integer " + std::to_string(u) + " is out of range"};
         return static_cast<int64_t>(u);
     }
-    if (!v.is_number_integer()) expected("an integer", v);
-    int64_t i = v.get<int64_t>();
+    if (!v.is_integer()) expected("an integer", v);
+    int64_t i = v.integer();
     if (i < min || i > max) throw FieldError{"integer " + std::to_string(i) + " is out of range"};
     return i;
 }
 
 namespace {
 // Reads an array of `min`..`max` numbers; `what` names the expected form in messages.
-std::vector<float> read_numbers(const nlohmann::json& v, std::size_t min, std::size_t max,
-                                std::string_view what) {
+std::vector<float> read_numbers(const JsonValue& v, std::size_t min, std::size_t max, std::string_view what) {
     if (!v.is_array() || v.size() < min || v.size() > max) expected(what, v);
     std::vector<float> out;
-    for (auto& e : v) {
+    for (auto& e : v.elements()) {
         if (!e.is_number()) expected(what, v);
         out.push_back(read_float(e));
     }
@@ -119,20 +117,20 @@ int hex_digit(char c) {
 }
 }  // namespace
 
-Vec2 read_vec2(const nlohmann::json& v) {
+Vec2 read_vec2(const JsonValue& v) {
     auto n = read_numbers(v, 2, 2, "[x, y]");
     return {n[0], n[1]};
 }
 
-Vec3 read_vec3(const nlohmann::json& v) {
+Vec3 read_vec3(const JsonValue& v) {
     auto n = read_numbers(v, 2, 3, "[x, y] or [x, y, z]");
     return {n[0], n[1], n.size() > 2 ? n[2] : 0.0f};
 }
 
-Color read_color(const nlohmann::json& v) {
+Color read_color(const JsonValue& v) {
     constexpr std::string_view form = "[r, g, b, a] or \"#RRGGBB\" or \"#RRGGBBAA\"";
     if (v.is_string()) {
-        const std::string& s = v.get_ref<const std::string&>();
+        const std::string s(v.string());
         if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
             throw FieldError{"bad colour \"" + s + "\", expected " + std::string(form)};
         float c[4] = {1, 1, 1, 1};
@@ -147,26 +145,26 @@ Color read_color(const nlohmann::json& v) {
     return {n[0], n[1], n[2], n.size() > 3 ? n[3] : 1.0f};
 }
 
-Curve read_curve(const nlohmann::json& v) {
+Curve read_curve(const JsonValue& v) {
     constexpr std::string_view form = "[[time, value, in_tangent, out_tangent], ...]";
     if (!v.is_array()) expected(form, v);
     std::vector<Keyframe> keys;
-    for (auto& k : v) {
+    for (auto& k : v.elements()) {
         auto n = read_numbers(k, 2, 4, "a key [time, value, in_tangent, out_tangent]");
         keys.push_back({n[0], n[1], n.size() > 2 ? n[2] : 0.0f, n.size() > 3 ? n[3] : 0.0f});
     }
     return Curve(std::move(keys));
 }
 
-int64_t read_enum(const nlohmann::json& v, const Registry::EnumInfo* info, std::string_view cpp_name) {
+int64_t read_enum(const JsonValue& v, const Registry::EnumInfo* info, std::string_view cpp_name) {
     if (!info) throw FieldError{"enumeration " + std::string(cpp_name) + " is not registered"};
     if (v.is_string()) {
-        const std::string& s = v.get_ref<const std::string&>();
+        std::string_view s = v.string();
         for (auto& [name, value] : info->values)
             if (name == s) return value;
-        throw FieldError{"unknown " + info->name + " value \"" + s + "\""};
+        throw FieldError{"unknown " + info->name + " value \"" + std::string(s) + "\""};
     }
-    if (v.is_number_integer() || v.is_number_unsigned()) {
+    if (v.is_integer()) {
         int64_t i = read_integer(v, INT64_MIN, INT64_MAX);
         for (auto& [name, value] : info->values)
             if (value == i) return value;
@@ -175,18 +173,19 @@ int64_t read_enum(const nlohmann::json& v, const Registry::EnumInfo* info, std::
     expected("a " + info->name + " name or integer value", v);
 }
 
-void read_fields(void* owner, const nlohmann::json& v, const TypeInfo& info, LoadContext& ctx,
+void read_fields(void* owner, const JsonValue& v, const TypeInfo& info, LoadContext& ctx,
                  std::string_view skip_key) {
-    for (auto& [key, value] : v.items()) {
+    for (auto& [key, value] : v.members()) {
         if (key == skip_key) continue;
         PathScope at(ctx, key);
         auto f = info.fields.find(key);
-        if (f == info.fields.end()) throw FieldError{"unknown field \"" + key + "\" of " + info.name};
+        if (f == info.fields.end())
+            throw FieldError{"unknown field \"" + std::string(key) + "\" of " + info.name};
         f->second.set(owner, value, ctx);
     }
 }
 
-void read_data(void* owner, const nlohmann::json& v, const TypeInfo* info, std::string_view cpp_name,
+void read_data(void* owner, const JsonValue& v, const TypeInfo* info, std::string_view cpp_name,
                LoadContext& ctx) {
     if (!info) throw FieldError{"data type " + std::string(cpp_name) + " is not registered"};
     if (!v.is_object()) expected("an object (" + info->name + ")", v);
@@ -197,12 +196,10 @@ void read_data(void* owner, const nlohmann::json& v, const TypeInfo* info, std::
 
 namespace {
 
-using nlohmann::json;
-
 // Parsed template files by path, so that cloning a template again does not read and parse it again.
 struct CachedDoc {
     std::filesystem::file_time_type mtime;
-    std::shared_ptr<const json> doc;
+    std::shared_ptr<const JsonDoc> doc;
 };
 // One a context: a path names a file of that context's assets.
 struct TemplateCache {
@@ -247,35 +244,32 @@ class Loader final : public LoadContext {
 
     const Registry& registry() const override { return Registry::global(); }
 
-    void push_key(std::string_view key) override {
-        marks_.push_back(path_.size());
-        append_pointer_token(path_, key);
-    }
-    void push_index(std::size_t index) override { push_key(std::to_string(index)); }
+    // The path is kept as its steps and spelt out only where a message or a reference needs it.
+    void push_key(std::string_view key) override { steps_.push_back({key, 0, false}); }
+    void push_index(std::size_t index) override { steps_.push_back({{}, index, true}); }
     void pop() override {
         // During unwinding the innermost scope sees the full path of the node that failed.
-        if (std::uncaught_exceptions() > uncaught_at_start_ && !failed_at_) failed_at_ = path_;
-        path_.resize(marks_.back());
-        marks_.pop_back();
+        if (std::uncaught_exceptions() > uncaught_at_start_ && !failed_at_) failed_at_ = path();
+        steps_.pop_back();
     }
 
-    void defer_object_ref(const json& value, std::function<void(SceneObject*)> set) override {
+    void defer_object_ref(const JsonValue& value, std::function<void(SceneObject*)> set) override {
         if (value.is_null()) {
             set(nullptr);
             return;
         }
         Ref r = read_ref(value, false);
-        object_refs_.push_back({path_, std::move(r.path), std::move(set)});
+        object_refs_.push_back({path(), std::move(r.path), std::move(set)});
     }
 
-    void defer_component_ref(const json& value, std::string_view field_type, bool (*accepts)(Component*),
+    void defer_component_ref(const JsonValue& value, std::string_view field_type, bool (*accepts)(Component*),
                              std::function<void(Component*)> set) override {
         if (value.is_null()) {
             set(nullptr);
             return;
         }
         Ref r = read_ref(value, true);
-        component_refs_.push_back({path_, std::move(r.path), std::move(r.component), std::string(field_type),
+        component_refs_.push_back({path(), std::move(r.path), std::move(r.component), std::string(field_type),
                                    accepts, std::move(set)});
     }
 
@@ -295,16 +289,12 @@ class Loader final : public LoadContext {
     }
 
     // Phase one: the whole document into the detached tree, references resolved. Throws LoadFailure.
-    // `spent`: the same document, when it is the loader's own; each root object's JSON is freed as soon as it
-    // is read, while it is still in the cache (freeing a large document at the end cost more than reading
-    // it).
-    void read(const json& doc, json* spent = nullptr) {
+    void read(const JsonValue& doc) {
         guard([&] {
             if (doc.is_array()) {
                 for (std::size_t i = 0; i < doc.size(); ++i) {
                     PathScope at(*this, i);
                     add_unique(roots_, roots_by_name_, read_object(doc[i], nullptr), nullptr);
-                    if (spent) (*spent)[i] = nullptr;
                 }
             } else {
                 add_unique(roots_, roots_by_name_, read_object(doc, nullptr), nullptr);
@@ -327,6 +317,11 @@ class Loader final : public LoadContext {
     struct Ref {
         std::string path, component;
     };
+    struct Step {
+        std::string_view key;  // a view of the document or of a literal, alive while the file is read
+        std::size_t index;
+        bool is_index;
+    };
     struct ObjectRef {
         std::string at, path;
         std::function<void(SceneObject*)> set;
@@ -343,29 +338,39 @@ class Loader final : public LoadContext {
             f();
         } catch (const FieldError& e) {
             fail_here(e.message);
-        } catch (const json::exception& e) {
-            fail_here(e.what());
         }
     }
 
+    // "/children/2/components/0/mh_objMenu"
+    std::string path() const {
+        std::string p;
+        for (const Step& s : steps_) {
+            if (s.is_index)
+                (p += '/') += std::to_string(s.index);
+            else
+                append_pointer_token(p, s.key);
+        }
+        return p;
+    }
+
     [[noreturn]] void fail_here(std::string message) {
-        std::string at = failed_at_ ? *failed_at_ : path_;
+        std::string at = failed_at_ ? *failed_at_ : path();
         throw LoadFailure{{file_, at, std::move(message)}};
     }
     [[noreturn]] void fail_at(std::string at, std::string message) {
         throw LoadFailure{{file_, std::move(at), std::move(message)}};
     }
 
-    Ref read_ref(const json& v, bool component) {
+    Ref read_ref(const JsonValue& v, bool component) {
         std::string_view form =
             component ? "{\"ref\": \"A/B\", \"component\": \"Type\"} or null" : "{\"ref\": \"A/B\"} or null";
         if (!v.is_object()) detail::expected(form, v);
         Ref r;
-        for (auto& [key, value] : v.items()) {
+        for (auto& [key, value] : v.members()) {
             if (key == "ref" && value.is_string())
-                r.path = value.get<std::string>();
+                r.path = value.string();
             else if (key == "component" && component && value.is_string())
-                r.component = value.get<std::string>();
+                r.component = value.string();
             else
                 detail::expected(form, v);
         }
@@ -384,27 +389,26 @@ class Loader final : public LoadContext {
         siblings.push_back(std::move(n));
     }
 
-    std::unique_ptr<Node> read_object(const json& v, Node* parent, int depth = 0) {
+    std::unique_ptr<Node> read_object(const JsonValue& v, Node* parent, int depth = 0) {
         if (!v.is_object()) detail::expected("an object", v);
         // Reading, creating and freeing the tree recurse along it; a hostile file must not exhaust the stack.
         if (depth > max_depth) throw FieldError{"objects nested deeper than " + std::to_string(max_depth)};
         auto n = std::make_unique<Node>();
         n->parent = parent;
-        auto name = v.find("name");
-        if (name == v.end()) throw FieldError{"object without a \"name\""};
-        for (auto& [key, value] : v.items()) {
+        if (!v.find("name")) throw FieldError{"object without a \"name\""};
+        for (auto& [key, value] : v.members()) {
             PathScope at(*this, key);
             if (key == "name") {
                 if (!value.is_string()) detail::expected("a string", value);
-                n->name = value.get<std::string>();
+                n->name = value.string();
                 if (n->name.empty() || n->name.find('/') != std::string::npos)
                     throw FieldError{"an object name must be non-empty and without '/'"};
             } else if (key == "tag") {
                 if (!value.is_string()) detail::expected("a string", value);
-                n->tag = value.get<std::string>();
+                n->tag = value.string();
             } else if (key == "active") {
                 if (!value.is_boolean()) detail::expected("a boolean", value);
-                n->active = value.get<bool>();
+                n->active = value.boolean();
             } else if (key == "position") {
                 n->position = detail::read_vec3(value);
             } else if (key == "scale") {
@@ -428,11 +432,11 @@ class Loader final : public LoadContext {
                 // A comment.
             } else {
                 throw FieldError{
-                    "unknown key \"" + key +
+                    "unknown key \"" + std::string(key) +
                     "\" (an object has name, tag, active, position, scale, children, components)"};
             }
         }
-        if (auto ch = v.find("children"); ch != v.end()) {
+        if (const JsonValue* ch = v.find("children")) {
             PathScope at(*this, "children");
             for (std::size_t i = 0; i < ch->size(); ++i) {
                 PathScope at_i(*this, i);
@@ -443,15 +447,15 @@ class Loader final : public LoadContext {
         return n;
     }
 
-    std::unique_ptr<Component> read_component(const json& v) {
+    std::unique_ptr<Component> read_component(const JsonValue& v) {
         if (!v.is_object()) detail::expected("a component object {\"type\": ...}", v);
-        auto type = v.find("type");
-        if (type == v.end()) throw FieldError{"component without a \"type\""};
+        const JsonValue* type = v.find("type");
+        if (!type) throw FieldError{"component without a \"type\""};
         if (!type->is_string()) {
             PathScope at(*this, "type");
             detail::expected("a string", *type);
         }
-        const std::string& type_name = type->get_ref<const std::string&>();
+        const std::string type_name(type->string());
         const TypeInfo* info = registry().find_component(type_name);
         if (!info) throw FieldError{"unknown component type \"" + type_name + "\""};
         if (!info->make) throw FieldError{"component type \"" + type_name + "\" cannot be created"};
@@ -548,8 +552,7 @@ class Loader final : public LoadContext {
     AssetReader* assets_;
     std::string file_;
     bool is_template_;
-    std::string path_;
-    std::vector<std::size_t> marks_;
+    std::vector<Step> steps_;
     std::optional<std::string> failed_at_;
     int uncaught_at_start_ = std::uncaught_exceptions();
     std::vector<std::unique_ptr<Node>> roots_;
@@ -559,7 +562,7 @@ class Loader final : public LoadContext {
     std::vector<std::pair<Node*, std::function<void(SceneObject*)>>> node_setters_;
 };
 
-std::shared_ptr<json> parse_file(const std::filesystem::path& file) {
+std::shared_ptr<const JsonDoc> parse_file(const std::filesystem::path& file) {
     std::string why;
     auto read = Files::read(file, &why);
     if (!read) {
@@ -573,17 +576,18 @@ std::shared_ptr<json> parse_file(const std::filesystem::path& file) {
     std::string text = std::move(*read);
     // Before the parser can quote any of it in a message.
     Secrets::find_in(text);
+    // The fast reader takes nearly every file; what it refuses, the library reads again to say why.
+    if (auto doc = JsonDoc::parse(text)) return doc;
     JsonTextError e;
     auto doc = parse_json_text(text, e);
-    if (!doc && e.line == 0) throw LoadFailure{{file.string(), e.json_path, e.reason}};
-    if (!doc)
-        throw LoadFailure{{file.string(), e.json_path,
-                           "malformed JSON at line " + std::to_string(e.line) + ", column " +
-                               std::to_string(e.column) + ": " + e.reason}};
-    return std::make_shared<json>(std::move(*doc));
+    if (doc) return JsonDoc::from(*doc);
+    if (e.line == 0) throw LoadFailure{{file.string(), e.json_path, e.reason}};
+    throw LoadFailure{{file.string(), e.json_path,
+                       "malformed JSON at line " + std::to_string(e.line) + ", column " +
+                           std::to_string(e.column) + ": " + e.reason}};
 }
 
-std::shared_ptr<const json> cached_template(const std::filesystem::path& file) {
+std::shared_ptr<const JsonDoc> cached_template(const std::filesystem::path& file) {
     auto mtime = Files::stamp(file);
     std::string key = file.lexically_normal().string();
     TemplateCache& cache = template_cache();
@@ -603,14 +607,12 @@ std::shared_ptr<const json> cached_template(const std::filesystem::path& file) {
 LoadResult load(Scene& scene, const std::filesystem::path& file, LoadOptions opt, bool is_template) {
     LoadResult result;
     try {
-        std::shared_ptr<json> own = is_template ? nullptr : parse_file(file);
-        std::shared_ptr<const json> doc = own ? own : cached_template(file);
+        std::shared_ptr<const JsonDoc> doc = is_template ? cached_template(file) : parse_file(file);
         Loader loader(scene, file.string(), is_template, opt.assets ? opt.assets : run_assets.load());
-        loader.read(*doc, own.get());
+        loader.read(doc->root());
         // Read into the loader's own tree by now: the document goes before the objects are made, so a large
         // scene is built in a smaller working set.
         doc.reset();
-        own.reset();
         if (!is_template) scene.clear_unkept();
         result.roots = loader.commit(opt);
     } catch (const LoadFailure& f) {

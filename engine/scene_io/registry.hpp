@@ -16,12 +16,12 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/scene_io/json_doc.hpp"
 
 namespace engine::scene_io {
 
@@ -32,7 +32,7 @@ struct FieldError {
     std::string message;
 };
 
-using FieldSetter = std::function<void(void* owner, const nlohmann::json& value, LoadContext& ctx)>;
+using FieldSetter = std::function<void(void* owner, const JsonValue& value, LoadContext& ctx)>;
 
 struct FieldInfo {
     std::string name;

@@ -299,6 +299,19 @@ TEST_F(LoaderTest, ObjectsNestToDepth200AndNoDeeper) {
 }
 
 // Keys beginning with "//" are notes for the scene's author, anywhere an object has keys.
+// A number below the smallest double is left by the fast reader to the library, whose tree then loads: as 0,
+// in a file with escapes and keys in any order besides.
+TEST_F(LoaderTest, AFileOnlyTheLibraryReadsStillLoads) {
+    auto r = scene_io::load_scene(scene_, write("tiny.json", R"({"tag": "t\u00e9", "name": "R\u0053",
+      "components": [{"m_double": 1e-400, "type": "T_All", "m_string": "a\"b"}]})"));
+    ASSERT_TRUE(r) << r.error->to_string();
+    auto* a = comp<T_All>("RS");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->m_double, 0.0);
+    EXPECT_EQ(a->m_string, "a\"b");
+    EXPECT_EQ(scene_.find_path("RS")->tag(), "t\xC3\xA9");
+}
+
 TEST_F(LoaderTest, CommentKeysAreSkipped) {
     auto r = scene_io::load_scene(scene_, write("notes.json", R"({"//": "the root", "name": "A",
         "children": [{"name": "B", "// why": ["anything", 1, {"x": 2}]}]})"));

@@ -1,0 +1,167 @@
+#include "engine/scene_io/json_doc.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/scene_io/json_text.hpp"
+
+using engine::scene_io::JsonDoc;
+using engine::scene_io::JsonTextError;
+using engine::scene_io::JsonValue;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The same tree: kinds, numbers to the bit, strings to the byte, members in the same order.
+::testing::AssertionResult same(const JsonValue& a, const JsonValue& b, const std::string& at = "") {
+    if (a.kind() != b.kind())
+        return ::testing::AssertionFailure() << at << ": kind " << int(a.kind()) << " vs " << int(b.kind());
+    switch (a.kind()) {
+        case JsonValue::Kind::boolean:
+            if (a.boolean() != b.boolean()) return ::testing::AssertionFailure() << at << ": boolean";
+            break;
+        case JsonValue::Kind::integer:
+            if (a.integer() != b.integer()) return ::testing::AssertionFailure() << at << ": integer";
+            break;
+        case JsonValue::Kind::unsigned_integer:
+            if (a.unsigned_integer() != b.unsigned_integer())
+                return ::testing::AssertionFailure() << at << ": unsigned";
+            break;
+        case JsonValue::Kind::number:
+            if (std::bit_cast<uint64_t>(a.number()) != std::bit_cast<uint64_t>(b.number()))
+                return ::testing::AssertionFailure() << at << ": " << a.number() << " vs " << b.number();
+            break;
+        case JsonValue::Kind::string:
+            if (a.string() != b.string())
+                return ::testing::AssertionFailure()
+                       << at << ": \"" << a.string() << "\" vs \"" << b.string() << '"';
+            break;
+        case JsonValue::Kind::array:
+            if (a.size() != b.size()) return ::testing::AssertionFailure() << at << ": array size";
+            for (std::size_t i = 0; i < a.size(); ++i)
+                if (auto r = same(a[i], b[i], at + "/" + std::to_string(i)); !r) return r;
+            break;
+        case JsonValue::Kind::object:
+            if (a.size() != b.size()) return ::testing::AssertionFailure() << at << ": object size";
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                const auto &ma = a.members()[i], &mb = b.members()[i];
+                if (ma.key != mb.key)
+                    return ::testing::AssertionFailure() << at << ": key " << ma.key << " vs " << mb.key;
+                if (auto r = same(ma.value, mb.value, at + "/" + std::string(ma.key)); !r) return r;
+            }
+            break;
+        case JsonValue::Kind::null:
+            break;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The fast reader against the library's reader of the same text: both take it and make the same tree, or
+// both refuse it. `to_library`: a text the fast reader leaves to the library, which the loader then asks.
+void expect_agree(const std::string& text, bool to_library = false) {
+    SCOPED_TRACE("text: " + text);
+    JsonTextError e;
+    auto library = engine::scene_io::parse_json_text(text, e);
+    std::string mine_text = text;
+    auto mine = JsonDoc::parse(mine_text);
+    if (to_library) {
+        EXPECT_TRUE(library && !mine);
+        return;
+    }
+    ASSERT_EQ(bool(mine), bool(library))
+        << (library ? "only the library took it" : "only the fast reader took it");
+    if (!mine) {
+        EXPECT_EQ(mine_text, text) << "a refused text is handed back as it was";
+        return;
+    }
+    EXPECT_TRUE(same(mine->root(), JsonDoc::from(*library)->root()));
+}
+
+TEST(JsonDoc, ReadsWhatTheLibraryReads) {
+    for (const char* text :
+         {// Scalars at the top, with the white space JSON allows around them.
+          "0", "-0", "1", "-1", " \t\r\n7 \n", "true", "false", "null", "\"\"", "\"a\"",
+          // Numbers: integers of 64 bits signed and not, those beyond them as doubles, fractions, exponents.
+          "9223372036854775807", "9223372036854775808", "18446744073709551615", "18446744073709551616",
+          "-9223372036854775808", "-9223372036854775809", "123456789012345678901234567890", "1.5", "-0.0",
+          "0.1", "1e2", "1E+2", "1e-2", "2.5e-3", "1.7976931348623157e308", "5e-324",
+          "2.2250738585072011e-308", "0.30000000000000004",
+          // Strings: every escape, surrogate pairs, bytes of every UTF-8 length, DEL.
+          R"("\" \\ \/ \b \f \n \r \t")", R"("\u0041\u00e9\u20AC\ud83d\uDE00")", R"("\u0000x")",
+          "\"\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xED\x9F\xBF \xF4\x8F\xBF\xBF\x7F\"",
+          // Containers, empty and nested; members come back in key order.
+          "[]", "{}", "[[]]", "[{}, [], 1, \"x\"]", R"({"b": 1, "a": [true, null], "c": {"z": {}, "y": []}})",
+          R"({"": 1, "a": 2, "A": 3, "\u00e9": 4, "é2": 5, "a\"": 6})", "\xEF\xBB\xBF{\"bom\": 1}",
+          // Faults: truncated, wrong literals, bad numbers, bad strings, trailing text, keys given twice.
+          "", " ", "[", "]", "{", "}", "[1,]", "[,1]", "{\"a\"}", "{\"a\":}", "{\"a\" 1}", "{,}",
+          "{\"a\":1,}", "{1: 2}", "[1 2]", "tru", "truex", "nul", "False", "01", "-", "-a", "+1", ".5", "1.",
+          "1.e3", "1e", "1e+", "0x10", "1e400", "-1e400", "\"abc", "\"\\x\"", "\"\\u12\"", "\"\\u12G4\"",
+          "\"\\ud800\"", "\"\\ud800\\u0041\"", "\"\\udc00\"", "\"a\tb\"", "\"\x80\"", "\"\xC0\xAF\"",
+          "\"\xC2\"", "\"\xE0\x80\xAF\"", "\"\xED\xA0\x80\"", "\"\xF0\x80\x80\x80\"", "\"\xF4\x90\x80\x80\"",
+          "\"\xF5\x80\x80\x80\"", "\"\xFF\"", "1 2", "[] x", "{} {}", "\xEF\xBB{}", R"({"a": 1, "a": 2})",
+          R"({"x": {"b": 1, "c": 2, "b": 3}})", "[1]//", "/* */ 1"}) {
+        expect_agree(text);
+    }
+    // Below the smallest double: the library keeps what its reader makes of it.
+    for (const char* text : {"1e-400", "-1e-400", "[0.1e-99999]"}) expect_agree(text, true);
+    // NUL bytes inside the text itself, where a C string cannot carry them.
+    expect_agree(std::string("[1, \0]", 6));
+    expect_agree(std::string("\"a\0\"", 4));
+    expect_agree(std::string("1\0", 2));
+    expect_agree(std::string("{\"a\": [1]} \0 not read", 21));
+    expect_agree(std::string("[1\0]", 4));
+}
+
+TEST(JsonDoc, ReadsDeepNestingWithoutRecursion) {
+    const int depth = 100000;
+    std::string text = std::string(depth, '[') + std::string(depth, ']');
+    auto doc = JsonDoc::parse(text);
+    ASSERT_TRUE(doc);
+    const JsonValue* v = &doc->root();
+    int levels = 0;
+    while (v->is_array() && v->size() == 1) {
+        v = &(*v)[0];
+        ++levels;
+    }
+    EXPECT_EQ(levels, depth - 1);
+    std::string open = std::string(depth, '[');
+    EXPECT_FALSE(JsonDoc::parse(open));
+}
+
+TEST(JsonDoc, FindsMembersAndConvertsNumbers) {
+    std::string text = R"({"n": 3, "neg": -4, "f": 0.5, "s": "x\ny", "list": [1, 2]})";
+    auto doc = JsonDoc::parse(text);
+    ASSERT_TRUE(doc);
+    const JsonValue& r = doc->root();
+    ASSERT_TRUE(r.find("n") && r.find("neg") && r.find("f") && r.find("s") && r.find("list"));
+    EXPECT_EQ(r.find("missing"), nullptr);
+    EXPECT_EQ(r.find("list")->find("n"), nullptr) << "an array has no members";
+    EXPECT_TRUE(r.find("n")->is_unsigned());
+    EXPECT_TRUE(r.find("neg")->is_integer() && !r.find("neg")->is_unsigned());
+    EXPECT_EQ(r.find("n")->number(), 3.0);
+    EXPECT_EQ(r.find("neg")->number(), -4.0);
+    EXPECT_EQ(r.find("f")->number(), 0.5);
+    EXPECT_FALSE(r.find("f")->is_integer());
+    EXPECT_EQ(r.find("s")->string(), "x\ny");
+    EXPECT_EQ(r.find("list")->size(), 2u);
+    EXPECT_EQ(r.find("s")->size(), 0u);
+}
+
+TEST(JsonDoc, ReadsTheShippedScenesAsTheLibraryDoes) {
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(MOBGATES_SOURCE_DIR) / "assets")) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        SCOPED_TRACE(entry.path().string());
+        expect_agree(s.str());
+    }
+}
+
+}  // namespace
