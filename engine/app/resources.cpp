@@ -39,8 +39,14 @@ bool safe_path(std::string_view path) {
     return path.find('\0') == std::string_view::npos;
 }
 
+// root / (path + suffix), spelt out: `path` is relative (safe_path), and joining it part by part through the
+// path library cost more than reading the file's header.
 fs::path with_suffix(std::string_view path, const char* suffix) {
-    return state().root / (std::string(path) + suffix);
+    std::string file = state().root.native();
+    if (!file.empty() && file.back() != '/') file += '/';
+    file += path;
+    file += suffix;
+    return fs::path(std::move(file));
 }
 
 uint32_t big_endian(const unsigned char* p) {
@@ -80,6 +86,51 @@ void read_sprite_settings(Sprite& s, const fs::path& file) {
     } catch (const std::exception& e) {
         Log::warning("Sprite settings '" + file.string() + "' ignored: " + e.what());
     }
+}
+
+// The sprite of `path`, made and kept the first time it is asked for; nullptr (kept too) when its image
+// cannot be read.
+Sprite* find_sprite(std::string_view path) {
+    ResourceState& s = state();
+    auto it = s.sprites.find(path);
+    if (it == s.sprites.end()) {
+        std::unique_ptr<Sprite> sp;
+        fs::path file = with_suffix(path, ".png");
+        int w = 0, h = 0;
+        if (safe_path(path) && png_size(file, w, h)) {
+            sp = std::make_unique<Sprite>();
+            sp->path = std::string(path);
+            sp->file = file.string();
+            sp->width = w;
+            sp->height = h;
+            read_sprite_settings(*sp, with_suffix(path, ".png.json"));
+        }
+        it = s.sprites.emplace(std::string(path), std::move(sp)).first;
+    }
+    return it->second.get();
+}
+
+// The clip of `path` ("<path>.wav", else ".ogg"), made and kept the first time it is asked for; nullptr
+// (kept too) when neither file is there.
+AudioClip* find_clip(std::string_view path) {
+    ResourceState& s = state();
+    auto it = s.clips.find(path);
+    if (it == s.clips.end()) {
+        std::unique_ptr<AudioClip> c;
+        if (safe_path(path)) {
+            for (const char* ext : {".wav", ".ogg"}) {
+                fs::path file = with_suffix(path, ext);
+                if (Files::is_file(file)) {
+                    c = std::make_unique<AudioClip>();
+                    c->path = std::string(path);
+                    c->file = file.string();
+                    break;
+                }
+            }
+        }
+        it = s.clips.emplace(std::string(path), std::move(c)).first;
+    }
+    return it->second.get();
 }
 
 // What scene and template files name is looked up here.
@@ -126,58 +177,27 @@ fs::path Resources::find_default_root(const char* argv0, std::string_view folder
 }
 
 Sprite* Resources::sprite(std::string_view path) {
-    ResourceState& s = state();
-    auto it = s.sprites.find(path);
-    if (it == s.sprites.end()) {
-        std::unique_ptr<Sprite> sp;
-        fs::path file = with_suffix(path, ".png");
-        int w = 0, h = 0;
-        if (safe_path(path) && png_size(file, w, h)) {
-            sp = std::make_unique<Sprite>();
-            sp->path = std::string(path);
-            sp->file = file.string();
-            sp->width = w;
-            sp->height = h;
-            read_sprite_settings(*sp, with_suffix(path, ".png.json"));
-        }
-        it = s.sprites.emplace(std::string(path), std::move(sp)).first;
-    }
-    if (!it->second) Log::warning("Sprite '" + std::string(path) + "' not found");
-    return it->second.get();
+    Sprite* s = find_sprite(path);
+    if (!s) Log::warning("Sprite '" + std::string(path) + "' not found");
+    return s;
 }
 
 AudioClip* Resources::clip(std::string_view path) {
-    ResourceState& s = state();
-    auto it = s.clips.find(path);
-    if (it == s.clips.end()) {
-        std::unique_ptr<AudioClip> c;
-        if (safe_path(path)) {
-            for (const char* ext : {".wav", ".ogg"}) {
-                fs::path file = with_suffix(path, ext);
-                if (Files::is_file(file)) {
-                    c = std::make_unique<AudioClip>();
-                    c->path = std::string(path);
-                    c->file = file.string();
-                    break;
-                }
-            }
-        }
-        it = s.clips.emplace(std::string(path), std::move(c)).first;
-    }
-    if (!it->second) Log::warning("Audio clip '" + std::string(path) + "' not found");
-    return it->second.get();
+    AudioClip* c = find_clip(path);
+    if (!c) Log::warning("Audio clip '" + std::string(path) + "' not found");
+    return c;
 }
 
 bool Resources::exists_sprite(std::string_view path) {
-    // A sprite already made is there; a scene names the same few images many times.
-    auto& sprites = state().sprites;
-    if (auto it = sprites.find(path); it != sprites.end() && it->second) return true;
+    // Whoever asks is about to use it: made now, the file is opened once, not looked at and then opened. An
+    // image that cannot be read is still there.
+    if (find_sprite(path)) return true;
     return safe_path(path) && Files::is_file(with_suffix(path, ".png"));
 }
 
 bool Resources::exists_clip(std::string_view path) {
-    return safe_path(path) &&
-           (Files::is_file(with_suffix(path, ".wav")) || Files::is_file(with_suffix(path, ".ogg")));
+    // A clip is its file's name: it is there once it is made.
+    return find_clip(path) != nullptr;
 }
 
 SceneObject* Resources::instantiate(std::string_view path) {

@@ -33,8 +33,9 @@ class LoadContext {
 
     // {"ref": "A/B"} or null; `set` receives the object (nullptr for null) once every object exists.
     virtual void defer_object_ref(const JsonValue& value, std::function<void(SceneObject*)> set) = 0;
-    // {"ref": "A/B", "component": "C_Game"} or null. `accepts` tells whether a component fits the field.
-    virtual void defer_component_ref(const JsonValue& value, std::string_view field_type,
+    // {"ref": "A/B", "component": "C_Game"} or null. `accepts` tells whether a component fits the field;
+    // `field_type` names the field's type, for a message.
+    virtual void defer_component_ref(const JsonValue& value, std::string (*field_type)(const Registry&),
                                      bool (*accepts)(Component*), std::function<void(Component*)> set) = 0;
 
     // Resource paths; a missing resource is a FieldError naming the path.
@@ -216,7 +217,7 @@ struct Codec<C*> {
     }
     static void read(C*& out, const JsonValue& v, LoadContext& ctx) {
         C** p = &out;
-        ctx.defer_component_ref(v, name(ctx.registry()), &accepts_component<C>,
+        ctx.defer_component_ref(v, &name, &accepts_component<C>,
                                 [p](Component* c) { *p = dynamic_cast<C*>(c); });
     }
 };
@@ -290,6 +291,7 @@ class TypeBuilder {
 template <class T>
 TypeBuilder<T> Registry::component(std::string name) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
+    forget_types();
     TypeInfo& info = components_[name];
     info = TypeInfo{};
     info.name = std::move(name);
@@ -307,6 +309,7 @@ TypeBuilder<T> Registry::component(std::string name) {
 template <class D>
 TypeBuilder<D> Registry::data(std::string name) {
     static_assert(std::is_default_constructible_v<D>, "data types are default constructible");
+    forget_types();
     TypeInfo& info = data_[name];
     info = TypeInfo{};
     info.name = std::move(name);

@@ -262,15 +262,15 @@ class Loader final : public LoadContext {
         object_refs_.push_back({path(), std::move(r.path), std::move(set)});
     }
 
-    void defer_component_ref(const JsonValue& value, std::string_view field_type, bool (*accepts)(Component*),
-                             std::function<void(Component*)> set) override {
+    void defer_component_ref(const JsonValue& value, std::string (*field_type)(const Registry&),
+                             bool (*accepts)(Component*), std::function<void(Component*)> set) override {
         if (value.is_null()) {
             set(nullptr);
             return;
         }
         Ref r = read_ref(value, true);
-        component_refs_.push_back({path(), std::move(r.path), std::move(r.component), std::string(field_type),
-                                   accepts, std::move(set)});
+        component_refs_.push_back(
+            {path(), std::move(r.path), std::move(r.component), field_type, accepts, std::move(set)});
     }
 
     Sprite* sprite(std::string_view path) override {
@@ -327,7 +327,8 @@ class Loader final : public LoadContext {
         std::function<void(SceneObject*)> set;
     };
     struct ComponentRef {
-        std::string at, path, component, field_type;
+        std::string at, path, component;
+        std::string (*field_type)(const Registry&);
         bool (*accepts)(Component*);
         std::function<void(Component*)> set;
     };
@@ -523,14 +524,16 @@ class Loader final : public LoadContext {
                     }
                 if (!found) fail_at(r.at, "object \"" + r.path + "\" has no " + r.component);
                 if (!r.accepts(found))
-                    fail_at(r.at, r.component + " does not fit a field of type " + r.field_type);
+                    fail_at(r.at, r.component + " does not fit a field of type " + r.field_type(registry()));
             } else {
                 for (Component* c : comps)
                     if (r.accepts(c)) {
                         found = c;
                         break;
                     }
-                if (!found) fail_at(r.at, "object \"" + r.path + "\" has no component for a " + r.field_type);
+                if (!found)
+                    fail_at(r.at,
+                            "object \"" + r.path + "\" has no component for a " + r.field_type(registry()));
             }
             r.set(found);
         }

@@ -1,7 +1,5 @@
 #include "engine/scene_io/registry.hpp"
 
-#include <typeindex>
-
 #include "engine/audio/audio_source.hpp"
 #include "engine/physics/box_collider.hpp"
 #include "engine/render/camera.hpp"
@@ -32,11 +30,19 @@ const TypeInfo* Registry::find_data(std::string_view name) const {
 }
 
 const TypeInfo* Registry::find_type(const std::type_info& t) const {
+    std::lock_guard lock(types_mutex_);
+    auto [it, added] = by_type_.try_emplace(std::type_index(t), nullptr);
+    if (!added) return it->second;
     // type_info objects compare by identity of the type, not by address.
     for (auto* m : {&components_, &data_})
         for (auto& [name, info] : *m)
-            if (info.cpp_type && *info.cpp_type == t) return &info;
+            if (info.cpp_type && *info.cpp_type == t) return it->second = &info;
     return nullptr;
+}
+
+void Registry::forget_types() {
+    std::lock_guard lock(types_mutex_);
+    by_type_.clear();
 }
 
 std::string_view Registry::component_name(const Component& c) const {

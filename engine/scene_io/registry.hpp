@@ -16,8 +16,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -80,8 +83,14 @@ class Registry {
     const TypeInfo* find_type(const std::type_info& t) const;
 
   private:
+    void forget_types();
+
     std::map<std::string, TypeInfo, std::less<>> components_, data_;
     std::map<const std::type_info*, EnumInfo> enums_;
+    // find_type's answers: a scene asks the same few types thousands of times, and comparing type_info
+    // objects one by one compares their names. Emptied whenever a type is registered.
+    mutable std::mutex types_mutex_;
+    mutable std::unordered_map<std::type_index, const TypeInfo*> by_type_;
 };
 
 // Registers Camera, SpriteRenderer, BoxCollider and AudioSource.
