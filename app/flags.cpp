@@ -357,15 +357,26 @@ int read_flags(int argc, char** argv, Flags& p) {
 
     if (std::string limit = run_limits(o); !limit.empty()) return usage_error(limit);
 
-    static const std::regex size_form(R"((\d{1,5})x(\d{1,5}))");
-    std::smatch m;
-    if (!std::regex_match(p.size, m, size_form) || std::stoi(m[1]) <= 0 || std::stoi(m[2]) <= 0)
+    // WxH, each 1 to 5 decimal digits (read by hand: compiling a regular expression cost a headless start
+    // a few per cent of its time).
+    int w = 0, h = 0;
+    auto side = [](std::string_view s, int& out) {
+        if (s.empty() || s.size() > 5) return false;
+        for (char c : s)
+            if (c < '0' || c > '9') return false;
+        out = std::stoi(std::string(s));
+        return true;
+    };
+    const std::string_view size = p.size;
+    const std::size_t x = size.find('x');
+    if (x == std::string_view::npos || !side(size.substr(0, x), w) || !side(size.substr(x + 1), h) ||
+        w <= 0 || h <= 0)
         return usage_error("--size: expected WxH in pixels, like 720x1280, got \"" + p.size + "\"");
-    if (std::stoi(m[1]) > max_screen_side || std::stoi(m[2]) > max_screen_side)
+    if (w > max_screen_side || h > max_screen_side)
         return usage_error("--size: at most " + std::to_string(max_screen_side) + " pixels a side, got \"" +
                            p.size + "\"");
-    o.width = std::stoi(m[1]);
-    o.height = std::stoi(m[2]);
+    o.width = w;
+    o.height = h;
     if (p.java == "jvm" && !sdk::java::jvm::available())
         return usage_error("--java jvm: this build has no JVM backend (no JDK was found when it was built)");
     return -1;
