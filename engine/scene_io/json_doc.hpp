@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: MIT
-// A read-only JSON document for scene and template files: one pass over the text into a compact tree whose
-// strings point into the text where they need no decoding, and whose nodes sit in a few large blocks freed at
-// once. An object's members are in key order, as the JSON library's documents keep them, so that the loader
-// meets a file's keys (and its first fault) in the same order whichever reads it.
-//
-// It takes exactly the documents `parse_json_text` takes and no key given twice. Where it refuses a text,
-// that reader reads it again, to say what is wrong and where.
+// A read-only JSON document for scene and template files: the JSON library's parser builds a compact tree
+// whose nodes and strings sit in a few large blocks freed at once, instead of a node and a string allocation
+// each. An object's members are in key order, as the library's own documents keep them, so that the loader
+// meets a file's keys (and its first fault) in the same order either way.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -83,9 +80,9 @@ inline std::span<const JsonMember> JsonValue::members() const {
 
 class JsonDoc {
   public:
-    // The document, which takes over `text`; or nullptr, `text` left as it was, where the text is not JSON
-    // or gives a key twice in one object.
-    static std::shared_ptr<JsonDoc> parse(std::string& text);
+    // The document, or nullptr where the text is not JSON or gives a key twice in one object
+    // (parse_json_text then says what is wrong and where).
+    static std::shared_ptr<JsonDoc> parse(std::string_view text);
     // The same tree from the JSON library's document.
     static std::shared_ptr<JsonDoc> from(const nlohmann::json& doc);
 
@@ -99,7 +96,7 @@ class JsonDoc {
     friend class JsonReader;
     void* allocate(std::size_t bytes);
 
-    std::string text_;  // the strings without escapes point into it: a JsonDoc never moves
+    std::size_t size_hint_ = 0;  // of the first block
     std::vector<std::unique_ptr<std::byte[]>> blocks_;
     std::byte* free_ = nullptr;
     std::size_t left_ = 0;

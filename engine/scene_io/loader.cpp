@@ -579,8 +579,8 @@ std::shared_ptr<const JsonDoc> parse_file(const std::filesystem::path& file) {
     std::string text = std::move(*read);
     // Before the parser can quote any of it in a message.
     Secrets::find_in(text);
-    // The fast reader takes nearly every file; what it refuses, the library reads again to say why.
     if (auto doc = JsonDoc::parse(text)) return doc;
+    // Read again to say what is wrong and where.
     JsonTextError e;
     auto doc = parse_json_text(text, e);
     if (doc) return JsonDoc::from(*doc);

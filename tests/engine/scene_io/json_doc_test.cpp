@@ -62,28 +62,19 @@ namespace {
     return ::testing::AssertionSuccess();
 }
 
-// The fast reader against the library's reader of the same text: both take it and make the same tree, or
-// both refuse it. `to_library`: a text the fast reader leaves to the library, which the loader then asks.
-void expect_agree(const std::string& text, bool to_library = false) {
+// The tree against the library's own document of the same text: both made and the same, or both refused.
+void expect_agree(const std::string& text) {
     SCOPED_TRACE("text: " + text);
     JsonTextError e;
     auto library = engine::scene_io::parse_json_text(text, e);
-    std::string mine_text = text;
-    auto mine = JsonDoc::parse(mine_text);
-    if (to_library) {
-        EXPECT_TRUE(library && !mine);
-        return;
-    }
+    auto mine = JsonDoc::parse(text);
     ASSERT_EQ(bool(mine), bool(library))
-        << (library ? "only the library took it" : "only the fast reader took it");
-    if (!mine) {
-        EXPECT_EQ(mine_text, text) << "a refused text is handed back as it was";
-        return;
-    }
+        << (library ? "only the library's document took it" : "only the tree took it");
+    if (!mine) return;
     EXPECT_TRUE(same(mine->root(), JsonDoc::from(*library)->root()));
 }
 
-TEST(JsonDoc, ReadsWhatTheLibraryReads) {
+TEST(JsonDoc, MakesTheLibrarysTree) {
     for (const char* text :
          {// Scalars at the top, with the white space JSON allows around them.
           "0", "-0", "1", "-1", " \t\r\n7 \n", "true", "false", "null", "\"\"", "\"a\"",
@@ -108,8 +99,6 @@ TEST(JsonDoc, ReadsWhatTheLibraryReads) {
           R"({"x": {"b": 1, "c": 2, "b": 3}})", "[1]//", "/* */ 1"}) {
         expect_agree(text);
     }
-    // Below the smallest double: the library keeps what its reader makes of it.
-    for (const char* text : {"1e-400", "-1e-400", "[0.1e-99999]"}) expect_agree(text, true);
     // NUL bytes inside the text itself, where a C string cannot carry them.
     expect_agree(std::string("[1, \0]", 6));
     expect_agree(std::string("\"a\0\"", 4));
@@ -118,10 +107,9 @@ TEST(JsonDoc, ReadsWhatTheLibraryReads) {
     expect_agree(std::string("[1\0]", 4));
 }
 
-TEST(JsonDoc, ReadsDeepNestingWithoutRecursion) {
+TEST(JsonDoc, BuildsDeepNestingWithoutRecursion) {
     const int depth = 100000;
-    std::string text = std::string(depth, '[') + std::string(depth, ']');
-    auto doc = JsonDoc::parse(text);
+    auto doc = JsonDoc::parse(std::string(depth, '[') + std::string(depth, ']'));
     ASSERT_TRUE(doc);
     const JsonValue* v = &doc->root();
     int levels = 0;
@@ -130,13 +118,11 @@ TEST(JsonDoc, ReadsDeepNestingWithoutRecursion) {
         ++levels;
     }
     EXPECT_EQ(levels, depth - 1);
-    std::string open = std::string(depth, '[');
-    EXPECT_FALSE(JsonDoc::parse(open));
+    EXPECT_FALSE(JsonDoc::parse(std::string(depth, '[')));
 }
 
 TEST(JsonDoc, FindsMembersAndConvertsNumbers) {
-    std::string text = R"({"n": 3, "neg": -4, "f": 0.5, "s": "x\ny", "list": [1, 2]})";
-    auto doc = JsonDoc::parse(text);
+    auto doc = JsonDoc::parse(R"({"n": 3, "neg": -4, "f": 0.5, "s": "x\ny", "list": [1, 2]})");
     ASSERT_TRUE(doc);
     const JsonValue& r = doc->root();
     ASSERT_TRUE(r.find("n") && r.find("neg") && r.find("f") && r.find("s") && r.find("list"));

@@ -299,9 +299,8 @@ TEST_F(LoaderTest, ObjectsNestToDepth200AndNoDeeper) {
 }
 
 // Keys beginning with "//" are notes for the scene's author, anywhere an object has keys.
-// A number below the smallest double is left by the fast reader to the library, whose tree then loads: as 0,
-// in a file with escapes and keys in any order besides.
-TEST_F(LoaderTest, AFileOnlyTheLibraryReadsStillLoads) {
+// Escaped strings decoded, keys in any order, a number below the smallest double read as 0.
+TEST_F(LoaderTest, EscapesAndKeysInAnyOrderLoad) {
     auto r = scene_io::load_scene(scene_, write("tiny.json", R"({"tag": "t\u00e9", "name": "R\u0053",
       "components": [{"m_double": 1e-400, "type": "T_All", "m_string": "a\"b"}]})"));
     ASSERT_TRUE(r) << r.error->to_string();
