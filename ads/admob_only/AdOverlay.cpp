@@ -6,6 +6,7 @@
 
 #include "engine/app/answers.hpp"
 #include "engine/app/gui.hpp"
+#include "engine/app/runtime.hpp"
 #include "engine/core/clock.hpp"
 #include "engine/core/screen.hpp"
 #include "engine/input/input_layers.hpp"
@@ -95,6 +96,19 @@ void AdOverlay::on_gui() {
     using sdk::java::NativeUi;
     const bool dialogs = dialogs_shown();
     if (sdk::mobile_ads::Screen::idle() && !NativeUi::toasts_shown() && !dialogs) return;
+    const engine::InputState& banner_in = engine::InputLayers::of(engine::InputLayer::banner);
+    const engine::InputState& fs_in = engine::InputLayers::of(engine::InputLayer::fullscreen);
+    const engine::InputState& dialog_in = engine::InputLayers::of(engine::InputLayer::dialogs);
+    // When nothing is drawn (headless) the overlay's buttons are all it does, and a button does nothing in a
+    // frame whose input has no press, release or Back: such a frame, the round's usual one, costs two looks.
+    // Toasts still go through, as showing them is what drops the expired ones.
+    auto busy = [](const engine::InputState& in) {
+        return in.pointer_down || in.pointer_held || in.pointer_up || in.escape_down;
+    };
+    const engine::Runtime* runtime = engine::Runtime::current();
+    if (!(runtime && runtime->drawing()) && !busy(banner_in) && !busy(fs_in) && !busy(dialog_in) &&
+        !NativeUi::toasts_shown())
+        return;
 
     const float W = static_cast<float>(engine::Screen::width());
     const float H = static_cast<float>(engine::Screen::height());
@@ -105,9 +119,6 @@ void AdOverlay::on_gui() {
     // Banners, at their position, on an opaque strip; under a full-screen ad there is nothing to press.
     float banner_top = H;
     auto fs = sdk::mobile_ads::Screen::fullscreen();
-    const engine::InputState& banner_in = engine::InputLayers::of(engine::InputLayer::banner);
-    const engine::InputState& fs_in = engine::InputLayers::of(engine::InputLayer::fullscreen);
-    const engine::InputState& dialog_in = engine::InputLayers::of(engine::InputLayer::dialogs);
     if (!fs)
         each_banner_rect([&](Rect r, const sdk::mobile_ads::ShownBanner& b) {
             if (!at_top(b.position)) banner_top = std::min(banner_top, r.y);

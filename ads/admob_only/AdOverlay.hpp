@@ -4,7 +4,8 @@
 // player's presses go back to the SDK and the support library as their answers; in headless runs the input
 // script answers the dialogs ("answer quit N", "answer popup N"). Full-screen ads and the banner strip are
 // opaque; Back closes a full-screen ad once it may be closed (a rewarded video's countdown). With nothing
-// on screen the overlay does no work: a few flags a frame.
+// on screen the overlay does no work: a few flags a frame; nor, when nothing is drawn (headless), in a frame
+// with no press, release or Back for it.
 #pragma once
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"

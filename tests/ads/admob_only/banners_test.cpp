@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ads/admob_only/AdOverlay.hpp"
+#include "engine/input/input_layers.hpp"
 #include "tests/ads/ads_test_support.hpp"
 
 namespace {
@@ -228,6 +230,47 @@ TEST_F(BannersTest, ShowAndHideGoToTheActiveBannerOnly) {
     EXPECT_FALSE(m->banners()->active()->view()->is_visible());
     m->BannerShow();
     EXPECT_TRUE(m->banners()->active()->view()->is_visible());
+}
+
+// Headless, with nothing drawn, the overlay's banner button still answers the pointer: a press that goes
+// down and up on the strip clicks it, however long it is held; one that starts or ends off it does not.
+TEST_F(BannersTest, APressOnTheStripClicksTheBannerWithNothingDrawn) {
+    enum Step { none, down_on, down_off, held_on, up_on, up_off };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::size_t clicks;
+    };
+    for (const Case& c :
+         {Case{"tap", {down_on, up_on}, 1}, Case{"held_then_released", {down_on, held_on, held_on, up_on}, 1},
+          Case{"released_off_the_strip", {down_on, up_off}, 0},
+          Case{"pressed_off_the_strip", {down_off, up_on}, 0}, Case{"no_input", {none, none}, 0},
+          Case{"a_frame_without_input_before_the_tap", {none, down_on, up_on}, 1}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        start_with(fill(), fill(), fill());
+        QiroSDKOnlyAdmob::AdOverlay::install_input_layers();
+        run(1.1);
+        engine::Rect strip{};
+        QiroSDKOnlyAdmob::AdOverlay::each_banner_rect([&](engine::Rect r, const auto&) { strip = r; });
+        ASSERT_GT(strip.w, 0) << "the banner is shown";
+        const engine::Vec2 on{strip.x + strip.w / 2, strip.y + strip.h / 2}, off{on.x, strip.y - 200};
+        for (Step step : c.steps) {
+            engine::InputState in;
+            in.pointer_down = step == down_on || step == down_off;
+            in.pointer_held = in.pointer_down || step == held_on;
+            in.pointer_up = step == up_on || step == up_off;
+            in.pointer_position = step == down_off || step == up_off ? off : on;
+            sdk::mobile_ads::Simulation::settle();
+            engine::InputLayers::route(in);
+            scene.update(1.0f / 60);
+            scene.gui_pass();
+        }
+        std::size_t clicks = 0;
+        for (const auto& e : sdk::analytics::Analytics::recorded()) clicks += e.name == "BannerClick";
+        EXPECT_EQ(clicks, c.clicks);
+    }
 }
 
 TEST_F(BannersTest, AClickOnTheBannerIsCounted) {
