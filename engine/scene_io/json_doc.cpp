@@ -20,7 +20,7 @@ void* JsonDoc::allocate(std::size_t bytes) {
         // Blocks grow with the document, so that a large scene takes a few allocations, not thousands.
         std::size_t size = std::max<std::size_t>({bytes, std::size_t{4096}, size_hint_});
         if (!blocks_.empty()) size = std::max(size, std::size_t{64} << 10);
-        blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+        blocks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[size]));
         free_ = blocks_.back().get();
         left_ = size;
     }
