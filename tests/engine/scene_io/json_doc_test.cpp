@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -34,7 +34,7 @@ namespace {
                 return ::testing::AssertionFailure() << at << ": unsigned";
             break;
         case JsonValue::Kind::number:
-            if (std::bit_cast<uint64_t>(a.number()) != std::bit_cast<uint64_t>(b.number()))
+            if (double x = a.number(), y = b.number(); std::memcmp(&x, &y, sizeof x) != 0)
                 return ::testing::AssertionFailure() << at << ": " << a.number() << " vs " << b.number();
             break;
         case JsonValue::Kind::string:
