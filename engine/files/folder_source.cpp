@@ -18,15 +18,15 @@ class FolderSource : public FileSource {
     explicit FolderSource(fs::path folder) : folder_(std::move(folder)) {}
 
     std::optional<std::string> read(std::string_view entry, std::string& error) const override {
-        fs::path file = path_of(entry);
+        const std::string file = path_of(entry);
         std::error_code ec;
         std::ifstream in(file, std::ios::binary);
         if (!in) {
-            error = file.string() + ": cannot open the file: " + std::strerror(errno);
+            error = file + ": cannot open the file: " + std::strerror(errno);
             return std::nullopt;
         }
         if (fs::is_directory(file, ec)) {
-            error = file.string() + ": cannot open the file: it is a folder";
+            error = file + ": cannot open the file: it is a folder";
             return std::nullopt;
         }
         // Read up to the cap and no further: a device such as /dev/zero, or a file given by mistake, must not
@@ -36,12 +36,12 @@ class FolderSource : public FileSource {
         while (in.read(block, sizeof block) || in.gcount() > 0) {
             bytes.append(block, static_cast<std::size_t>(in.gcount()));
             if (bytes.size() > max_file_bytes) {
-                error = file.string() + ": " + too_large;
+                error = file + ": " + too_large;
                 return std::nullopt;
             }
         }
         if (in.bad()) {
-            error = file.string() + ": cannot read the file";
+            error = file + ": cannot read the file";
             return std::nullopt;
         }
         return bytes;
@@ -49,14 +49,12 @@ class FolderSource : public FileSource {
 
     std::optional<std::string> read_head(std::string_view entry, std::size_t bytes,
                                          std::string& error) const override {
-        // Plain system calls: a scene's images are measured by their headers at load, a hundred of them.
-        fs::path file = path_of(entry);
+        // Plain system calls, as few as can be: a scene's images are measured by their headers at load, a
+        // hundred of them. A folder opens, and its read says what it is.
+        const std::string file = path_of(entry);
         int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat st {};
-        if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-            error = file.string() + ": cannot open the file" +
-                    (fd < 0 ? std::string(": ") + std::strerror(errno) : "");
-            if (fd >= 0) ::close(fd);
+        if (fd < 0) {
+            error = file + ": cannot open the file: " + std::strerror(errno);
             return std::nullopt;
         }
         std::string head(bytes, '\0');
@@ -65,8 +63,9 @@ class FolderSource : public FileSource {
             ssize_t n = ::read(fd, head.data() + got, bytes - got);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
+                const bool folder = errno == EISDIR;
                 ::close(fd);
-                error = file.string() + ": cannot read the file";
+                error = file + (folder ? ": cannot open the file" : ": cannot read the file");
                 return std::nullopt;
             }
             if (n == 0) break;
@@ -78,8 +77,8 @@ class FolderSource : public FileSource {
     }
 
     bool is_file(std::string_view entry) const override {
-        std::error_code ec;
-        return fs::is_regular_file(path_of(entry), ec);
+        struct stat st {};
+        return ::stat(path_of(entry).c_str(), &st) == 0 && S_ISREG(st.st_mode);
     }
 
     std::optional<fs::file_time_type> stamp(std::string_view entry) const override {
@@ -90,8 +89,16 @@ class FolderSource : public FileSource {
     }
 
   private:
-    fs::path path_of(std::string_view entry) const {
-        return folder_.empty() ? fs::path(entry) : folder_ / entry;
+    // folder / entry, spelt out: the path library splits both into parts to join them.
+    std::string path_of(std::string_view entry) const {
+        const std::string& folder = folder_.native();
+        if (folder.empty() || entry.starts_with('/')) return std::string(entry);
+        std::string file;
+        file.reserve(folder.size() + 1 + entry.size());
+        file += folder;
+        if (file.back() != '/') file += '/';
+        file += entry;
+        return file;
     }
 
     fs::path folder_;
