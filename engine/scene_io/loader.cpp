@@ -292,6 +292,8 @@ class Loader final : public LoadContext {
     void read(const JsonValue& doc) {
         guard([&] {
             if (doc.is_array()) {
+                roots_.reserve(doc.size());
+                roots_by_name_.reserve(doc.size());
                 for (std::size_t i = 0; i < doc.size(); ++i) {
                     PathScope at(*this, i);
                     add_unique(roots_, roots_by_name_, read_object(doc[i], nullptr), nullptr);
@@ -439,6 +441,8 @@ class Loader final : public LoadContext {
         }
         if (const JsonValue* ch = v.find("children")) {
             PathScope at(*this, "children");
+            n->children.reserve(ch->size());
+            n->children_by_name.reserve(ch->size());
             for (std::size_t i = 0; i < ch->size(); ++i) {
                 PathScope at_i(*this, i);
                 add_unique(n->children, n->children_by_name, read_object((*ch)[i], n.get(), depth + 1),
