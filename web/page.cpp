@@ -21,6 +21,7 @@
 #include "engine/app/prefs_merge.hpp"
 #include "engine/app/runtime.hpp"
 #include "engine/app/storage.hpp"
+#include "engine/backend/sdl/mixer_audio.hpp"
 #include "engine/backend/sdl/window_session.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
@@ -63,6 +64,36 @@ void notify_page(const char* what, int code) {
         },
         what, code);
 }
+
+// The browser's sound at the mixer's own rate, made before SDL would make it at the device's (48 kHz,
+// mostly): SDL then mixed every sound at that rate and resampled the stream here, on the page's only thread;
+// the browser resamples on its audio thread instead. SDL resumes only a context it made itself, and a
+// browser lets one play only after a touch or a key, so this one is resumed at the first of those. Where the
+// browser cannot make one at that rate it chooses its own, as SDL would.
+// clang-format off
+EM_JS(void, make_audio_context, (int rate), {
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    if (!Module['SDL2']) Module['SDL2'] = {};
+    if (Module['SDL2'].audioContext) return;
+    var context;
+    try {
+        context = new Context({sampleRate: rate});
+    } catch (e) {
+        try { context = new Context(); } catch (e2) { return; }
+    }
+    Module['SDL2'].audioContext = context;
+    if (context.state !== 'suspended') return;
+    var events = ['pointerdown', 'touchend', 'mousedown', 'keydown'];
+    var resume = function() {
+        context.resume().then(function() {
+            if (context.state !== 'running') return;
+            events.forEach(function(type) { document.removeEventListener(type, resume, true); });
+        });
+    };
+    events.forEach(function(type) { document.addEventListener(type, resume, true); });
+});
+// clang-format on
 
 void end_game(Page& p, int code) {
     if (p.ended) return;
@@ -194,6 +225,7 @@ int main(int argc, char** argv) {
         return code;
     }
     int code = 0;
+    make_audio_context(engine::sdl::MixerAudio::rate);
     page->window = engine::sdl::WindowSession::open(page->session, page->session.options(), code, false);
     if (!page->window) {
         page->session.quit(code);

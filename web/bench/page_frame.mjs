@@ -7,7 +7,10 @@
 // Prints one line: bench who=game|floor frames=.. cpu_ms_per_frame=.. script_ms_per_frame=.. frames_per_s=..
 // rects_per_frame=.. px_per_frame=.. (the last two for game only). With PROFILE (game only), a sampled profile
 // of the counted seconds is written there (.cpuprofile, for DevTools) and the functions with the most own time
-// are listed on standard error.
+// are listed on standard error. With MOBGATES_BENCH_TRACE=FILE (either page), the browser's own trace of the
+// counted seconds is written there (for chrome://tracing) and the main thread's time per frame by kind of work
+// (its tasks, and what runs inside them: the frame callback, painting, the commit, sound, ...) is listed on
+// standard error.
 //   node page_frame.mjs game SITE_DIR CHROMIUM WIDTHxHEIGHT SEED LEVEL SECONDS WARMUP [PROFILE]
 //   node page_frame.mjs floor - CHROMIUM WIDTHxHEIGHT RECTS PX SECONDS WARMUP
 import { writeFileSync } from "node:fs";
@@ -38,13 +41,30 @@ function ownTimes(p) {
   return { total, rows: [...own].sort((x, y) => y[1] - x[1]) };
 }
 
+// The renderer's main thread in a trace: its tasks' time, and the time of each kind of event inside them
+// (events nest, so the kinds overlap), per frame.
+function mainThreadTimes(events, frames) {
+  const main = events.find((e) => e.ph === "M" && e.name === "thread_name" && e.args.name === "CrRendererMain");
+  if (!main) return [];
+  const mine = events.filter((e) => e.pid === main.pid && e.tid === main.tid && e.ph === "X" && e.dur > 0);
+  const kind = (e) => {
+    const d = (e.args && e.args.data) || {};
+    if (e.name === "FunctionCall") return `FunctionCall ${d.functionName || ""} ${(d.url || "").split("/").pop()}`;
+    if (e.name === "EventDispatch") return `EventDispatch ${d.type || ""}`;
+    return e.name;
+  };
+  const by = new Map();
+  for (const e of mine) by.set(kind(e), (by.get(kind(e)) || 0) + e.dur);
+  return [...by].sort((x, y) => y[1] - x[1]).map(([k, us]) => [k, us / 1000 / frames]);
+}
+
 const server = await serve(game ? site : dirname(fileURLToPath(import.meta.url)));
 const chrome = await launch(chromium, width, height);
 try {
   const page = await Page.open(chrome.browser, width, height);
   const base = `http://127.0.0.1:${server.address().port}`;
   await page.send("Page.navigate", { url: game ? `${base}/?autoplay&level=${b}&seed=${a}`
-                                               : `${base}/floor.html?w=${width}&h=${height}&rects=${a}&px=${b}` });
+                                               : `${base}/floor.html?w=${width}&h=${height}&rects=${a}&px=${b}${process.env.MOBGATES_FLOOR_QUERY || ""}` });
   if (game) await page.waitFor("window.mobgatesFirstFrame", 120, "the first frame");
   else await page.waitFor("window.floorFrames > 0", 60, "the first frame");
   await sleep(Number(warmup) * 1000);
@@ -71,10 +91,31 @@ try {
     await page.send("Profiler.setSamplingInterval", { interval: 200 });
     await page.send("Profiler.start");
   }
+  const trace = process.env.MOBGATES_BENCH_TRACE || "";
+  const traced = [];
+  let traceDone = null;
+  if (trace) {
+    traceDone = new Promise((ok) => chrome.browser.on((msg) => {
+      if (msg.method === "Tracing.dataCollected") traced.push(...msg.params.value);
+      if (msg.method === "Tracing.tracingComplete") ok();
+    }));
+    await chrome.browser.send("Tracing.start", {
+      transferMode: "ReportEvents",
+      traceConfig: { includedCategories: ["toplevel", "devtools.timeline", "disabled-by-default-devtools.timeline",
+                                          "blink", "cc", "v8", "webaudio", "__metadata"] },
+    });
+  }
   const f0 = await frames(), p0 = await puts(), m0 = await metric();
   await sleep(Number(seconds) * 1000);
   const f1 = await frames(), p1 = await puts(), m1 = await metric();
   const n = Math.max(1, f1 - f0);
+  if (trace) {
+    await chrome.browser.send("Tracing.end");
+    await traceDone;
+    writeFileSync(trace, JSON.stringify({ traceEvents: traced }));
+    for (const [k, ms] of mainThreadTimes(traced, n).slice(0, 40))
+      console.error(`${ms.toFixed(3).padStart(7)} ms/frame  ${k}`);
+  }
   if (profile && game) {
     const { profile: p } = await page.send("Profiler.stop");
     writeFileSync(profile, JSON.stringify(p));

@@ -91,10 +91,9 @@ bool MixerAudio::open() {
         return false;
     }
     Mix_Init(MIX_INIT_OGG);
-    // The game's sounds are made at 22.05 kHz: a device at their rate mixes them as they are, where one at
-    // 44.1 kHz resampled the music every buffer (half the audio thread's time). 512 samples: the same 23 ms
-    // a buffer as before.
-    if (Mix_OpenAudio(22050, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
+    // A device at the sounds' own rate mixes them as they are, where one at 44.1 kHz resampled the music
+    // every buffer (half the audio thread's time). 512 samples: the same 23 ms a buffer as before.
+    if (Mix_OpenAudio(rate, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
         Log::info(std::string("no audio device, sound is off: ") + Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -32,6 +32,9 @@ class MixerAudio : public AudioBackend {
 
     static int mixer_volume(float v);  // 0..1 -> 0..128, clamped
 
+    // The device's rate: the game's sounds are made at 22.05 kHz, so they are mixed as they are.
+    static constexpr int rate = 22050;
+
   private:
     static constexpr int max_channels = 64;
     static constexpr int music_channel = 0;  // reserved: one-shots never take it
