@@ -6,6 +6,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -192,6 +193,23 @@ EMSCRIPTEN_KEEPALIVE int mobgates_merge_stored(const char* copy) {
         engine::Log::info("Prefs: '" + r.key + "' raised to " + std::to_string(r.value) +
                           ", as another tab of the game stored it");
     return static_cast<int>(raised.size());
+}
+
+// Where the game's picture of the window is: "address,width,height,pitch" of its surface (red in the lowest
+// byte), empty when it draws with a GPU. The page's test compares the canvas with it.
+EMSCRIPTEN_KEEPALIVE const char* mobgates_screen() {
+    static std::string out;
+    out.clear();
+    SDL_Window* window = page && page->window ? page->window->window() : nullptr;
+    SDL_RendererInfo info{};
+    SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr;
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
+        return out.c_str();
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (s && s->pixels)
+        out = std::to_string(reinterpret_cast<uintptr_t>(s->pixels)) + "," + std::to_string(s->w) + "," +
+              std::to_string(s->h) + "," + std::to_string(s->pitch);
+    return out.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE double mobgates_frames() {

@@ -5,7 +5,8 @@
 //   floor: floor.html beside this file, RECTS rectangles of PX pixels put on a canvas of the same size each frame
 //         (what the game puts), no game: the browser's own share of such a page.
 // Prints one line: bench who=game|floor frames=.. cpu_ms_per_frame=.. script_ms_per_frame=.. frames_per_s=..
-// rects_per_frame=.. px_per_frame=.. (the last two for game only). With PROFILE (game only), a sampled profile
+// all_ms_per_frame=.. rects_per_frame=.. px_per_frame=.. (the last two for game only); all_ms_per_frame is
+// the CPU of all of the browser's processes (its GPU, audio and compositing work too), where /proc shows it. With PROFILE (game only), a sampled profile
 // of the counted seconds is written there (.cpuprofile, for DevTools) and the functions with the most own time
 // are listed on standard error. With MOBGATES_BENCH_TRACE=FILE (either page), the browser's own trace of the
 // counted seconds is written there (for chrome://tracing) and the main thread's time per frame by kind of work
@@ -13,7 +14,7 @@
 // standard error.
 //   node page_frame.mjs game SITE_DIR CHROMIUM WIDTHxHEIGHT SEED LEVEL SECONDS WARMUP [PROFILE]
 //   node page_frame.mjs floor - CHROMIUM WIDTHxHEIGHT RECTS PX SECONDS WARMUP
-import { writeFileSync } from "node:fs";
+import { readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname } from "node:path";
 import { fileURLToPath } from "node:url";
 import { serve, launch, Page, sleep } from "../tests/cdp.mjs";
@@ -56,6 +57,24 @@ function mainThreadTimes(events, frames) {
   const by = new Map();
   for (const e of mine) by.set(kind(e), (by.get(kind(e)) || 0) + e.dur);
   return [...by].sort((x, y) => y[1] - x[1]).map(([k, us]) => [k, us / 1000 / frames]);
+}
+
+// User and system CPU in ms of a process and all it started (Linux; 0 elsewhere).
+function treeCpuMs(root) {
+  let entries;
+  try { entries = readdirSync("/proc").filter((d) => /^\d+$/.test(d)); } catch { return 0; }
+  const stat = new Map();
+  for (const pid of entries) {
+    try {
+      // The name in brackets may hold spaces: the fields are counted after it.
+      const text = readFileSync(`/proc/${pid}/stat`, "utf8"), f = text.slice(text.lastIndexOf(")") + 2).split(" ");
+      stat.set(Number(pid), { ppid: Number(f[1]), ticks: Number(f[11]) + Number(f[12]) });
+    } catch { /* gone meanwhile */ }
+  }
+  const inTree = (pid) => { for (let p = pid; p > 1; p = stat.get(p)?.ppid ?? 0) if (p === root) return true; return false; };
+  let ticks = 0;
+  for (const [pid, s] of stat) if (inTree(pid)) ticks += s.ticks;
+  return ticks * 10;  // the kernel's clock ticks, 100 a second
 }
 
 const server = await serve(game ? site : dirname(fileURLToPath(import.meta.url)));
@@ -105,9 +124,9 @@ try {
                                           "blink", "cc", "v8", "webaudio", "__metadata"] },
     });
   }
-  const f0 = await frames(), p0 = await puts(), m0 = await metric();
+  const f0 = await frames(), p0 = await puts(), m0 = await metric(), c0 = treeCpuMs(chrome.pid);
   await sleep(Number(seconds) * 1000);
-  const f1 = await frames(), p1 = await puts(), m1 = await metric();
+  const f1 = await frames(), p1 = await puts(), m1 = await metric(), c1 = treeCpuMs(chrome.pid);
   const n = Math.max(1, f1 - f0);
   if (trace) {
     await chrome.browser.send("Tracing.end");
@@ -125,7 +144,8 @@ try {
   }
   const per = (k) => ((m1[k] - m0[k]) * 1000 / n).toFixed(3);
   let line = `bench who=${who} frames=${f1 - f0} cpu_ms_per_frame=${per("TaskDuration")} ` +
-             `script_ms_per_frame=${per("ScriptDuration")} frames_per_s=${Math.round((f1 - f0) / (m1.Timestamp - m0.Timestamp))}`;
+             `script_ms_per_frame=${per("ScriptDuration")} frames_per_s=${Math.round((f1 - f0) / (m1.Timestamp - m0.Timestamp))} ` +
+             `all_ms_per_frame=${((c1 - c0) / n).toFixed(3)}`;
   if (game) line += ` rects_per_frame=${((p1[0] - p0[0]) / n).toFixed(2)} px_per_frame=${Math.round((p1[1] - p0[1]) / n)}`;
   console.log(line);
 } finally {

@@ -46,6 +46,30 @@ function checkPicture(file, png, what) {
   return { colours: seen.size, mean };
 }
 
+// Pixels where the canvas differs from the game's own picture of the window (its surface, in the program's
+// memory): only the parts that changed go on the canvas, so a part left out, put in the wrong place or with
+// its channels swapped shows here. Between two frames both hold the same picture.
+async function checkCanvas(page, what) {
+  const r = await page.eval(`(() => {
+    const screen = Module.ccall("mobgates_screen", "string", [], []);
+    if (!screen) return { gpu: true };
+    const [at, w, h, pitch] = screen.split(",").map(Number), c = document.getElementById("canvas");
+    if (c.width !== w || c.height !== h) return { size: c.width + "x" + c.height + " against " + w + "x" + h };
+    const shown = new Int32Array(c.getContext("2d").getImageData(0, 0, w, h).data.buffer);
+    let differ = 0, first = "";
+    for (let y = 0; y < h; y++)
+      for (let x = 0, row = (at + y * pitch) >> 2; x < w; x++)
+        if (shown[y * w + x] !== (HEAP32[row + x] | 0xff000000)) {
+          if (!differ++) first = x + "," + y;
+          break;
+        }
+    return { differ, first };
+  })()`);
+  if (r.gpu) return;
+  if (r.size) fail(`${what}: the canvas is ${r.size} pixels of the game's window`);
+  if (r.differ) fail(`${what}: the canvas is not what the game drew in ${r.differ} rows, the first at ${r.first}`);
+}
+
 function traceLines(page) {
   return page.console.filter((l) => l.startsWith("{\"frame\"")).map((l) => JSON.parse(l));
 }
@@ -81,6 +105,7 @@ try {
   await page.waitFor(`Module.ccall("mobgates_where", "string", ["string"], ["goLev_0"]) !== ""`, 30, "the menu");
   await sleep(1500);
   figures.menu = checkPicture("web_menu.png", await page.screenshot(), "menu");
+  await checkCanvas(page, "menu");
 
   const [bx, by] = (await where(page, "goLev_0")).split(",").map(Number);
   const [cx, cy] = await toWindow(page, bx, by);
@@ -114,6 +139,7 @@ try {
   if (!await dragOne()) fail("the waiting mob went away");
   await sleep(600);
   figures.round = checkPicture("web_round.png", await page.screenshot(), "round");
+  await checkCanvas(page, "round");
   const after = traceLines(page).slice(before);
   const sounds = after.filter((l) => l.kind === "sound").map((l) => l.clip);
   if (!sounds.includes("Audio/2_sel")) fail("pressing the mob did not select it; sounds: " + sounds);
@@ -147,6 +173,7 @@ try {
                      "the browser's storage to be written");
   await sleep(1500);
   figures.finish = checkPicture("web_finish.png", await page.screenshot(), "finish");
+  await checkCanvas(page, "finish");
 
   // A new visit: the best result comes back from the browser's storage.
   page.console.length = 0;
@@ -178,6 +205,7 @@ try {
   const afterExit = await page.eval(`Module.ccall("mobgates_pref_int", "number", ["string", "number"], ["res", -1])`);
   if (afterExit !== kept) fail(`after Exit the best result is ${afterExit}, not ${kept}`);
   writeFileSync(join(out, "web_quit.png"), await page.screenshot());
+  await checkCanvas(page, "after Exit");
   figures.renderer = (page.console.find((l) => l.startsWith("[info] renderer:")) || "").slice(7);
   console.log(JSON.stringify(figures));
 } finally {

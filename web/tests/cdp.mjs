@@ -60,6 +60,7 @@ export async function launch(binary, width, height, keep = {}) {
   const browser = await Connection.open(`ws://127.0.0.1:${port}${path}`);
   return {
     browser,
+    pid: proc.pid,
     close: async () => {
       try { await browser.send("Browser.close"); } catch { /* already gone */ }
       await Promise.race([new Promise((ok) => proc.once("exit", ok)), sleep(5000)]);
