@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -243,32 +244,48 @@ void Secrets::find_in(std::string_view text) {
     std::size_t longest = 0;
     for (const std::string& k : keys) longest = std::max(longest, k.size());
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    // Every quote may open a key: a damaged file gives no reliable way to tell keys from values, and a key
-    // read with its escapes decoded ("m_ads\u0054oken") is the same key to the parser.
-    for (std::size_t at = text.find('"'); at != std::string_view::npos; at = text.find('"', at + 1)) {
-        std::size_t end = 0;
-        // Most strings hold no escape: their bytes are the key, compared without decoding them.
-        const std::size_t q = text.find('"', at + 1);
-        const std::string_view raw = text.substr(at + 1, q == std::string_view::npos ? 0 : q - at - 1);
-        if (q != std::string_view::npos && raw.find('\\') == std::string_view::npos) {
-            if (raw.size() > longest || std::find(keys.begin(), keys.end(), raw) == keys.end()) continue;
-            end = q;
-        } else {
-            JsonStringRead key = read_json_string(text, at, longest + 1);
-            if (!key.closed || std::find(keys.begin(), keys.end(), key.decoded) == keys.end()) continue;
-            end = key.end;
-        }
+    auto is_key = [&](std::string_view k) { return std::find(keys.begin(), keys.end(), k) != keys.end(); };
+    // The string value after the key that closes at `end`, if one follows its colon.
+    auto take_value = [&](std::size_t end) {
         std::size_t i = end + 1;
         while (i < text.size() && blank(text[i])) ++i;
-        if (i >= text.size() || text[i] != ':') continue;
+        if (i >= text.size() || text[i] != ':') return;
         ++i;
         while (i < text.size() && blank(text[i])) ++i;
-        if (i >= text.size() || text[i] != '"') continue;
+        if (i >= text.size() || text[i] != '"') return;
         JsonStringRead value = read_json_string(text, i, std::string::npos);
         // Both forms: the parser quotes the bytes it read, the program shows the value it holds.
         add(std::string(text.substr(i + 1, value.end - i - 1)));
         add(std::move(value.decoded));
+    };
+    // Every quote may open a key: a damaged file gives no reliable way to tell keys from values. A key is
+    // found where its bytes stand between two quotes, without a look at every string of the file ...
+    for (const std::string& k : keys) {
+        if (k.find_first_of("\"\\") != std::string::npos)
+            continue;  // such a key is only ever spelt with escapes
+        const std::string quoted = '"' + k + '"';
+        // memmem skips along the text; a find of the quoted key would stop at every quote.
+        for (std::size_t at = 0; at < text.size();) {
+            const void* hit = ::memmem(text.data() + at, text.size() - at, quoted.data(), quoted.size());
+            if (!hit) break;
+            const auto pos = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+            take_value(pos + quoted.size() - 1);
+            at = pos + 1;
+        }
     }
+    // ... and where escapes spell it ("m_ads\u0054oken" is the same key to the parser): in the string that
+    // the last quote before a backslash opens, and in the one the file's last quote opens, which nothing
+    // closes.
+    std::size_t seen = std::string_view::npos;
+    auto escaped = [&](std::size_t at) {
+        if (at == std::string_view::npos || at == seen) return;
+        seen = at;
+        JsonStringRead key = read_json_string(text, at, longest + 1);
+        if (key.closed && is_key(key.decoded)) take_value(key.end);
+    };
+    for (std::size_t b = text.find('\\'); b != std::string_view::npos; b = text.find('\\', b + 1))
+        escaped(text.rfind('"', b));
+    escaped(text.rfind('"'));
 }
 
 std::string printable(std::string_view text) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/app/app.hpp"
 #include "tests/engine/engine_test_support.hpp"
 
@@ -23,6 +26,43 @@ TEST(Log, SecretsAreRedactedInSinksAndTrace) {
     EXPECT_EQ(logged[0]["level"], "warning");
     EXPECT_EQ(logged[0]["text"], "token [redacted] and [redacted]");
     for (const auto& line : trace.raw) EXPECT_EQ(line.find("tok-"), std::string::npos) << line;
+}
+
+// A secret key's value is learnt from a file's text before it is parsed, however the key is spelt and however
+// damaged the text; a key's name inside another string, or a key with no string value, teaches nothing.
+TEST(Log, FindInLearnsTheValuesOfSecretKeys) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> hidden, shown;
+    };
+    const Case cases[] = {
+        {"plain", R"({"m_token": "tok-a1", "x": 1})", {"tok-a1"}, {}},
+        {"every_place",
+         R"([{"m_token":"tok-b1"}, {"m_token" :  "tok-b2"}, {"other": "m_token"}])",
+         {"tok-b1", "tok-b2"},
+         {"other"}},
+        {"escaped_key", R"({"m_tok\u0065n": "tok-c1"})", {"tok-c1"}, {}},
+        // Both forms of the value: as the file spells it and as it is read.
+        {"escaped_value", R"({"m_token": "tok\"c2\u0041"})", {R"(tok\"c2\u0041)", "tok\"c2A"}, {}},
+        {"key_in_a_longer_string",
+         R"({"xm_token": "tok-d1", "m_tokens": "tok-d2"})",
+         {},
+         {"tok-d1", "tok-d2"}},
+        {"no_string_value", R"({"m_token": 7, "n": "tok-e1"})", {}, {"tok-e1"}},
+        {"cut_short", "{\"m_token\": \"tok-f1\n", {"tok-f1"}, {}},
+        {"after_an_escaped_quote", R"({"a": "x\"", "m_token": "tok-g1"})", {"tok-g1"}, {}},
+        {"escaped_key_last_in_the_text", R"("m\u005ftoken": "tok-h1)", {"tok-h1"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Secrets::clear();
+        Secrets::add_key("m_token");
+        Secrets::find_in(c.text);
+        for (const std::string& h : c.hidden) EXPECT_EQ(Secrets::redact("<" + h + ">"), "<[redacted]>") << h;
+        for (const std::string& v : c.shown) EXPECT_EQ(Secrets::redact(v), v);
+    }
+    Secrets::clear();
 }
 
 // Text from outside (an address, a file name, a parser message) cannot forge a line or send raw bytes to a
