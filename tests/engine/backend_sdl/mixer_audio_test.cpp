@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/mixer_audio.hpp"
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -43,6 +44,9 @@ class SdlMixerAudio : public ::testing::Test {
         other.path = "other";
         other.file = clip.file;
         ASSERT_TRUE(audio.open());
+        // The mixer marks a paused channel with the SDL tick of its pause, which counts as not paused when it
+        // is 0: a test may get there within the first millisecond of SDL's clock.
+        while (SDL_GetTicks() == 0) SDL_Delay(1);
     }
 
     static int playing() { return Mix_Playing(-1); }
