@@ -383,6 +383,7 @@ void Scene::on_component_attached(Component& c) {
 void Scene::on_hierarchy_changed(SceneObject& root, bool /*was_active*/) {
     // No version bump: the component caches hold every component whatever its state, so toggling objects
     // (which games do all the time) never makes them rescan.
+    ++activity_;
     // Bring the subtree's components in line with its flags. Idempotent, so an on_create that changes the
     // hierarchy again meanwhile is handled by its own call and by the flags read here.
     if (root.active_in_hierarchy_) {

@@ -54,6 +54,9 @@ class Scene {
     // Bumped whenever objects or components come or go, or parents change: a cheap key for caches of
     // component lists (the camera, colliders, sprite renderers).
     uint64_t version() const { return version_; }
+    // Bumped whenever an object's active state in the hierarchy may have changed (set_active, a new parent),
+    // besides version(): for lists of only the active components.
+    uint64_t activity() const { return activity_; }
 
     // First object active in the hierarchy with that name; a name with '/' is a path from a root object.
     SceneObject* find(std::string_view name) const;
@@ -123,6 +126,7 @@ class Scene {
     Clock clock_;
     int batch_depth_ = 0;
     uint64_t version_ = 0;
+    uint64_t activity_ = 0;
 };
 
 }  // namespace engine

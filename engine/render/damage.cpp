@@ -52,6 +52,28 @@ bool Damage::Item::same(const Item& o) const {
     return kind == o.kind && pressed == o.pressed && text == o.text;
 }
 
+bool Damage::unchanged(const DrawList& list, int width, int height) const {
+    if (!known_ || width != width_ || height != height_ || !same_bits(list.clear, clear_) ||
+        !same_bits(list.pixels_per_unit, pixels_per_unit_) ||
+        last_count_ != list.sprites.size() + list.gui.size())
+        return false;
+    for (std::size_t i = 0; i < list.sprites.size(); ++i) {
+        const DrawSprite& s = list.sprites[i];
+        const Item& it = last_[i];
+        if (it.image != s.sprite || !same_bits(it.dest, s.dest) || it.flip != s.flip_x ||
+            !same_bits(it.color, s.color))
+            return false;
+    }
+    for (std::size_t k = 0; k < list.gui.size(); ++k) {
+        const DrawGui& g = list.gui[k];
+        const Item& it = last_[list.sprites.size() + k];
+        if (it.image || it.kind != g.kind || !same_bits(it.dest, g.rect) || it.pressed != g.pressed ||
+            it.text != g.text)
+            return false;
+    }
+    return true;
+}
+
 void Damage::collect(const DrawList& list, const std::vector<uint8_t>& in_parts) {
     now_count_ = 0;
     auto next = [&]() -> Item& {

@@ -30,6 +30,9 @@ class Damage {
     // changed; none when nothing changed. `in_parts[i]` says whether sprite i may be drawn in parts.
     const std::vector<PixelRect>& update(const DrawList& list, const std::vector<uint8_t>& in_parts,
                                          int width, int height);
+    // Whether `list` on a width x height screen is exactly the list of the last update (which then would
+    // find nothing): a quick look that copies nothing, for the frames in which nothing moves.
+    bool unchanged(const DrawList& list, int width, int height) const;
     // The screen's pixels are lost (a resize, a window uncovered): the next update is the whole screen.
     void forget() { known_ = false; }
 

@@ -12,6 +12,25 @@ namespace engine {
 namespace {
 struct DrawnSprites {
     ComponentCache<SpriteRenderer> cache;
+    // The renderers of objects active in the hierarchy, in scene order, made again when the scene's
+    // components or its active objects change: a menu keeps most of the round's renderers switched off,
+    // and visiting each of them every frame was most of what building its list cost.
+    std::vector<SpriteRenderer*> active;
+    const Scene* scene = nullptr;
+    uint64_t version = 0, activity = 0;
+
+    const std::vector<SpriteRenderer*>& active_in(const Scene& s) {
+        const std::vector<SpriteRenderer*>& all = cache.get(s);
+        if (&s != scene || s.version() != version || s.activity() != activity) {
+            active.clear();
+            for (SpriteRenderer* r : all)
+                if (r->active_in_hierarchy()) active.push_back(r);
+            scene = &s;
+            version = s.version();
+            activity = s.activity();
+        }
+        return active;
+    }
 };
 }  // namespace
 
@@ -39,13 +58,13 @@ void DrawList::build_from_scene() {
     Camera* cam = Camera::main();
     if (!scene || !cam) return;
     clear = cam->background;
-    ComponentCache<SpriteRenderer>& cache = Context::current().get<DrawnSprites>().cache;
+    DrawnSprites& drawn = Context::current().get<DrawnSprites>();
     const float ppu = cam->pixels_per_world_unit();
     pixels_per_unit = ppu;
     const float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
-    for (SpriteRenderer* r : cache.get(*scene)) {
+    for (SpriteRenderer* r : drawn.active_in(*scene)) {
         Sprite* sp = r->sprite_;
-        if (!r->enabled || !sp || r->color_.a <= 0 || !r->active_in_hierarchy()) continue;
+        if (!r->enabled || !sp || r->color_.a <= 0) continue;
         const Transform& t = r->transform();
         Vec3 s = t.lossy_scale();
         Vec2 size = sp->world_size();

@@ -110,7 +110,7 @@ jboolean JNICALL iterate(JNIEnv*, jclass, jlong handle) {
         if (!h.window)
             return h.session.iterate(static_cast<float>(h.session.options().dt)) ? JNI_TRUE : JNI_FALSE;
         if (!h.window->frame(h.pacer->dt())) return JNI_FALSE;
-        h.pacer->wait();
+        h.pacer->wait(&h.window->display_watch());
         return JNI_TRUE;
     } catch (const std::exception& x) {
         std::cerr << "mobgates: error: " << x.what() << "\n";

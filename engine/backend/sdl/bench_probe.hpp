@@ -7,7 +7,7 @@
 //   P_BENCH_T0_NS=T              launch time (CLOCK_REALTIME, ns) for the time to the first present;
 //                                without it, the time since the probe was made
 //   P_BENCH_XVFB_PID=P           the display server's process: its CPU over the same frames as well
-// The CPU of the audio device's thread (SDL's "SDLAudio..." thread, where the mixer decodes the music) is
+// The CPU of the audio device's thread (SDL's "SDLAudio..." thread, where the mixer mixes the music) is
 // given apart as well, within the process's figure.
 #pragma once
 #include <dirent.h>
@@ -89,39 +89,37 @@ class BenchProbe {
                (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
     }
 
-    // The server's user + system time from /proc/PID/stat (after the name in parentheses: fields 14, 15).
+    // The server's time on a CPU, all its threads, from /proc/PID/task/*/schedstat: exact, where the clock
+    // ticks of /proc/PID/stat come in steps of 10 ms, coarser than all the server does over a menu run.
     double server_cpu_ms() const {
         if (server_ <= 0) return 0;
-        char path[64];
-        std::snprintf(path, sizeof path, "/proc/%d/stat", server_);
-        std::FILE* f = std::fopen(path, "r");
-        if (!f) return 0;
-        char buf[1024];
-        std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-        std::fclose(f);
-        buf[n] = 0;
-        const char* p = std::strrchr(buf, ')');
-        unsigned long long ut = 0, st = 0;
-        if (!p || std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &ut, &st) != 2)
-            return 0;
-        return static_cast<double>(ut + st) * 1e3 / static_cast<double>(sysconf(_SC_CLK_TCK));
+        char dir[64];
+        std::snprintf(dir, sizeof dir, "/proc/%d/task", server_);
+        return tasks_cpu_ms(dir, nullptr);
     }
 
-    // Time on a CPU of this process's audio threads, from /proc/self/task/*/schedstat (nanoseconds).
-    static double audio_cpu_ms() {
-        DIR* tasks = opendir("/proc/self/task");
+    // Time on a CPU of this process's audio threads (SDL's "SDLAudio..." threads).
+    static double audio_cpu_ms() { return tasks_cpu_ms("/proc/self/task", "SDLAudio"); }
+
+    // The summed time on a CPU of the threads in `task_dir` whose name starts with `prefix` (all: nullptr).
+    static double tasks_cpu_ms(const char* task_dir, const char* prefix) {
+        DIR* tasks = opendir(task_dir);
         if (!tasks) return 0;
         double ms = 0;
         while (const dirent* e = readdir(tasks)) {
             if (e->d_name[0] == '.') continue;
-            char path[300], name[32] = {};
-            std::snprintf(path, sizeof path, "/proc/self/task/%s/comm", e->d_name);
-            std::FILE* f = std::fopen(path, "r");
-            if (!f) continue;
-            const bool audio = std::fgets(name, sizeof name, f) && std::strncmp(name, "SDLAudio", 8) == 0;
-            std::fclose(f);
-            if (!audio) continue;
-            std::snprintf(path, sizeof path, "/proc/self/task/%s/schedstat", e->d_name);
+            char path[400];
+            std::FILE* f = nullptr;
+            if (prefix) {
+                char name[32] = {};
+                std::snprintf(path, sizeof path, "%s/%s/comm", task_dir, e->d_name);
+                if (!(f = std::fopen(path, "r"))) continue;
+                const bool match =
+                    std::fgets(name, sizeof name, f) && std::strncmp(name, prefix, std::strlen(prefix)) == 0;
+                std::fclose(f);
+                if (!match) continue;
+            }
+            std::snprintf(path, sizeof path, "%s/%s/schedstat", task_dir, e->d_name);
             if (!(f = std::fopen(path, "r"))) continue;
             unsigned long long ns = 0;
             if (std::fscanf(f, "%llu", &ns) == 1) ms += static_cast<double>(ns) / 1e6;

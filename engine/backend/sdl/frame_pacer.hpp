@@ -8,6 +8,8 @@
 #include <optional>
 #include <thread>
 
+#include "engine/backend/sdl/display_watch.hpp"
+
 namespace engine::sdl {
 
 class FramePacer {
@@ -22,12 +24,16 @@ class FramePacer {
     // The time the next frame counts as.
     float dt() const { return dt_; }
 
-    // After a frame: waits for the display's next frame time and measures the one just gone.
-    void wait() {
+    // After a frame: waits for the display's next frame time and measures the one just gone; the sleep goes
+    // through `watch` when given, so that the next frame knows whether the display has anything for it.
+    void wait(DisplayWatch* watch = nullptr) {
         // Without vsync (software rendering, some drivers) the loop would spin: hold it to the display rate.
         auto now = clock::now();
         if (now < next_deadline_) {
-            std::this_thread::sleep_until(next_deadline_);
+            if (watch)
+                watch->sleep_until(next_deadline_);
+            else
+                std::this_thread::sleep_until(next_deadline_);
             next_deadline_ += period_;
         } else {
             next_deadline_ = now + period_;

@@ -506,6 +506,20 @@ void Painter::prepare(const DrawList& list) {
     if (text_.size() < list.gui.size()) text_.resize(list.gui.size());
 }
 
+void Painter::keep(const DrawList& list) {
+    ++frame_;
+    for (const DrawSprite& s : list.sprites)
+        if (auto* e = s.sprite ? static_cast<TextureEntry*>(s.sprite->backend_texture) : nullptr;
+            e && e->painter == id_ && s.color.a > 0)
+            e->used = frame_;
+    give_back_unused();
+}
+
+bool Painter::has_texture(const Sprite& sprite) const {
+    const auto* e = static_cast<const TextureEntry*>(sprite.backend_texture);
+    return e && e->painter == id_ && e->texture;
+}
+
 void Painter::draw(const DrawList& list) {
     prepare(list);
     draw_area(list, nullptr);

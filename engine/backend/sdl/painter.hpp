@@ -46,6 +46,11 @@ class Painter {
     // leaving the pixels around it as they are (the same pixels a whole draw gives there).
     void prepare(const DrawList& list);
     void draw_region(const DrawList& list, const SDL_Rect& clip);
+    // Instead of prepare() when `list` is the list prepared last and the target still shows it: counts the
+    // frame, so that the textures it does not use are still given back in time.
+    void keep(const DrawList& list);
+    // Whether the sprite's image is held as a texture of this painter.
+    bool has_texture(const Sprite& sprite) const;
     // Whether a sprite of the prepared list is copied one to one (whole pixels, its texture's size) or
     // filled: then drawing any part of it gives the same pixels as drawing it whole.
     bool one_to_one(const DrawSprite& s);

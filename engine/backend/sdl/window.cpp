@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "engine/app/app.hpp"
 #include "engine/app/frame_host.hpp"
 #include "engine/app/runtime.hpp"
 #include "engine/backend/sdl/bench_probe.hpp"
+#include "engine/backend/sdl/display_watch.hpp"
 #include "engine/backend/sdl/frame_pacer.hpp"
 #include "engine/backend/sdl/mixer_audio.hpp"
 #include "engine/backend/sdl/offscreen.hpp"
@@ -75,10 +77,12 @@ class WindowRender : public RenderBackend {
                     SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
                 }
                 show_all_ = false;
+                shown_ = true;
             }
         } else {
             painter_.draw(list);
             SDL_RenderPresent(painter_.renderer());
+            shown_ = true;
         }
         if (probe_.presented()) done_ = true;
         if (probe_.on() && !first_dumped_) {
@@ -94,6 +98,8 @@ class WindowRender : public RenderBackend {
     // The window was uncovered or shown again: its surface still holds the frame; all of it goes on screen.
     void exposed() { show_all_ = true; }
     bool bench_done() const { return done_; }
+    // Whether anything went on screen since the last call.
+    bool take_shown() { return std::exchange(shown_, false); }
     const DrawList* last_list() const { return last_; }
 
   private:
@@ -114,6 +120,7 @@ class WindowRender : public RenderBackend {
     std::vector<SDL_Rect> whole_;  // the whole window, when all of it goes on screen
     BenchProbe& probe_;
     bool show_all_ = false;
+    bool shown_ = false;
     bool done_ = false;
     bool first_dumped_ = false;
     const DrawList* last_ = nullptr;
@@ -168,8 +175,9 @@ bool display_available() {
 }
 
 struct WindowSession::Parts {
-    Parts(SDL_Window* w, SDL_Renderer* r, BenchProbe& probe) : render(w, r, probe) {}
+    Parts(SDL_Window* w, SDL_Renderer* r, BenchProbe& probe) : render(w, r, probe), watch(w) {}
     WindowRender render;
+    DisplayWatch watch;
     MixerAudio audio;
     PointerTracker pointer;
 };
@@ -231,10 +239,14 @@ void WindowSession::update_size() {
     Screen::set_size(out_w_, out_h_);
 }
 
+DisplayWatch& WindowSession::display_watch() {
+    return parts_->watch;
+}
+
 bool WindowSession::frame(float dt) {
     if (finished_) return false;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    // False: the window was closed.
+    auto handle = [this](const SDL_Event& e) {
         if (e.type == SDL_QUIT) return false;
         if (e.type == SDL_WINDOWEVENT) {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -245,15 +257,34 @@ bool WindowSession::frame(float dt) {
             }
         }
         if (auto ev = parts_->pointer.translate(e, scale_x_, scale_y_, out_w_, out_h_)) host_->event(*ev);
+        return true;
+    };
+    DisplayWatch& watch = parts_->watch;
+    SDL_Event e;
+    if (!watch.watching()) {
+        while (SDL_PollEvent(&e))
+            if (!handle(e)) return false;
+    } else {
+        // What SDL queued meanwhile (from other threads, or by the last pump) is read every frame.
+        const bool pump = watch.pump_due();
+        if (pump) SDL_PumpEvents();
+        bool any = false;
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            any = true;
+            if (!handle(e)) return false;
+        }
+        if (pump) watch.pumped(any);
     }
 
     bool keep_on = Screen::sleep_timeout() == Screen::never_sleep;
     if (keep_on != screen_kept_on_) {
         keep_on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
         screen_kept_on_ = keep_on;
+        watch.used();
     }
 
     const bool going = host_->iterate(dt);
+    if (parts_->render.take_shown()) watch.used();
     // A window run's trace is followed live (tests/cli/window_e2e.sh): hand each frame's lines on.
     if (Trace::enabled()) {
         Trace::flush();
@@ -290,7 +321,7 @@ int run_window(FrameHost& host, const engine::RunOptions& options) {
     auto session = WindowSession::open(host, options, exit_code);
     if (!session) return exit_code;
     FramePacer pacer(session->period(), fixed_step(options));
-    while (session->frame(pacer.dt())) pacer.wait();
+    while (session->frame(pacer.dt())) pacer.wait(&session->display_watch());
     return session->finish();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/app/run_options.hpp"
 #include "engine/app/runtime.hpp"
 #include "engine/backend/sdl/bench_probe.hpp"
+#include "engine/backend/sdl/display_watch.hpp"
 
 namespace engine::sdl {
 
@@ -28,6 +29,9 @@ class WindowSession {
     // The display's frame period in seconds.
     double period() const { return period_; }
     SDL_Window* window() const { return window_; }
+    // What the frame pacer sleeps through, so that a frame asks the display for events only when it may
+    // have some.
+    DisplayWatch& display_watch();
     // Closes the window; returns its exit code (the run's own comes from the host).
     int finish();
 

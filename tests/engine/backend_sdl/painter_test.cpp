@@ -93,6 +93,24 @@ class PartialRedraw : public ::testing::Test {
         return sp;
     }
 
+    // 1200 x 300, over a megabyte: x / 5 red, y * 0.8 green, 40 blue.
+    Sprite large_image() {
+        SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, 1200, 300, 24, SDL_PIXELFORMAT_RGB24);
+        for (int y = 0; y < img->h; ++y)
+            for (int x = 0; x < img->w; ++x) {
+                auto* px = static_cast<Uint8*>(img->pixels) + y * img->pitch + x * 3;
+                px[0] = static_cast<Uint8>(x / 5), px[1] = static_cast<Uint8>(y * 0.8), px[2] = 40;
+            }
+        Sprite big;
+        big.path = "big";
+        big.file = (dir / "big.png").string();
+        big.width = 1200;
+        big.height = 300;
+        IMG_SavePNG(img, big.file.c_str());
+        SDL_FreeSurface(img);
+        return big;
+    }
+
     test_support::TestDir folder;
     fs::path dir = folder.path();
     Sprite backdrop, mob;
@@ -150,7 +168,8 @@ TEST_F(PartialRedraw, EachChangeRedrawnInPartsEqualsAWholeDraw) {
                         {&mob, Rect{4, 4, 8, 8}, Color{}, false},
                         {&mob, Rect{30, 10, 8, 8}, Color{1, 1, 1, 0.5f}, false},
                         {&mob, Rect{40, 30, 8, 8}, Color{}, true}};
-        list.gui = {{DrawGui::Kind::label, Rect{0, 36, 40, 12}, "12", false}};
+        list.gui = {{DrawGui::Kind::label, Rect{0, 36, 40, 12}, "12", false},
+                    {DrawGui::Kind::button, Rect{44, 0, 20, 10}, "", false}};
     };
     struct Case {
         const char* what;
@@ -176,6 +195,7 @@ TEST_F(PartialRedraw, EachChangeRedrawnInPartsEqualsAWholeDraw) {
          }},
         {"the backdrop moves and the clear shows", [&] { list.sprites[0].dest.x = 5; }},
         {"the label's text changes", [&] { list.gui[0].text = "13"; }},
+        {"the button is held", [&] { list.gui[1].pressed = true; }},
         {"a banner comes",
          [&] {
              list.gui.push_back({DrawGui::Kind::panel, Rect{0, 40, 64, 8}, "", false});
@@ -200,21 +220,9 @@ TEST_F(PartialRedraw, EachChangeRedrawnInPartsEqualsAWholeDraw) {
 }
 
 TEST_F(PartialRedraw, ALargeImageShowsTheRightPartAfterItMovesAndAtAnotherScale) {
-    // 1200 x 300, over a megabyte: it keeps only what the 64 x 48 target shows of it. A smooth gradient, so
-    // that a scaled copy can be checked against the image.
-    SDL_Surface* img = SDL_CreateRGBSurfaceWithFormat(0, 1200, 300, 24, SDL_PIXELFORMAT_RGB24);
-    for (int y = 0; y < img->h; ++y)
-        for (int x = 0; x < img->w; ++x) {
-            auto* px = static_cast<Uint8*>(img->pixels) + y * img->pitch + x * 3;
-            px[0] = static_cast<Uint8>(x / 5), px[1] = static_cast<Uint8>(y * 0.8), px[2] = 40;
-        }
-    Sprite big;
-    big.path = "big";
-    big.file = (dir / "big.png").string();
-    big.width = 1200;
-    big.height = 300;
-    IMG_SavePNG(img, big.file.c_str());
-    SDL_FreeSurface(img);
+    // It keeps only what the 64 x 48 target shows of it. A smooth gradient, so that a scaled copy can be
+    // checked against the image.
+    Sprite big = large_image();
     auto expected = [](float ix, float iy) {
         return SDL_Color{static_cast<Uint8>(static_cast<int>(ix) / 5), static_cast<Uint8>(iy * 0.8f), 40,
                          255};
@@ -250,6 +258,24 @@ TEST_F(PartialRedraw, ALargeImageShowsTheRightPartAfterItMovesAndAtAnotherScale)
             EXPECT_EQ(b, 40) << x << "," << y;
         }
     }
+}
+
+TEST_F(PartialRedraw, ALargeImageNoLongerShownIsGivenBackThoughNothingMoves) {
+    // A round's backdrop under a menu on which nothing moves: the frames change nothing, yet they count. The
+    // part of it the target shows is large too.
+    Sprite big = large_image();
+    DrawList with, without;
+    with.clear = without.clear = {0, 0, 0, 1};
+    with.pixels_per_unit = without.pixels_per_unit = 100;
+    with.sprites = {{&big, Rect{0, 0, 1200, 300}, Color{}, false}, {&mob, Rect{4, 4, 8, 8}, Color{}, false}};
+    without.sprites = {{&mob, Rect{4, 4, 8, 8}, Color{}, false}};
+    Target target(1024, 400);
+    engine::sdl::PartialRedraw partial(*target.painter);
+    for (int frame = 0; frame < 120; ++frame) partial.draw(with);
+    EXPECT_TRUE(target.painter->has_texture(big)) << "kept while it is shown";
+    for (int frame = 0; frame < 120; ++frame) partial.draw(without);
+    EXPECT_FALSE(target.painter->has_texture(big));
+    EXPECT_TRUE(target.painter->has_texture(mob)) << "a small image is kept";
 }
 
 }  // namespace

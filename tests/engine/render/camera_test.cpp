@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <string>
+
 #include "engine/core/scene.hpp"
 #include "engine/core/screen.hpp"
 #include "engine/physics/box_collider.hpp"
@@ -94,6 +98,53 @@ TEST_F(CameraTest, DrawListSortsCullsAndFlips) {
     b->object().set_active(false);
     list.build_from_scene();
     EXPECT_EQ(list.sprites.size(), 1u);
+}
+
+TEST_F(CameraTest, DrawListFollowsObjectsSwitchedOnAndOff) {
+    // The list keeps the renderers of active objects from frame to frame: every way an object's activity
+    // changes must reach it.
+    make_camera({0, 0, -10});
+    Sprite sprite;
+    sprite.width = 10;
+    sprite.height = 10;
+    auto add = [&](const char* name, float x, SceneObject* parent = nullptr) {
+        auto* o = scene.create_object(name, parent);
+        o->transform().set_local_position({x, 0, 0});
+        o->add_component<SpriteRenderer>()->sprite_ = &sprite;
+        return o;
+    };
+    SceneObject* group = scene.create_object("Group");
+    SceneObject* shelf = scene.create_object("Shelf");
+    shelf->set_active(false);
+    SceneObject* a = add("A", 0);
+    SceneObject* b = add("B", 1, group);
+    DrawList list;
+    // The names of the drawn objects, told apart by where they stand (one world unit, 100 pixels, apart).
+    auto drawn = [&] {
+        list.build_from_scene();
+        std::string names;
+        for (const DrawSprite& s : list.sprites)
+            names += static_cast<char>('A' + std::lround((s.dest.x - 355) / 100));
+        return names;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* drawn;
+    } cases[] = {
+        {"all on", [] {}, "AB"},
+        {"a group switched off", [&] { group->set_active(false); }, "A"},
+        {"the group switched on again", [&] { group->set_active(true); }, "AB"},
+        {"an object put under a parent that is off", [&] { a->set_parent(shelf); }, "B"},
+        {"that parent switched on", [&] { shelf->set_active(true); }, "AB"},
+        {"a renderer added", [&] { add("C", 2); }, "ABC"},
+        {"an object destroyed", [&] { scene.destroy_object(b); }, "AC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(drawn(), c.drawn);
+    }
 }
 
 TEST_F(CameraTest, SetSpriteIsTraced) {
