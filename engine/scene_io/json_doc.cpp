@@ -30,8 +30,7 @@ void* JsonDoc::allocate(std::size_t bytes) {
     return p;
 }
 
-// Builds a JsonDoc from the library's parser, event by event (a deeply nested file needs no stack), or from
-// the library's document.
+// Builds a JsonDoc from the library's parser, event by event (a deeply nested file needs no stack).
 class JsonReader {
   public:
     explicit JsonReader(JsonDoc& doc) : doc_(doc) {}
@@ -79,55 +78,6 @@ class JsonReader {
     }
     bool end_array() { return close(false); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
-
-    JsonValue convert(const nlohmann::json& j) {
-        using T = nlohmann::json::value_t;
-        JsonValue v;
-        switch (j.type()) {
-            case T::boolean:
-                v.kind_ = JsonValue::Kind::boolean;
-                v.boolean_ = j.get<bool>();
-                break;
-            case T::number_integer:
-                v.kind_ = JsonValue::Kind::integer;
-                v.integer_ = j.get<int64_t>();
-                break;
-            case T::number_unsigned:
-                v.kind_ = JsonValue::Kind::unsigned_integer;
-                v.unsigned_ = j.get<uint64_t>();
-                break;
-            case T::number_float:
-                v.kind_ = JsonValue::Kind::number;
-                v.number_ = j.get<double>();
-                break;
-            case T::string: {
-                const std::string& s = j.get_ref<const std::string&>();
-                v = string_value(copy(s));
-                break;
-            }
-            case T::array: {
-                auto* out = static_cast<JsonValue*>(doc_.allocate(sizeof(JsonValue) * j.size()));
-                std::size_t i = 0;
-                for (const auto& e : j) new (&out[i++]) JsonValue(convert(e));
-                v.kind_ = JsonValue::Kind::array;
-                v.size_ = static_cast<uint32_t>(j.size());
-                v.elements_ = out;
-                break;
-            }
-            case T::object: {
-                auto* out = static_cast<JsonMember*>(doc_.allocate(sizeof(JsonMember) * j.size()));
-                std::size_t i = 0;
-                for (const auto& [k, e] : j.items()) new (&out[i++]) JsonMember{copy(k), convert(e)};
-                v.kind_ = JsonValue::Kind::object;
-                v.size_ = static_cast<uint32_t>(j.size());
-                v.members_ = out;
-                break;
-            }
-            default:
-                break;
-        }
-        return v;
-    }
 
   private:
     struct Frame {
@@ -210,12 +160,6 @@ std::shared_ptr<JsonDoc> JsonDoc::parse(std::string_view text) {
     } catch (const nlohmann::json::exception&) {
     }
     return nullptr;
-}
-
-std::shared_ptr<JsonDoc> JsonDoc::from(const nlohmann::json& j) {
-    auto doc = std::make_shared<JsonDoc>();
-    doc->root_ = JsonReader(*doc).convert(j);
-    return doc;
 }
 
 }  // namespace engine::scene_io

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <span>
 #include <string>
 #include <string_view>
@@ -83,8 +82,6 @@ class JsonDoc {
     // The document, or nullptr where the text is not JSON or gives a key twice in one object
     // (parse_json_text then says what is wrong and where).
     static std::shared_ptr<JsonDoc> parse(std::string_view text);
-    // The same tree from the JSON library's document.
-    static std::shared_ptr<JsonDoc> from(const nlohmann::json& doc);
 
     const JsonValue& root() const { return root_; }
 

@@ -587,7 +587,9 @@ std::shared_ptr<const JsonDoc> parse_file(const std::filesystem::path& file) {
     // Read again to say what is wrong and where.
     JsonTextError e;
     auto doc = parse_json_text(text, e);
-    if (doc) return JsonDoc::from(*doc);
+    // The tree refuses what the library refuses and no more (but for texts past its 32-bit sizes, which the
+    // file size cap keeps out): this is a fault of the reader, not of the file.
+    if (doc) throw LoadFailure{{file.string(), "", "the scene reader refused a text the JSON library reads"}};
     if (e.line == 0) throw LoadFailure{{file.string(), e.json_path, e.reason}};
     throw LoadFailure{{file.string(), e.json_path,
                        "malformed JSON at line " + std::to_string(e.line) + ", column " +

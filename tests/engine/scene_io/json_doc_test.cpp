@@ -18,48 +18,55 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The same tree: kinds, numbers to the bit, strings to the byte, members in the same order.
-::testing::AssertionResult same(const JsonValue& a, const JsonValue& b, const std::string& at = "") {
-    if (a.kind() != b.kind())
-        return ::testing::AssertionFailure() << at << ": kind " << int(a.kind()) << " vs " << int(b.kind());
-    switch (a.kind()) {
-        case JsonValue::Kind::boolean:
-            if (a.boolean() != b.boolean()) return ::testing::AssertionFailure() << at << ": boolean";
-            break;
-        case JsonValue::Kind::integer:
-            if (a.integer() != b.integer()) return ::testing::AssertionFailure() << at << ": integer";
-            break;
-        case JsonValue::Kind::unsigned_integer:
-            if (a.unsigned_integer() != b.unsigned_integer())
-                return ::testing::AssertionFailure() << at << ": unsigned";
-            break;
-        case JsonValue::Kind::number:
-            if (double x = a.number(), y = b.number(); std::memcmp(&x, &y, sizeof x) != 0)
-                return ::testing::AssertionFailure() << at << ": " << a.number() << " vs " << b.number();
-            break;
-        case JsonValue::Kind::string:
-            if (a.string() != b.string())
+// The same tree as the library's document: kinds, numbers to the bit, strings to the byte, members in the
+// library's (key) order.
+::testing::AssertionResult same(const JsonValue& a, const nlohmann::json& b, const std::string& at = "") {
+    using T = nlohmann::json::value_t;
+    using K = JsonValue::Kind;
+    auto differ = [&](const char* what) { return ::testing::AssertionFailure() << at << ": " << what; };
+    switch (b.type()) {
+        case T::null:
+            return a.is_null() ? ::testing::AssertionSuccess() : differ("not null");
+        case T::boolean:
+            return a.is_boolean() && a.boolean() == b.get<bool>() ? ::testing::AssertionSuccess()
+                                                                  : differ("boolean");
+        case T::number_integer:
+            return a.kind() == K::integer && a.integer() == b.get<int64_t>() ? ::testing::AssertionSuccess()
+                                                                             : differ("integer");
+        case T::number_unsigned:
+            return a.is_unsigned() && a.unsigned_integer() == b.get<uint64_t>()
+                       ? ::testing::AssertionSuccess()
+                       : differ("unsigned");
+        case T::number_float: {
+            const double x = a.number(), y = b.get<double>();
+            if (a.kind() != K::number || std::memcmp(&x, &y, sizeof x) != 0)
+                return ::testing::AssertionFailure() << at << ": " << x << " vs " << y;
+            return ::testing::AssertionSuccess();
+        }
+        case T::string:
+            if (!a.is_string() || a.string() != b.get_ref<const std::string&>())
                 return ::testing::AssertionFailure()
-                       << at << ": \"" << a.string() << "\" vs \"" << b.string() << '"';
-            break;
-        case JsonValue::Kind::array:
-            if (a.size() != b.size()) return ::testing::AssertionFailure() << at << ": array size";
+                       << at << ": \"" << a.string() << "\" vs \"" << b.get_ref<const std::string&>() << '"';
+            return ::testing::AssertionSuccess();
+        case T::array:
+            if (!a.is_array() || a.size() != b.size()) return differ("array size");
             for (std::size_t i = 0; i < a.size(); ++i)
                 if (auto r = same(a[i], b[i], at + "/" + std::to_string(i)); !r) return r;
-            break;
-        case JsonValue::Kind::object:
-            if (a.size() != b.size()) return ::testing::AssertionFailure() << at << ": object size";
-            for (std::size_t i = 0; i < a.size(); ++i) {
-                const auto &ma = a.members()[i], &mb = b.members()[i];
-                if (ma.key != mb.key)
-                    return ::testing::AssertionFailure() << at << ": key " << ma.key << " vs " << mb.key;
-                if (auto r = same(ma.value, mb.value, at + "/" + std::string(ma.key)); !r) return r;
+            return ::testing::AssertionSuccess();
+        case T::object: {
+            if (!a.is_object() || a.size() != b.size()) return differ("object size");
+            std::size_t i = 0;
+            for (const auto& [key, value] : b.items()) {
+                const auto& m = a.members()[i++];
+                if (m.key != key)
+                    return ::testing::AssertionFailure() << at << ": key " << m.key << " vs " << key;
+                if (auto r = same(m.value, value, at + "/" + key); !r) return r;
             }
-            break;
-        case JsonValue::Kind::null:
-            break;
+            return ::testing::AssertionSuccess();
+        }
+        default:
+            return differ("a kind JSON text has not");
     }
-    return ::testing::AssertionSuccess();
 }
 
 // The tree against the library's own document of the same text: both made and the same, or both refused.
@@ -71,7 +78,7 @@ void expect_agree(const std::string& text) {
     ASSERT_EQ(bool(mine), bool(library))
         << (library ? "only the library's document took it" : "only the tree took it");
     if (!mine) return;
-    EXPECT_TRUE(same(mine->root(), JsonDoc::from(*library)->root()));
+    EXPECT_TRUE(same(mine->root(), *library));
 }
 
 TEST(JsonDoc, MakesTheLibrarysTree) {
