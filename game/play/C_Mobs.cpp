@@ -103,7 +103,8 @@ engine::Routine C_Mobs::MobsPull() {
         }
         co_await engine::next_frame();
     }
-    while (m_isPull > 0) co_await engine::next_frame();
+    // Paused in the frame the last mob left, the round closes once the player resumes, not under the panel.
+    while (m_isPull > 0 || C_Pause::m_paused) co_await engine::next_frame();
     f_isFinishShow();
 }
 

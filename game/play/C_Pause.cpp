@@ -29,14 +29,19 @@ void C_Pause::on_start() {
     f_ShowSoundState();
 }
 
+bool C_Pause::f_isFinishOpen() const {
+    return mc_finish && mc_finish->mh_objFinish && mc_finish->mh_objFinish->active_self();
+}
+
 void C_Pause::on_frame() {
     // The button belongs to a round in play: not over the menu, the finish panel or the open panel.
-    const bool finishOpen = mc_finish && mc_finish->mh_objFinish && mc_finish->mh_objFinish->active_self();
-    if (mh_button) mh_button->set_active(C_Mobs::f_isRoundShown() && !finishOpen && !m_paused);
+    if (mh_button) mh_button->set_active(C_Mobs::f_isRoundShown() && !f_isFinishOpen() && !m_paused);
 }
 
 void C_Pause::f_Open() {
-    if (m_paused || !C_Mobs::f_isRoundShown()) return;
+    // A press on the button just before the round closed clicks after the panel has opened: a round that
+    // is over has nothing to pause.
+    if (m_paused || !C_Mobs::f_isRoundShown() || f_isFinishOpen()) return;
     m_paused = true;
     f_ShowSoundState();
     if (mh_panel) mh_panel->set_active(true);

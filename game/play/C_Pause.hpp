@@ -35,6 +35,7 @@ class C_Pause : public engine::Component {
 
   private:
     void f_ShowSoundState();
+    bool f_isFinishOpen() const;
     // The button clicks and scene switches, for as long as the pause lasts.
     engine::Connections m_subscriptions;
 };

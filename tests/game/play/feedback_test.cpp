@@ -25,6 +25,7 @@
 #include "game/play/C_Pause.hpp"
 #include "game/play/C_PointEnd.hpp"
 #include "game/register_game.hpp"
+#include "game/shell/C_Events.hpp"
 #include "game/shell/C_Locas.hpp"
 #include "game/shell/C_View.hpp"
 #include "sdk/java/support_library.hpp"
@@ -424,6 +425,43 @@ TEST_F(FeedbackTest, ThePausePanelHoldsTheRoundAndOffersResumeSoundAndMenu) {
     EXPECT_TRUE(shown("Menu"));
     EXPECT_FALSE(C_Pause::m_paused);
     EXPECT_FALSE(shown("Game/Pause/Panel"));
+}
+
+// A press on the pause button just before the round closes clicks once the round is over. The finish panel
+// and the pause panel are never open together, whichever comes first in that frame: a click over the open
+// finish panel pauses nothing, and a pause that opens as the last mob leaves holds the finish panel back
+// until RESUME.
+TEST_F(FeedbackTest, ThePausePanelNeverOpensOverTheFinishPanel) {
+    C_Finish* finish = h.scene.find_component<C_Finish>();
+    ASSERT_NE(finish, nullptr);
+    auto panel_open = [&] { return shown("Game/Finish/Panel"); };
+    enter(0);
+    h.frames(static_cast<int>(C_Mobs::m_roundTime * 60) + 10);  // the closing phase, the first wave waiting
+    ASSERT_GT(C_Mobs::m_isPull, 0);
+
+    // The finish panel first: the click pauses nothing.
+    C_Finish::m_countMobsEnd = 3;
+    finish->f_FinishShow();
+    h.frame();
+    C_Events::SendButtonClick(C_Enums::Button::goPause);
+    h.frame();
+    EXPECT_FALSE(C_Pause::m_paused);
+    EXPECT_FALSE(shown("Game/Pause/Panel"));
+    finish->f_FinishHide();
+    h.frame();
+
+    // The pause first, in the frame the last mob leaves (the count drops to 0 as the mob's end makes it).
+    C_Events::SendButtonClick(C_Enums::Button::goPause);
+    ASSERT_TRUE(C_Pause::m_paused);
+    C_Mobs::m_isPull = 0;
+    h.frames(30);
+    EXPECT_FALSE(panel_open()) << "the round stands still under the pause panel";
+    EXPECT_TRUE(shown("Game/Pause/Panel"));
+    C_Events::SendButtonClick(C_Enums::Button::goResume);
+    h.frame();
+    EXPECT_TRUE(panel_open());
+    EXPECT_FALSE(shown("Game/Pause/Panel"));
+    EXPECT_FALSE(C_Pause::m_paused);
 }
 
 // A press hides the hint in whichever phase the run is: appearing, gliding, resting at the gate, fading.
