@@ -89,8 +89,20 @@ bool write(std::string_view key, Kind kind, const std::function<void(sqlite3_stm
                    "': " + prefs_store::cause(db(), sqlite3_extended_errcode(db())));
         return false;
     }
-    if (PrefsState& s = state(); !s.kept) s.changed_in_memory.emplace(key);
+    // A setting the file cannot take lasts this run only: said once a key, as the open said it for results.
+    if (PrefsState& s = state(); !s.kept && s.changed_in_memory.emplace(key).second)
+        Log::error("Prefs: '" + std::string(key) + "' is set for this run only, not kept: " + s.not_kept);
     return true;
+}
+
+// A value changed: traced, marked when only memory holds it because the file cannot be written.
+void traced(std::string_view key, const nlohmann::ordered_json& value) {
+    if (!Trace::enabled()) return;
+    nlohmann::ordered_json f;
+    f["key"] = key;
+    f["value"] = value;
+    if (!state().kept) f["kept"] = false;
+    Trace::emit("prefs", f);
 }
 
 // Runs `read` on the row of `key` when it holds a value of `kind`.
@@ -146,8 +158,8 @@ int32_t Prefs::get_int(std::string_view key, int32_t fallback) {
 }
 
 void Prefs::set_int(std::string_view key, int32_t value) {
-    write(key, Kind::int_value, [&](sqlite3_stmt* st) { sqlite3_bind_int64(st, 3, value); });
-    Trace::prefs(key, value);
+    if (write(key, Kind::int_value, [&](sqlite3_stmt* st) { sqlite3_bind_int64(st, 3, value); }))
+        traced(key, value);
 }
 
 std::optional<int32_t> Prefs::raise_int(std::string_view key, int32_t value, std::string* error) {
@@ -185,10 +197,11 @@ std::optional<int32_t> Prefs::raise_int(std::string_view key, int32_t value, std
     if (!s.kept) {
         if (!stored && !s.changed_in_memory.contains(key)) return get_int(key, value);
         s.changed_in_memory.emplace(key);
+        if (stored) traced(key, *stored);
         return failed(s.not_kept);
     }
     if (stored) {
-        Trace::prefs(key, *stored);
+        traced(key, *stored);
         return stored;
     }
     // Nothing written: what is stored is at least `value`.
@@ -203,8 +216,8 @@ float Prefs::get_float(std::string_view key, float fallback) {
 }
 
 void Prefs::set_float(std::string_view key, float value) {
-    write(key, Kind::float_value, [&](sqlite3_stmt* st) { sqlite3_bind_double(st, 3, value); });
-    Trace::prefs(key, value);
+    if (write(key, Kind::float_value, [&](sqlite3_stmt* st) { sqlite3_bind_double(st, 3, value); }))
+        traced(key, value);
 }
 
 std::string Prefs::get_string(std::string_view key, std::string_view fallback) {
@@ -218,10 +231,10 @@ std::string Prefs::get_string(std::string_view key, std::string_view fallback) {
 }
 
 void Prefs::set_string(std::string_view key, std::string_view value) {
-    write(key, Kind::string_value, [&](sqlite3_stmt* st) {
-        sqlite3_bind_text(st, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    });
-    Trace::prefs(key, value);
+    if (write(key, Kind::string_value, [&](sqlite3_stmt* st) {
+            sqlite3_bind_text(st, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+        }))
+        traced(key, value);
 }
 
 void Prefs::delete_key(std::string_view key) {

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -91,11 +93,24 @@ Fault classify(int rc, bool file_writable) {
     }
 }
 
+// The kind a value of a table without a kind column was written as, from the value itself.
+constexpr const char* kind_of_value_sql =
+    "CASE typeof(value) WHEN 'integer' THEN 0 WHEN 'real' THEN 1 ELSE 2 END";
+
 // The rows that can still be read, up to the first one that cannot.
 std::vector<Row> read_rows(sqlite3* db) {
     std::vector<Row> rows;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
+    // A table of an older or foreign layout may lack the kind column: its values still count.
+    bool has_kind = true;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info('prefs') WHERE name = 'kind'", -1, &st,
+                           nullptr) == SQLITE_OK)
+        has_kind = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    st = nullptr;
+    const std::string select = std::string("SELECT key, ") + (has_kind ? "kind" : kind_of_value_sql) +
+                               ", value FROM prefs";
+    if (sqlite3_prepare_v2(db, select.c_str(), -1, &st, nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);
         return rows;
     }
@@ -126,6 +141,10 @@ std::vector<Row> read_rows(sqlite3* db) {
                 if (errno == 0 && *end == 0) r = Row{r.key, r.kind, SQLITE_FLOAT, 0, v, {}};
             }
         }
+        // And one that turned them into reals holds an int as a whole real.
+        if (r.type == SQLITE_FLOAT && r.kind == 0 && r.d >= INT32_MIN && r.d <= INT32_MAX &&
+            r.d == std::trunc(r.d))
+            r = Row{r.key, r.kind, SQLITE_INTEGER, static_cast<sqlite3_int64>(r.d), 0, {}};
         rows.push_back(std::move(r));
     }
     sqlite3_finalize(st);

@@ -197,6 +197,18 @@ TEST_F(PrefsTest, AStoreThatRefusesWritesIsSetAsideWithItsValues) {
          "INSERT INTO prefs VALUES ('res', 0, 16); INSERT INTO prefs VALUES ('name', 2, 'ann');",
          "value column"},
         {"read-only file format", std::string(table) + rows, "refuses writes", true},
+        {"a value column that turns numbers into reals",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value REAL);" +
+             std::string(rows),
+         "value column"},
+        {"an older layout without the kind column",
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value);"
+         "INSERT INTO prefs VALUES ('res', 16); INSERT INTO prefs VALUES ('name', 'ann');",
+         "unexpected table layout"},
+        {"the columns in another order, one more",
+         "CREATE TABLE prefs (value, note, kind INTEGER NOT NULL, key TEXT PRIMARY KEY NOT NULL);"
+         "INSERT INTO prefs VALUES (16, 'x', 0, 'res'); INSERT INTO prefs VALUES ('ann', NULL, 2, 'name');",
+         "unexpected table layout"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -438,6 +450,48 @@ TEST_F(PrefsTest, OpenSaysWhenItFallsBackToMemory) {
     EXPECT_EQ(Prefs::raise_int("res", 9, &error), std::nullopt);
     EXPECT_EQ(Prefs::get_int("res"), 9);
     EXPECT_NE(error.find("data folder cannot be made"), std::string::npos) << error;
+}
+
+// A setting the file cannot take is changed for the run, said once, and its trace line says it is not kept;
+// a write the store refused leaves the value as it was and no trace line claiming it.
+TEST_F(PrefsTest, ASettingNotKeptIsSaidAndTracedAsSuch) {
+    std::ofstream(dir / "plain_file") << "x";
+    ASSERT_FALSE(Prefs::open(dir / "plain_file" / "sub"));
+    EXPECT_TRUE(log.contains(LogLevel::error, "data folder cannot be made"));
+    testing::TraceCapture trace;
+    log.lines.clear();
+    Prefs::set_int("sound", 0);
+    Prefs::set_int("sound", 1);
+    Prefs::set_int("sound", 0);
+    EXPECT_EQ(Prefs::get_int("sound", 1), 0);
+    size_t said = 0;
+    for (const auto& [level, text] : log.lines)
+        said += level == LogLevel::error && text.find("'sound' is set for this run only, not kept: the data "
+                                                      "folder cannot be made") != std::string::npos;
+    EXPECT_EQ(said, 1u);
+    EXPECT_EQ(Prefs::raise_int("res", 9), std::nullopt);
+    auto lines = trace.of_kind("prefs");
+    ASSERT_EQ(lines.size(), 4u);
+    for (const auto& l : lines) EXPECT_EQ(l.value("kept", true), false) << l.dump();
+    EXPECT_EQ(lines.back()["key"], "res");
+    EXPECT_EQ(lines.back()["value"], 9);
+
+    Prefs::close();
+    empty_dir();
+    ASSERT_TRUE(Prefs::open(dir));
+    Prefs::set_int("sound", 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite").string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "CREATE TRIGGER full BEFORE UPDATE ON prefs BEGIN SELECT RAISE(FAIL, 'disk full'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    trace.raw.clear();
+    Prefs::set_int("sound", 0);
+    EXPECT_EQ(Prefs::get_int("sound"), 1);
+    EXPECT_TRUE(trace.of_kind("prefs").empty()) << trace.raw.front();
+    EXPECT_TRUE(log.contains(LogLevel::error, "cannot write 'sound'"));
 }
 
 // A store that is a link to a missing folder: the message names the link, not the data folder, and the link
