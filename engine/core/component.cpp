@@ -16,6 +16,12 @@ bool Component::active_in_hierarchy() const {
     return object_ && object_->active_in_hierarchy();
 }
 
+void Component::set_update_rank(int32_t rank) {
+    if (rank == update_rank_) return;
+    update_rank_ = rank;
+    if (object_) scene().on_update_rank_changed();
+}
+
 void Component::start_routine(std::string_view name, Routine routine) {
     scene().start_routine(*this, name, std::move(routine));
 }

@@ -46,6 +46,11 @@ class Component {
     // their scene's order. A type sets its key in its constructor when the game depends on it (the touch
     // handler before what shows the press); a scene file may set it per component ("order": N).
     int32_t update_order = 0;
+    // Among components of one key, those given a rank (0 or more) keep the places their scene gives them
+    // but take them in rank order: a set the game numbers (the mobs by id) runs in its own order wherever a
+    // file puts its members. -1: no rank, the scene's order.
+    void set_update_rank(int32_t rank);
+    int32_t update_rank() const { return update_rank_; }
 
     // Stepped routines, started and stopped by name. Starting runs the first step inside this call.
     // Stopping a name ends every running instance of it; several instances may run at once. A routine
@@ -72,7 +77,8 @@ class Component {
     bool started_ = false;
     bool start_queued_ = false;
     std::size_t start_slot_ = 0;  // its place in the start queue while start_queued_
-    bool scheduled_ = false;      // has started a routine or an invoke at some time
+    int32_t update_rank_ = -1;
+    bool scheduled_ = false;  // has started a routine or an invoke at some time
     // Started and on an object active in the hierarchy: the frame loop tests only this flag.
     bool ticking_ = false;
 };

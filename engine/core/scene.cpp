@@ -49,6 +49,31 @@ bool due_now(const Routine::promise_type& p, const Clock& clock) {
     return true;
 }
 
+// In a list sorted by key, the components with a rank take the slots that those of their key hold, in rank
+// order (equal ranks in the list's order); the others stay where they are.
+void place_ranked(std::vector<Component*>& list) {
+    std::vector<std::size_t> slots;
+    std::vector<Component*> ranked;
+    for (std::size_t begin = 0; begin < list.size();) {
+        const int32_t key = list[begin] ? list[begin]->update_order : 0;
+        std::size_t end = begin;
+        slots.clear();
+        ranked.clear();
+        for (; end < list.size() && (list[end] ? list[end]->update_order : 0) == key; ++end)
+            if (list[end] && list[end]->update_rank() >= 0) {
+                slots.push_back(end);
+                ranked.push_back(list[end]);
+            }
+        if (ranked.size() > 1) {
+            std::stable_sort(ranked.begin(), ranked.end(), [](const Component* a, const Component* b) {
+                return a->update_rank() < b->update_rank();
+            });
+            for (std::size_t i = 0; i < slots.size(); ++i) list[slots[i]] = ranked[i];
+        }
+        begin = end;
+    }
+}
+
 }  // namespace
 
 struct Scene::Impl {
@@ -62,6 +87,7 @@ struct Scene::Impl {
     std::vector<Component*> frame_list;
     std::vector<Component*> gui_list;
     bool lists_dirty = true;
+    std::size_t ranked = 0;  // rank changes so far: while none, the lists skip placing ranked components
     bool in_frame_pass = false, in_gui_pass = false;
 
     std::vector<RoutineEntry> routines;
@@ -133,8 +159,11 @@ struct Scene::Impl {
         auto by_order = [](const Component* a, const Component* b) {
             return (a ? a->update_order : 0) < (b ? b->update_order : 0);
         };
-        if (std::is_sorted(starting.begin(), starting.end(), by_order)) return;
-        std::stable_sort(starting.begin(), starting.end(), by_order);
+        if (!std::is_sorted(starting.begin(), starting.end(), by_order))
+            std::stable_sort(starting.begin(), starting.end(), by_order);
+        else if (ranked == 0)
+            return;
+        if (ranked > 0) place_ranked(starting);
         for (std::size_t i = 0; i < starting.size(); ++i)
             if (starting[i]) starting[i]->start_slot_ = i;
     }
@@ -420,10 +449,17 @@ void Scene::refresh_lists() {
             if (c->wants_gui) m.gui_list.push_back(c.get());
         }
     auto by_order = [](const Component* a, const Component* b) { return a->update_order < b->update_order; };
-    for (auto* list : {&m.frame_list, &m.gui_list})
+    for (auto* list : {&m.frame_list, &m.gui_list}) {
         if (!std::is_sorted(list->begin(), list->end(), by_order))
             std::stable_sort(list->begin(), list->end(), by_order);
+        if (m.ranked > 0) place_ranked(*list);
+    }
     m.lists_dirty = false;
+}
+
+void Scene::on_update_rank_changed() {
+    ++impl_->ranked;
+    impl_->lists_dirty = true;
 }
 
 void Scene::update(float dt) {

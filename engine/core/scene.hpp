@@ -111,6 +111,8 @@ class Scene {
     // Called by SceneObject; not for game code.
     void on_component_attached(Component& c);
     void on_hierarchy_changed(SceneObject& root_of_change, bool was_active);
+    // Called by Component when its rank changes.
+    void on_update_rank_changed();
 
   private:
     void refresh_lists();

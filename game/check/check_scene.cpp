@@ -1,6 +1,5 @@
 #include "game/check/check_scene.hpp"
 
-#include <charconv>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -25,6 +24,7 @@
 #include "game/shell/C_Loca.hpp"
 #include "game/shell/C_Touch.hpp"
 #include "game/shell/C_View.hpp"
+#include "game/shell/numbered.hpp"
 #include "game/update_order.hpp"
 
 namespace {
@@ -32,11 +32,6 @@ namespace {
 constexpr size_t m_mobsMin = 3;  // a wave needs two icons, one of them without its mob
 constexpr size_t m_mobsMax = 8;  // the dispatch sounds cover ids 0 ... 7
 constexpr size_t m_gatesMin = 2;
-
-bool parse_id(const std::string& name, int& id) {
-    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), id);
-    return !name.empty() && ec == std::errc{} && end == name.data() + name.size();
-}
 
 // The file's own flags: a load without creation has not worked out the hierarchy yet.
 bool active_in_file(const engine::SceneObject& o) {
@@ -67,8 +62,8 @@ struct Checker {
     void numbered(const std::vector<engine::SceneObject*>& objs, const char* kind) {
         std::map<int, const engine::SceneObject*> seen;
         for (const engine::SceneObject* o : objs) {
-            int id = -1;
-            if (!parse_id(o->name(), id)) {
+            int32_t id = -1;
+            if (!parse_number_name(o->name(), id)) {
                 add(*o, std::string(kind) + " name \"" + o->name() + "\" is not its number");
             } else if (id < 0 || static_cast<size_t>(id) >= objs.size()) {
                 add(*o, std::string(kind) + " number " + std::to_string(id) + " is out of range 0 ... " +
@@ -134,8 +129,9 @@ struct Checker {
             add(o, "mob needs mh_trans, mh_boxCollider and mh_spRenIcon");
         if (m->mm_animeV.empty()) add(o, "mob has no vertical walking frames (mm_animeV), so no gate icon");
         if (m->mm_animeH.empty()) add(o, "mob has no horizontal walking frames (mm_animeH)");
-        int id = -1;
-        if (parse_id(o.name(), id) && id >= 0) sprite(o.path(), "Mobs/" + std::to_string(id) + "/v_s");
+        int32_t id = -1;
+        if (parse_number_name(o.name(), id) && id >= 0)
+            sprite(o.path(), "Mobs/" + std::to_string(id) + "/v_s");
     }
 
     // The one component of a kind that the game is wired around; null when there is none or several.

@@ -1,6 +1,5 @@
 #include "game/play/C_Mob.hpp"
 
-#include <charconv>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "game/play/C_Pause.hpp"
 #include "game/play/C_PointEnd.hpp"
 #include "game/shell/C_Events.hpp"
+#include "game/shell/numbered.hpp"
 
 namespace {
 [[noreturn]] void fault(const engine::Component& c, const std::string& what) {
@@ -27,10 +27,10 @@ constexpr int32_t m_soundDispatch = 6;  // + the gate's mob id
 void C_Mob::f_Init() {
     const std::string& name = object().name();
     int32_t id = 0;
-    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), id);
-    if (name.empty() || ec != std::errc{} || end != name.data() + name.size())
-        fault(*this, "the name \"" + name + "\" is not a mob id");
+    if (!parse_number_name(name, id)) fault(*this, "the name \"" + name + "\" is not a mob id");
     m_idMob = id;
+    // The mobs step in id order wherever the file puts them, so a wave's lines come in the same order.
+    if (id >= 0) set_update_rank(id);
     f_Hide();
 }
 

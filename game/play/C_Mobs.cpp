@@ -15,6 +15,7 @@
 #include "game/play/C_PointEnd.hpp"
 #include "game/shell/C_Events.hpp"
 #include "game/shell/C_Locas.hpp"
+#include "game/shell/numbered.hpp"
 
 namespace {
 [[noreturn]] void fault(const engine::SceneObject& o, const std::string& what) {
@@ -40,7 +41,8 @@ void C_Mobs::f_Init() {
     m_isPull = 0;
     engine::Scene* scene = engine::Scene::current();
     if (!scene) throw std::runtime_error("C_Mobs: no scene");
-    const std::vector<engine::SceneObject*> found = scene->find_with_tag("m");
+    std::vector<engine::SceneObject*> found = scene->find_with_tag("m");
+    order_by_number(found);
     const size_t n = found.size();
     mm_mobs.assign(n, nullptr);
     mm_mobsOpacity.assign(n, nullptr);

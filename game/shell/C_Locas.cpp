@@ -1,27 +1,16 @@
 #include "game/shell/C_Locas.hpp"
 
-#include <charconv>
 #include <stdexcept>
 #include <string>
 
 #include "engine/core/scene.hpp"
-
-namespace {
-
-// The whole name must be a decimal integer.
-bool parse_index(const std::string& _name, int32_t& _out) {
-    if (_name.empty()) return false;
-    const char* end = _name.data() + _name.size();
-    auto [ptr, ec] = std::from_chars(_name.data(), end, _out);
-    return ec == std::errc{} && ptr == end;
-}
-
-}  // namespace
+#include "game/shell/numbered.hpp"
 
 void C_Locas::f_Init() {
     auto* scene = engine::Scene::current();
     if (!scene) throw std::runtime_error("C_Locas: no current scene");
-    const std::vector<engine::SceneObject*> found = scene->find_with_tag("l");
+    std::vector<engine::SceneObject*> found = scene->find_with_tag("l");
+    order_by_number(found);
     const auto n = static_cast<int32_t>(found.size());
     // Filled aside and kept only whole: a fault stops at its level and leaves no empty entry to call through.
     mm_locas.clear();
@@ -30,7 +19,7 @@ void C_Locas::f_Init() {
         auto* loca = obj->get_component<C_Loca>();
         if (!loca) throw std::runtime_error("level '" + obj->path() + "' has no C_Loca");
         int32_t k = 0;
-        if (!parse_index(obj->name(), k))
+        if (!parse_number_name(obj->name(), k))
             throw std::runtime_error("level '" + obj->path() + "' is not named with a level number");
         if (k < 0 || k >= n)
             throw std::runtime_error("level '" + obj->path() + "' is numbered outside 0.." +

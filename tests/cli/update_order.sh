@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # The game's components run in the order the game depends on, whatever their objects' place in the scene
 # file: the shipped scene with its objects reordered (also the bar's object ahead of the mobs it counts) plays
-# the same round, byte for byte; a scene that gives a component an update order the game cannot play with is
+# the same round, byte for byte (the mobs and the levels too, numbered wherever they stand); a scene that gives a component an update order the game cannot play with is
 # reported by --check-scene.
 . "$(dirname "$0")/helpers/common.bash"
 
@@ -24,6 +24,16 @@ mobs = next(c for c in game["children"] if c["name"] == "Mobs")
 mobs["children"].reverse()                          # on level 5 their paths cross
 save("mobs_reversed", scene)
 mobs["children"].reverse()
+def reverse_all(o):                                 # every list and every key of the file the other way round
+    for key in ("children", "components"):
+        o.get(key, []).reverse()
+    for c in o.get("children", []):
+        reverse_all(c)
+    for c in o.get("components", []):
+        items = list(c.items())[::-1]; c.clear(); c.update(items)
+    items = list(o.items())[::-1]; o.clear(); o.update(items)
+    return o
+save("all_reversed", [reverse_all(json.loads(json.dumps(o))) for o in reversed(scene)])
 for c in cues["components"]:
     if c["type"] == "C_SelectMark":
         c["order"] = 70                               # before the touch handler (80)
@@ -35,7 +45,7 @@ run --headless --autoplay --level 1 --seed 11 --trace "$TMP/shipped.jsonl"
 [ "$RC" -eq 0 ] || fail "the shipped scene: exit $RC"
 grep -q '"object":"Cues/ghost","active":true' "$TMP/shipped.jsonl" || fail "no drag ghost in the shipped round"
 grep -q '"object":"Game/Hud/bar/last","active":true' "$TMP/shipped.jsonl" || fail "no LAST MOBS sign in the shipped round"
-for name in cues_first reversed hud_first; do
+for name in cues_first reversed hud_first all_reversed; do
     rm -rf "$TMP/data"
     run --headless --autoplay --level 1 --seed 11 --scene "$TMP/$name.json" --trace "$TMP/$name.jsonl"
     [ "$RC" -eq 0 ] || { fail "$name: exit $RC"; continue; }
@@ -45,14 +55,16 @@ for name in cues_first reversed hud_first; do
     [ "$RC" -eq 0 ] || fail "$name: --check-scene exit $RC"
 done
 
-# The mobs registered and hidden in another order at the start, nothing else: the same lines, frame by frame.
+# On level 5 the mobs' paths cross: they are registered, hidden and stepped in id order wherever they stand.
 rm -rf "$TMP/data"
 run --headless --autoplay --level 5 --seed 13 --trace "$TMP/shipped5.jsonl"
-rm -rf "$TMP/data"
-run --headless --autoplay --level 5 --seed 13 --scene "$TMP/mobs_reversed.json" --trace "$TMP/mobs_reversed.jsonl"
-[ "$RC" -eq 0 ] || fail "mobs_reversed: exit $RC"
-cmp -s <(sort "$TMP/shipped5.jsonl") <(sort "$TMP/mobs_reversed.jsonl") ||
-    fail "mobs_reversed: the round differs: $(diff <(sort "$TMP/shipped5.jsonl") <(sort "$TMP/mobs_reversed.jsonl") | head -3)"
+for name in mobs_reversed all_reversed; do
+    rm -rf "$TMP/data"
+    run --headless --autoplay --level 5 --seed 13 --scene "$TMP/$name.json" --trace "$TMP/${name}5.jsonl"
+    [ "$RC" -eq 0 ] || { fail "$name on level 5: exit $RC"; continue; }
+    cmp -s "$TMP/shipped5.jsonl" "$TMP/${name}5.jsonl" ||
+        fail "$name on level 5: the round differs: $(diff "$TMP/shipped5.jsonl" "$TMP/${name}5.jsonl" | head -3)"
+done
 
 run --check-scene "$TMP/mark_first.json"
 [ "$RC" -eq 1 ] || fail "a selection mark before the touch handler: --check-scene exit $RC, not 1"

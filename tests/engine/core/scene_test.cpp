@@ -60,6 +60,44 @@ TEST_F(SceneTest, BatchCreatesAllThenStartsNextFrame) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"h.start", "a.frame", "b.frame", "h.frame"}));
 }
 
+// Lower keys first, equal keys in the scene's order; ranked ones take the places their key's ranked ones
+// hold, in rank order, so a numbered set runs in its own order wherever the file put its members.
+TEST_F(SceneTest, ComponentsRunByKeyAndRankedOnesInRankOrderInTheirPlaces) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int32_t, int32_t>> key_rank;  // per object in creation order; rank -1: none
+        std::vector<std::string> frame;
+    };
+    const Case cases[] = {
+        {"no ranks: by key, equal keys in creation order", {{5, -1}, {0, -1}, {0, -1}}, {"1", "2", "0"}},
+        {"ranked ones swap among their slots only",
+         {{0, -1}, {0, 2}, {0, -1}, {0, 0}, {0, 1}},
+         {"0", "3", "2", "4", "1"}},
+        {"ranks only order within one key", {{0, 1}, {9, 0}, {0, 0}}, {"2", "0", "1"}},
+        {"equal ranks keep the scene's order", {{0, 1}, {0, 1}, {0, 0}}, {"2", "0", "1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s;
+        std::vector<Probe*> probes;
+        s.begin_batch();
+        for (std::size_t i = 0; i < c.key_rank.size(); ++i) {
+            Probe* p = s.create_object("O" + std::to_string(i))->add_component<Probe>(std::to_string(i));
+            p->update_order = c.key_rank[i].first;
+            probes.push_back(p);
+        }
+        s.end_batch();
+        s.update(1 / 60.f);
+        // Given after the lists were first made, as the game gives them at start-up.
+        for (std::size_t i = 0; i < c.key_rank.size(); ++i) probes[i]->set_update_rank(c.key_rank[i].second);
+        g_calls.clear();
+        s.update(1 / 60.f);
+        std::vector<std::string> expected;
+        for (const std::string& id : c.frame) expected.push_back(id + ".frame");
+        EXPECT_EQ(g_calls, expected);
+    }
+}
+
 // A clone made inside an on_create (a singleton's first use) is created at once, before the rest of the load.
 struct Cloner : Probe {
     Cloner() : Probe("a") {}
