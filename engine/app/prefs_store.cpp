@@ -97,10 +97,14 @@ Fault classify(int rc, bool file_writable) {
 constexpr const char* kind_of_value_sql =
     "CASE typeof(value) WHEN 'integer' THEN 0 WHEN 'real' THEN 1 ELSE 2 END";
 
-// The rows that can still be read, up to the first one that cannot.
-std::vector<Row> read_rows(sqlite3* db) {
+// The rows that can still be read, up to the first one that cannot. `read_error`, when given, says why the
+// table could not be read to its end (a table that is not there at all reads as empty).
+std::vector<Row> read_rows(sqlite3* db, std::string* read_error = nullptr) {
     std::vector<Row> rows;
     sqlite3_stmt* st = nullptr;
+    auto failed = [&](int rc) {
+        if (read_error && (rc & 0xff) != SQLITE_ERROR) *read_error = cause(db, sqlite3_extended_errcode(db));
+    };
     // A table of an older or foreign layout may lack the kind column: its values still count.
     bool has_kind = true;
     if (sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info('prefs') WHERE name = 'kind'", -1, &st,
@@ -110,11 +114,13 @@ std::vector<Row> read_rows(sqlite3* db) {
     st = nullptr;
     const std::string select = std::string("SELECT key, ") + (has_kind ? "kind" : kind_of_value_sql) +
                                ", value FROM prefs";
-    if (sqlite3_prepare_v2(db, select.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+    if (int rc = sqlite3_prepare_v2(db, select.c_str(), -1, &st, nullptr); rc != SQLITE_OK) {
+        failed(rc);
         sqlite3_finalize(st);
         return rows;
     }
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const unsigned char* key = sqlite3_column_text(st, 0);
         if (!key) continue;
         Row r;
@@ -147,6 +153,7 @@ std::vector<Row> read_rows(sqlite3* db) {
             r = Row{r.key, r.kind, SQLITE_INTEGER, static_cast<sqlite3_int64>(r.d), 0, {}};
         rows.push_back(std::move(r));
     }
+    if (rc != SQLITE_DONE) failed(rc);
     sqlite3_finalize(st);
     // One row a key (a table that lost its key may hold several): the highest valid int wins, else the first.
     std::vector<Row> out;
@@ -399,6 +406,41 @@ sqlite3* open_connection(const fs::path& file, int flags, int& rc, int* sys_errn
     return db;
 }
 
+// The rows of a store this process cannot write, beside which a crash left its journal: SQLite has to roll
+// that journal back before the store can be read, and cannot do it here. A private copy of both files can be
+// rolled back, and read. Empty, with `error` set, when no copy can be made.
+std::vector<Row> read_rows_of_copy(const fs::path& file, std::string& error) {
+    std::error_code ec;
+    fs::path journal = file;
+    journal += "-journal";
+    if (!fs::is_regular_file(journal, ec)) return {};
+    const fs::path base = fs::temp_directory_path(ec);
+    std::string where = ((ec ? fs::path("/tmp") : base) / "prefs-copy-XXXXXX").string();
+    if (!::mkdtemp(where.data())) {
+        error = "no copy can be made: " + os_cause(errno);
+        return {};
+    }
+    const fs::path copy = fs::path(where) / "prefs.sqlite";
+    fs::path copy_journal = copy;
+    copy_journal += "-journal";
+    std::vector<Row> rows;
+    // The copies take the originals' modes: this process must be able to write them to roll back.
+    constexpr auto mine = fs::perms::owner_read | fs::perms::owner_write;
+    if (fs::copy_file(file, copy, ec) && fs::copy_file(journal, copy_journal, ec) &&
+        (fs::permissions(copy, mine, ec), !ec) && (fs::permissions(copy_journal, mine, ec), !ec)) {
+        int rc = SQLITE_OK;
+        if (sqlite3* db = open_connection(copy, SQLITE_OPEN_READWRITE, rc)) {
+            error.clear();
+            rows = read_rows(db, &error);
+            sqlite3_close(db);
+        }
+    } else {
+        error = "no copy can be made: " + os_cause(ec.value());
+    }
+    fs::remove_all(where, ec);
+    return rows;
+}
+
 Opened in_memory(const std::vector<Row>& rows, std::string why) {
     Opened o = open_memory();
     std::string ignored;
@@ -546,12 +588,23 @@ Opened open_file(const fs::path& file, const OpenLock& lock, bool may_set_aside,
         Log::warning(where + " is held by another process; opened without its check");
         return {db, true, {}};
     }
-    std::vector<Row> rows = read_rows(db);
+    std::string read_error;
+    std::vector<Row> rows = read_rows(db, &read_error);
     sqlite3_close(db);
     if (v.fault == Fault::surroundings) {
         if (!writable) v.why = unwritable;
-        Log::error(where + " cannot be written (" + v.why +
-                   "); its values are read, and results of this run are shown but not kept");
+        if (!read_error.empty()) {
+            std::string copy_error = read_error;
+            std::vector<Row> copied = read_rows_of_copy(file, copy_error);
+            if (copy_error.empty()) {
+                rows = std::move(copied);
+                read_error.clear();
+            }
+        }
+        Log::error(where + " cannot be written (" + v.why + "); " +
+                   (read_error.empty() ? std::string("its values are read")
+                                       : "its values cannot be read either (" + read_error + ")") +
+                   ", and results of this run are shown but not kept");
         return in_memory(rows, v.why);
     }
     // Damaged: set aside only under the lock, and only once the fresh store with the old values is made.

@@ -66,6 +66,22 @@ case_truncated_file() {
   sqlite3 "$mnt/data/prefs.sqlite" "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) INSERT INTO prefs SELECT 'pad' || i, 2, printf('%.200c', 'x') FROM n"
   truncate -s 8192 "$mnt/data/prefs.sqlite"
 }
+case_hot_journal_read_only() {  # a crash mid-write left its journal, then the folder went read-only
+  make_store "$mnt/data/prefs.sqlite" 16
+  sqlite3 "$mnt/data/prefs.sqlite" "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) INSERT INTO prefs SELECT 'pad' || i, 2, printf('%.200c', 'x') FROM n"
+  python3 - "$mnt/data/prefs.sqlite" <<'PY'
+import os, sqlite3, sys
+db = sqlite3.connect(sys.argv[1], isolation_level=None)
+db.execute("PRAGMA cache_size = 2")  # small, so the uncommitted change reaches the file
+db.execute("BEGIN")
+db.execute("UPDATE prefs SET value = 1 WHERE key = 'res'")
+db.execute("UPDATE prefs SET value = printf('%.300c', 'y') WHERE kind = 2")
+os._exit(0)
+PY
+  [ -s "$mnt/data/prefs.sqlite-journal" ] || fail "hot_journal_read_only: no journal was left"
+  mount -o remount,ro "$mnt"
+}
+heal_hot_journal_read_only() { mount -o remount,rw "$mnt"; }
 case_garbage_header() { make_store "$mnt/data/prefs.sqlite" 16; printf 'not a store at all' | dd of="$mnt/data/prefs.sqlite" conv=notrunc status=none; }
 case_symlinked_folder() { mkdir -p "$mnt/real"; make_store "$mnt/real/prefs.sqlite" 16; rmdir "$mnt/data"; ln -s real "$mnt/data"; }
 
@@ -81,6 +97,7 @@ lost_primary_key      16   16     yes    set-aside              16   lost_its_pr
 format_byte_3         16   16     yes    set-aside              16   refuses_writes
 aborting_trigger      16   16     yes    set-aside              16   refuses_writes
 truncated_file         ?   any    yes    set-aside              any  damaged
+hot_journal_read_only 16   16     yes    unchanged              16   values_are_read
 garbage_header         -   10     yes    set-aside              10   damaged
 symlinked_folder      16   16     yes    kept                   16   -
 "
