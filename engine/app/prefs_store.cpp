@@ -536,6 +536,20 @@ std::string values_said(const std::vector<Row>& rows) {
     return s;
 }
 
+// Why the folder `dir` could not be made: a file where the folder or one above it should be is named.
+std::string why_not_made(const fs::path& dir, int err) {
+    std::error_code ec;
+    for (fs::path p = dir; !p.empty(); p = p.parent_path()) {
+        const fs::file_status st = fs::status(p, ec);
+        if (fs::exists(st)) {
+            if (!fs::is_directory(st)) return "'" + p.string() + "' is a file, not a folder";
+            break;
+        }
+        if (p == p.parent_path()) break;
+    }
+    return os_cause(err ? err : ENOENT);
+}
+
 // Opens and checks `file` once. `lock`: whether this process may set a damaged store aside.
 Opened open_file(const fs::path& file, const OpenLock& lock, bool may_set_aside, int made_errno = 0) {
     const std::string where = "Prefs file '" + file.string() + "'";
@@ -568,7 +582,7 @@ Opened open_file(const fs::path& file, const OpenLock& lock, bool may_set_aside,
             else
                 why = fs::is_directory(file.parent_path(), ignored)
                           ? "the data folder cannot be written (" + why + ")"
-                          : "the data folder cannot be made: " + os_cause(made_errno ? made_errno : ENOENT);
+                          : "the data folder cannot be made: " + why_not_made(file.parent_path(), made_errno);
         }
         Log::error(where + " cannot be used (" + why +
                    "); keeping preferences in memory for this run: results are shown but not kept");

@@ -450,6 +450,13 @@ TEST_F(PrefsTest, OpenSaysWhenItFallsBackToMemory) {
     EXPECT_EQ(Prefs::raise_int("res", 9, &error), std::nullopt);
     EXPECT_EQ(Prefs::get_int("res"), 9);
     EXPECT_NE(error.find("data folder cannot be made"), std::string::npos) << error;
+    // The file that stands where a folder should is named, whether it is the data folder or one above it.
+    const std::string named = "'" + (dir / "plain_file").string() + "' is a file, not a folder";
+    EXPECT_NE(error.find(named), std::string::npos) << error;
+    Prefs::close();
+    EXPECT_FALSE(Prefs::open(dir / "plain_file"));
+    EXPECT_EQ(Prefs::raise_int("res", 9, &error), std::nullopt);
+    EXPECT_NE(error.find(named), std::string::npos) << error;
 }
 
 // A setting the file cannot take is changed for the run, said once, and its trace line says it is not kept;
