@@ -5,6 +5,7 @@
 #include "engine/render/camera.hpp"
 #include "game/play/C_Mob.hpp"
 #include "game/play/C_Mobs.hpp"
+#include "game/play/C_Pause.hpp"
 
 namespace {
 void show(engine::SceneObject* _obj, bool _on) {
@@ -27,6 +28,14 @@ void C_SelectMark::on_frame() {
         const engine::Vec3 z = mh_mark->transform().position();
         mh_mark->transform().set_position({at.x, at.y - m_markDrop, z.z});
         show(mh_mark, true);
+    }
+
+    // Under the pause panel the round stands still and its dim takes the presses: no drag starts or goes on,
+    // and the ghost would be drawn over the panel.
+    if (C_Pause::m_paused) {
+        m_dragMob = nullptr;
+        show(mh_ghost, false);
+        return;
     }
 
     using engine::Input;

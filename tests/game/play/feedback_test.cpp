@@ -168,6 +168,42 @@ TEST_F(FeedbackTest, AGhostFollowsAFingerDraggingTheSelectedMobAndGoesOnRelease)
     EXPECT_TRUE(shown("Cues/mark"));
 }
 
+// The pause panel's dim takes every press: no ghost is dragged over the panel, whether the drag began before
+// the pause opened or the finger went down on the dim where the selected mob stands. The ring stays: the mob
+// is still selected when the round goes on.
+TEST_F(FeedbackTest, NoGhostIsDraggedUnderThePausePanel) {
+    enter(5);
+    C_Mob* mob = waiting();
+    ASSERT_NE(mob, nullptr);
+    const engine::Vec3 from = at(*mob);
+    const engine::Vec3 to{from.x + 0.8f, from.y - 1.1f, from.z};
+    const engine::Vec3 further{to.x + 0.3f, to.y - 0.3f, to.z};
+    for (bool pressedBefore : {true, false}) {
+        SCOPED_TRACE(pressedBefore ? "drag under way when the pause opens" : "press on the dim");
+        h.frame(Harness::press(from));
+        if (pressedBefore) {
+            h.frame(Harness::pointer(to, false, true, false));
+            ASSERT_TRUE(shown("Cues/ghost"));
+            C_Events::SendButtonClick(C_Enums::Button::goPause);
+            ASSERT_TRUE(C_Pause::m_paused);
+        } else {
+            h.frame(Harness::release(from));
+            C_Events::SendButtonClick(C_Enums::Button::goPause);
+            ASSERT_TRUE(C_Pause::m_paused);
+            h.frame(Harness::press(from));
+            h.frame(Harness::pointer(to, false, true, false));
+        }
+        h.frame(Harness::pointer(further, false, true, false));
+        EXPECT_FALSE(shown("Cues/ghost"));
+        EXPECT_TRUE(shown("Cues/mark"));
+        h.frame(Harness::release(further));
+        C_Events::SendButtonClick(C_Enums::Button::goResume);
+        h.frame();
+        ASSERT_FALSE(C_Pause::m_paused);
+        EXPECT_EQ(C_Mob::mc_mobSel, mob);
+    }
+}
+
 // A finger that wobbles a little on the mob it pressed shows no ghost; one that has set off does.
 TEST_F(FeedbackTest, TheGhostWaitsUntilTheFingerHasSetOff) {
     enter(2);
