@@ -112,8 +112,8 @@ std::vector<Row> read_rows(sqlite3* db, std::string* read_error = nullptr) {
         has_kind = sqlite3_step(st) == SQLITE_ROW;
     sqlite3_finalize(st);
     st = nullptr;
-    const std::string select = std::string("SELECT key, ") + (has_kind ? "kind" : kind_of_value_sql) +
-                               ", value FROM prefs";
+    const std::string select =
+        std::string("SELECT key, ") + (has_kind ? "kind" : kind_of_value_sql) + ", value FROM prefs";
     if (int rc = sqlite3_prepare_v2(db, select.c_str(), -1, &st, nullptr); rc != SQLITE_OK) {
         failed(rc);
         sqlite3_finalize(st);
@@ -600,7 +600,7 @@ Opened open_file(const fs::path& file, const OpenLock& lock, bool may_set_aside,
         // Held by another process past the wait: not damaged as far as anyone can tell. Its writes wait again
         // and say so if they cannot be made.
         Log::warning(where + " is held by another process; opened without its check");
-        return {db, true, {}};
+        return {db, true, {}, true};
     }
     std::string read_error;
     std::vector<Row> rows = read_rows(db, &read_error);

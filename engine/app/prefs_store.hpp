@@ -19,6 +19,7 @@ struct Opened {
     sqlite3* db = nullptr;  // the file, or memory holding what could be read of it
     bool kept = true;       // writes reach the file
     std::string not_kept;   // why not, when !kept (e.g. "no space left on the device")
+    bool held = false;      // another process held the file past the wait when it was to be checked
 };
 
 // The layout every store has, and the statement that writes one value of it.

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <regex>
 #include <set>
@@ -473,8 +474,9 @@ TEST_F(PrefsTest, ASettingNotKeptIsSaidAndTracedAsSuch) {
     EXPECT_EQ(Prefs::get_int("sound", 1), 0);
     size_t said = 0;
     for (const auto& [level, text] : log.lines)
-        said += level == LogLevel::error && text.find("'sound' is set for this run only, not kept: the data "
-                                                      "folder cannot be made") != std::string::npos;
+        said += level == LogLevel::error && text.find(
+                                                "'sound' is set for this run only, not kept: the data "
+                                                "folder cannot be made") != std::string::npos;
     EXPECT_EQ(said, 1u);
     EXPECT_EQ(Prefs::raise_int("res", 9), std::nullopt);
     auto lines = trace.of_kind("prefs");
@@ -489,10 +491,11 @@ TEST_F(PrefsTest, ASettingNotKeptIsSaidAndTracedAsSuch) {
     Prefs::set_int("sound", 1);
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite").string().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other,
-                           "CREATE TRIGGER full BEFORE UPDATE ON prefs BEGIN SELECT RAISE(FAIL, 'disk full'); END",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other,
+                     "CREATE TRIGGER full BEFORE UPDATE ON prefs BEGIN SELECT RAISE(FAIL, 'disk full'); END",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(other);
     trace.raw.clear();
     Prefs::set_int("sound", 0);
@@ -781,6 +784,55 @@ TEST_F(PrefsFaultTest, AStoreHeldPastTheWaitIsOpenedAsItIs) {
     Prefs::close();
     ASSERT_TRUE(Prefs::open(dir));
     EXPECT_EQ(Prefs::get_int("res"), 18);
+}
+
+// Another process holding the store (a write transaction left open) does not freeze every read for the
+// whole wait, nor make the game show a lower best than the one it knows: reads answer from what the store
+// held when last read, and a raise to no more than that loses nothing.
+TEST_F(PrefsFaultTest, AStoreHeldByAnotherProcessAnswersFromWhatIsKnown) {
+    make_store(std::string(sound_table) + best_and_name);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite").string().c_str(), &other), SQLITE_OK);
+    auto hold = [&] {
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; UPDATE prefs SET value = 0 WHERE key = 'name'",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    };
+    auto let_go = [&] { ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK); };
+    // Waits a read of a held store may make: a short wait, not the whole one a write makes.
+    auto read_waits = [&](const std::function<void()>& read) {
+        const int before = vfs.waits();
+        read();
+        return vfs.waits() - before;
+    };
+
+    // Held after the open: what was read then is shown.
+    ASSERT_TRUE(Prefs::open(dir));
+    hold();
+    EXPECT_EQ(Prefs::get_int("res"), 16);
+    int waits = read_waits([] { EXPECT_EQ(Prefs::get_string("name"), "ann"); });
+    EXPECT_LT(waits, 20);
+    std::string error;
+    EXPECT_EQ(Prefs::raise_int("res", 10, &error), 16);  // the store holds more already
+    EXPECT_EQ(Prefs::raise_int("res", 20, &error), std::nullopt);
+    EXPECT_NE(error.find("another process holds the store"), std::string::npos) << error;
+    EXPECT_TRUE(log.contains(LogLevel::error, "cannot write 'res' in '"));
+    let_go();
+    EXPECT_EQ(Prefs::raise_int("res", 20), 20);
+    EXPECT_EQ(Prefs::get_int("res"), 20);
+    Prefs::close();
+
+    // Held from before the open: nothing is known, and that is said.
+    log.lines.clear();
+    hold();
+    ASSERT_TRUE(Prefs::open(dir));
+    EXPECT_TRUE(log.contains(LogLevel::error, "its values cannot be read now"));
+    waits = read_waits([] { EXPECT_EQ(Prefs::get_int("res", -1), -1); });
+    EXPECT_LT(waits, 20);
+    EXPECT_EQ(Prefs::raise_int("res", 10), std::nullopt);
+    let_go();
+    EXPECT_EQ(Prefs::get_int("res"), 20);
+    sqlite3_close(other);
 }
 
 }  // namespace
