@@ -180,6 +180,38 @@ TEST_F(IntersTest, ALowerTierThatBecomesReadyLastIsShownOverAWaitingHigherOne) {
     EXPECT_EQ(units("show", "interstitial"), (std::vector<std::string>{"i0"}));
 }
 
+// Once the unit that loaded last has been shown and closed, the reload from the top stops at a tier that
+// still waits ready (it ignores the load), so no load reports it: the next request must show it, not miss
+// for the rest of the run.
+TEST_F(IntersTest, ATierLeftWaitingReadyIsShownAfterTheLastLoadedOneClosed) {
+    struct Case {
+        const char* name;
+        nlohmann::json i2, i1;
+        const char* waiting;
+    };
+    const nlohmann::json slow_fill = {{"answers", {"fill"}}, {"latency", 5}};
+    for (const auto& c : {
+             Case{"the top waits", {{"answers", {"No Fill", "fill"}}, {"latency", 1}}, fail(1), "i2"},
+             Case{"the middle waits", fail(0.5), {{"answers", {"No Fill", "fill"}}, {"latency", 3}}, "i1"},
+         }) {
+        TearDown();
+        SetUp();
+        trace.events.clear();
+        Manager* m = start_with(c.i2, c.i1, slow_fill, 0);
+        run(4);
+        m->InterstitialShow();  // nothing ready yet: the miss starts the top again
+        run(5);
+        ASSERT_EQ(m->inters()->active(), m->inters()->unit(0)) << c.name;
+        m->InterstitialShow();
+        sdk::mobile_ads::Screen::close_fullscreen();
+        run(2);
+        ASSERT_EQ(m->inters()->unit(0)->me_adUnitLoadStatus, AdUnitLoadStatus::none) << c.name;
+        m->InterstitialShow();
+        EXPECT_EQ(units("show", "interstitial"), (std::vector<std::string>{"i0", c.waiting})) << c.name;
+        EXPECT_EQ(analytics_shows(), (std::vector<std::string>{"false", "true", "true"})) << c.name;
+    }
+}
+
 TEST_F(IntersTest, AClickOnTheAdIsCounted) {
     Manager* m = start_with(fill(), fill(), fill());
     run(1.1);
