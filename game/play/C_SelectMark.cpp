@@ -30,15 +30,14 @@ void C_SelectMark::on_frame() {
         show(mh_mark, true);
     }
 
-    // Under the pause panel the round stands still and its dim takes the presses: no drag starts or goes on,
-    // and the ghost would be drawn over the panel.
+    using engine::Input;
+    // Under the pause panel the round stands still and its dim takes the presses: a press there starts no
+    // drag, and the ghost, drawn over the panel, waits; a drag from before the pause goes on after it.
     if (C_Pause::m_paused) {
-        m_dragMob = nullptr;
+        if (Input::get_pointer_down() || !Input::get_pointer() || Input::get_pointer_up()) m_dragMob = nullptr;
         show(mh_ghost, false);
         return;
     }
-
-    using engine::Input;
     const engine::Vec3 finger =
         cam->screen_to_world({Input::pointer_position().x, Input::pointer_position().y, 0});
     if (Input::get_pointer_down()) {

@@ -169,8 +169,8 @@ TEST_F(FeedbackTest, AGhostFollowsAFingerDraggingTheSelectedMobAndGoesOnRelease)
 }
 
 // The pause panel's dim takes every press: no ghost is dragged over the panel, whether the drag began before
-// the pause opened or the finger went down on the dim where the selected mob stands. The ring stays: the mob
-// is still selected when the round goes on.
+// the pause opened or the finger went down on the dim where the selected mob stands. The ring stays, and a
+// drag from before the pause shows its ghost again once the round goes on under the finger still held.
 TEST_F(FeedbackTest, NoGhostIsDraggedUnderThePausePanel) {
     enter(5);
     C_Mob* mob = waiting();
@@ -196,10 +196,12 @@ TEST_F(FeedbackTest, NoGhostIsDraggedUnderThePausePanel) {
         h.frame(Harness::pointer(further, false, true, false));
         EXPECT_FALSE(shown("Cues/ghost"));
         EXPECT_TRUE(shown("Cues/mark"));
-        h.frame(Harness::release(further));
         C_Events::SendButtonClick(C_Enums::Button::goResume);
-        h.frame();
         ASSERT_FALSE(C_Pause::m_paused);
+        h.frame(Harness::pointer(to, false, true, false));
+        EXPECT_EQ(shown("Cues/ghost"), pressedBefore);
+        h.frame(Harness::release(to));
+        EXPECT_FALSE(shown("Cues/ghost"));
         EXPECT_EQ(C_Mob::mc_mobSel, mob);
     }
 }
