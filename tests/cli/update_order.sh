@@ -66,6 +66,13 @@ for name in mobs_reversed all_reversed; do
         fail "$name on level 5: the round differs: $(diff "$TMP/shipped5.jsonl" "$TMP/${name}5.jsonl" | head -3)"
 done
 
+# And the same picture: the bar's neighbouring digits overlap by a pixel or two, each drawn at an order of its own.
+rm -rf "$TMP/data"
+run --headless --autoplay --level 5 --seed 13 --screenshot "$TMP/shipped.png" --at 2.5
+rm -rf "$TMP/data"
+run --headless --autoplay --level 5 --seed 13 --scene "$TMP/all_reversed.json" --screenshot "$TMP/reversed.png" --at 2.5
+cmp -s "$TMP/shipped.png" "$TMP/reversed.png" || fail "all_reversed: the picture at 2.5 s differs from the shipped scene's"
+
 run --check-scene "$TMP/mark_first.json"
 [ "$RC" -eq 1 ] || fail "a selection mark before the touch handler: --check-scene exit $RC, not 1"
 grep -q "^Cues: C_SelectMark (order 70) runs before C_Touch of System (order 80)" "$TMP/out" ||

@@ -47,14 +47,17 @@ OUT = os.path.join(ROOT, "assets", "scenes", "main.json")
 PPU = 100.0  # pixels per world unit of every sprite
 LEVELS = 6
 
-# Drawing order, low first.
+# Drawing order, low first. Sprites of one order draw in the file's order, so where two can overlap (neighbouring
+# digits by a pixel or two, a burst and a flash on one gate) each has an order of its own: the same one is on top
+# whatever the order of the file.
 SORT_LEVEL_BACK = 0
 SORT_MENU_BACK = 0
 SORT_MENU = 10
 SORT_MARK = 19      # under the mobs (20 ... 27)
-SORT_SIGN = 29      # over the gates' frames (28)
-SORT_HUD = 30
-SORT_DIM = 35
+SORT_SIGN = 29      # over the gates' frames (28): a refusing gate's flash
+SORT_BURST = 30     # an arrival's burst, over a flash on the same gate
+SORT_HUD = 31       # the bar; its digits 32 ... 34, the LAST MOBS sign 35 and its digits 36, 37
+SORT_DIM = 38
 SORT_FINISH = 40
 SORT_PAUSE = 45     # the pause panel and its dim; a round has no finish panel while it is open
 SORT_GHOST = 55
@@ -123,7 +126,7 @@ def menu():
 def level_badge():
     """The level's best on its button: a star and two digits at 0.4 size, left-aligned after the star."""
     digits = [obj("digit_%d" % i, position=[0.06 + 0.26 * i, 0.01, 0], scale=[0.4, 0.4, 1],
-                  components=[sprite(None, SORT_MENU + 2)]) for i in range(2)]
+                  components=[sprite(None, SORT_MENU + 2 + i)]) for i in range(2)]
     return obj("best", active=False, position=[0.98, -0.62, 0], components=[sprite("UI/best_badge", SORT_MENU + 1)],
                children=digits)
 
@@ -204,13 +207,13 @@ def hud():
     """The slim bar along the top of a round: seconds until the last wave, mobs sent."""
     def slots(prefix, xs):
         return [obj("%s_%d" % (prefix, i), position=[x, 0.02, 0], scale=[0.5, 0.5, 1],
-                    components=[sprite(None, SORT_HUD + 1)]) for i, x in enumerate(xs)]
+                    components=[sprite(None, SORT_HUD + 1 + i)]) for i, x in enumerate(xs)]
     time = slots("time", [-1.35, -1.05])
     sent = slots("sent", [0.74, 1.04, 1.34])
     # Once no more waves come, "LAST MOBS" and how many are still in play cover the clock and its seconds.
     left = [obj("left_%d" % i, position=[x, 0.02, 0], scale=[0.5, 0.5, 1],
-                components=[sprite(None, SORT_HUD + 3)]) for i, x in enumerate([0.55, 0.85])]
-    last = obj("last", active=False, position=[-1.1, 0, 0], components=[sprite("UI/hud_last", SORT_HUD + 2)],
+                components=[sprite(None, SORT_HUD + 5 + i)]) for i, x in enumerate([0.55, 0.85])]
+    last = obj("last", active=False, position=[-1.1, 0, 0], components=[sprite("UI/hud_last", SORT_HUD + 4)],
                children=left)
     bar = obj("bar", active=False, position=[0, HUD_Y, 0], components=[sprite("UI/hud_bar", SORT_HUD)],
               children=time + sent + [last])
@@ -260,7 +263,7 @@ def cues():
     flashes = [obj("flash_%d" % i, active=False, position=[0, 0, -0.5],
                    components=[sprite("UI/gate_wrong", SORT_SIGN)]) for i in range(2)]
     bursts = [obj("burst_%d" % i, active=False, position=[0, 0, -0.5],
-                  components=[sprite("UI/arrive", SORT_SIGN)]) for i in range(3)]
+                  components=[sprite("UI/arrive", SORT_BURST)]) for i in range(3)]
     return obj("Cues", components=[
         {"type": "C_SelectMark", "mh_mark": ref("Cues/mark"), "mh_ghost": ref("Cues/ghost"),
          "mh_ghostSpRen": ref("Cues/ghost", "SpriteRenderer")},
