@@ -110,6 +110,7 @@ struct Session::Impl {
     std::size_t next_app = 0;
     bool suspended = false;
     double suspended_for = 0;
+    double away_since = 0;  // the script time the app last went away at
     std::optional<std::chrono::steady_clock::time_point> started, stopped;
 
     const RunOptions& o() const { return flags.options; }
@@ -292,8 +293,14 @@ bool Session::iterate(float dt) {
     if (!m.started) m.started = std::chrono::steady_clock::now();
     const double device_time = m.next_time + m.suspended_for;
     while (m.next_app < m.app_events.size() &&
-           engine::time_reached(device_time, m.app_events[m.next_app].time))
-        suspend(m.app_events[m.next_app++].words.at(1) == "pause");
+           engine::time_reached(device_time, m.app_events[m.next_app].time)) {
+        const engine::ScriptEvent& e = m.app_events[m.next_app++];
+        const bool away = e.words.at(1) == "pause";
+        if (away && !m.suspended) m.away_since = e.time;
+        // A phone hands an app in the background no touch or key: the script's, timed then, never arrive.
+        if (!away && m.suspended && m.input) m.input->drop_input_while_away(m.away_since, e.time);
+        suspend(away);
+    }
     if (m.suspended) {
         m.suspended_for += dt;
         m.sources.script_ahead = m.suspended_for;

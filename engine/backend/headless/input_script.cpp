@@ -182,6 +182,39 @@ ScriptParse load_input_script(const std::filesystem::path& file) {
 InputScript::InputScript(std::vector<ScriptEvent> events, Scene& scene, std::string file_name)
     : events_(std::move(events)), scene_(&scene), file_name_(std::move(file_name)) {}
 
+namespace {
+
+// The verb of a pointer or key event, as the script wrote it.
+const char* input_verb(ScriptEvent::Kind kind) {
+    using K = ScriptEvent::Kind;
+    switch (kind) {
+        case K::down: return "down";
+        case K::up: return "up";
+        case K::move: return "move";
+        case K::tap: return "tap";
+        case K::key_back: return "key back";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+void InputScript::drop_input_while_away(double from, double to) {
+    for (std::size_t i = next_; i < events_.size() && events_[i].time < to; ++i) {
+        const ScriptEvent& e = events_[i];
+        const char* verb = input_verb(e.kind);
+        if (!verb || e.time < from) continue;
+        dropped_.resize(events_.size());
+        dropped_[i] = true;
+        // Said in the frame the app is back in, which is where the trace stamps it.
+        char at[32];
+        const std::string time(at, write_shortest(at, at + sizeof at, e.time));
+        std::string text = file_name_ + ":" + std::to_string(e.line) + ": '" + verb + "' at " + time +
+                           " s came while the app was away: dropped";
+        RunClock::post([text = std::move(text)] { Log::error(text); });
+    }
+}
+
 bool InputScript::resolve(const ScriptEvent& e, Vec2& out) const {
     const ScriptTarget& t = e.target;
     if (t.kind == ScriptTarget::Kind::pixels) {
@@ -226,6 +259,10 @@ void InputScript::before_frame(uint64_t, double t, InputState& state) {
     }
     using K = ScriptEvent::Kind;
     while (next_ < events_.size() && time_reached(t, events_[next_].time)) {
+        if (!dropped_.empty() && dropped_[next_]) {
+            ++next_;
+            continue;
+        }
         const ScriptEvent& e = events_[next_++];
         switch (e.kind) {
             case K::down:

@@ -71,11 +71,16 @@ class InputScript : public InputSource {
     void before_frame(uint64_t frame, double t, InputState& state) override;
     // Events still to fire.
     std::size_t pending() const { return events_.size() - next_; }
+    // The app was away (in the background) from `from` to `to` on the script's clock: the pointer and key
+    // events timed in that span are dropped, each said as an error (a skipped event, as a target not there), since an app away gets no touch or key.
+    // Answers, commands and quit still fire, once it is back.
+    void drop_input_while_away(double from, double to);
 
   private:
     bool resolve(const ScriptEvent& e, Vec2& out) const;
 
     std::vector<ScriptEvent> events_;
+    std::vector<bool> dropped_;  // by event index
     std::size_t next_ = 0;
     Scene* scene_;
     std::string file_name_;

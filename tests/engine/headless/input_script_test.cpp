@@ -251,6 +251,34 @@ TEST_F(ScriptRun, KeysAnswersAndQuit) {
     EXPECT_TRUE(App::quit_requested());
 }
 
+TEST_F(ScriptRun, PointerAndKeysTimedWhileTheAppWasAwayNeverArrive) {
+    // Away from 0.1 s to 0.3 s: what the player did then reaches no app; an answer still waits for its dialog,
+    // and what came just before going away or at the moment of coming back arrives.
+    ScriptParse p = parse_input_script(
+        "0.05 move 1,1\n0.1 key back\n0.15 down 2,2\n0.2 answer quit 1\n0.25 up 2,2\n0.3 move 3,3\n", "s");
+    ASSERT_TRUE(p) << p.error;
+    InputScript input(p.events, runtime_->scene(), "s");
+    input.drop_input_while_away(0.1, 0.3);
+    Recorder rec;
+    HeadlessRunner runner(*runtime_, 1.0f / 60.0f);
+    runner.add_source(&input);
+    runner.add_source(&rec);
+    for (int i = 0; i < 25; ++i) runner.step();
+    bool escape = false, down = false, up = false;
+    for (auto& s : rec.seen) {
+        escape |= s.state.escape_down;
+        down |= s.state.pointer_down;
+        up |= s.state.pointer_up;
+    }
+    EXPECT_FALSE(escape);
+    EXPECT_FALSE(down);
+    EXPECT_FALSE(up);
+    EXPECT_EQ(rec.seen[10].state.pointer_position, (Vec2{1, 1}));
+    EXPECT_EQ(rec.seen[18].state.pointer_position, (Vec2{3, 3}));
+    EXPECT_EQ(Answers::take("quit"), 1);
+    EXPECT_EQ(input.pending(), 0u);
+}
+
 struct TraceLines : TraceSink {
     std::vector<nlohmann::json> lines;
     TraceLines() { Trace::set_sink(this); }
