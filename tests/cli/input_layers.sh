@@ -8,6 +8,8 @@
 echo '{"units": {"*": {"latency": 0.2, "show_time": 1.0}}}' >"$TMP/quick.json"
 echo '{"units": {"*": {"latency": 0.2, "show_time": 2.0}, "ca-app-pub-3940256099942544/6300978111": {"click": true}}}' \
     >"$TMP/click.json"
+# A rewarded video of 10 s whose close button shows after 2.
+echo '{"units": {"*": {"latency": 0.2, "duration": 10, "skip_after": 2}}}' >"$TMP/video.json"
 # The quit dialog's Exit button on a 720x1280 screen.
 exit_button=502,736
 
@@ -60,6 +62,15 @@ elif expect == "back-answers-the-dialog":
     assert answers and answers[0]["args"][0]["value"] == -1, answers
     assert closed and run_t(closed[0]) == 2.0, closed
     assert not [e for e in ev if e["kind"] == "quit"]
+elif expect == "back-closes-the-video-once-it-may":
+    # Back before the video's close button shows does nothing; the next Back closes it without a reward; the
+    # game sees neither: the round is still on, and no click sound or fade came from them.
+    closed = ad("closed", "rewarded")
+    answers = [e for e in ev if e["kind"] == "ads" and e["op"] == "RewardShow"]
+    assert closed and run_t(closed[0]) == 5.0, closed
+    assert answers and answers[0]["rewarded"] is False, answers
+    assert not [e for e in ev if e["kind"] == "sound" and e["clip"] == "Audio/0_but"]
+    assert not [e for e in ev if e["kind"] == "active" and e["object"] == "Fader" and e["active"] and run_t(e) > 1]
 else:
     raise SystemExit("unknown expectation " + expect)
 PY
@@ -71,6 +82,8 @@ check back_on_finish_panel quick.json '37.0 key back\n' 40 back-on-the-finish-pa
     --autoplay --level 1
 check exit_as_the_ad_closes quick.json "0.5 tap @goQuit\n1.0 ads InterstitialShow\n2.0 tap $exit_button\n" 4 exit-quits
 check banner_under_the_ad click.json '1.5 ads InterstitialShow\n' 6 banner-covered
+check back_on_a_video video.json '0.5 tap @goLev_1\n3.0 ads RewardShow k v\n4.0 key back\n5.0 key back\n' 7 \
+    back-closes-the-video-once-it-may
 check back_over_dialog_and_ad quick.json '0.5 tap @goQuit\n1.0 ads InterstitialShow\n1.5 key back\n' 4 \
     back-answers-the-dialog
 finish
