@@ -212,8 +212,9 @@ std::string autoplay_summary_line(int32_t _level, uint64_t _frames, double _wall
     // What the panel showed; a store that refused the write is said, not hidden behind a lower best.
     const int32_t best = std::max(engine::Prefs::get_int(C_Finish::m_keyResult, 0), C_Finish::m_bestShown);
     char line[192];
-    std::snprintf(line, sizeof line, "level=%d result=%d best=%d frames=%llu wall_ms=%.0f%s", _level,
+    std::snprintf(line, sizeof line, "level=%d result=%d best=%d frames=%llu wall_ms=%.0f%s%s", _level,
                   C_Finish::m_countMobsEnd, best, static_cast<unsigned long long>(_frames), _wallMs,
-                  C_Finish::m_bestSaved ? "" : " best_saved=no");
+                  C_Finish::m_bestSaved ? "" : " best_saved=no",
+                  C_Finish::m_levelBestSaved ? "" : " level_saved=no");
     return line;
 }

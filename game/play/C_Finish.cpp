@@ -33,12 +33,14 @@ int32_t C_Finish::f_LevelBest(int32_t _level) {
 void C_Finish::f_RaiseLevelBest() {
     const int32_t level = C_Locas::m_locaSel;
     const int32_t before = f_LevelBest(level);
-    if (m_countMobsEnd <= before) return;
+    // Raised even when it is not higher, so that a store keeping this run's bests in memory only says the
+    // level's best of an earlier round is not kept either.
     std::string error;
-    if (!engine::Prefs::raise_int(f_KeyLevelBest(level), m_countMobsEnd, &error))
+    m_levelBestSaved = engine::Prefs::raise_int(f_KeyLevelBest(level), m_countMobsEnd, &error).has_value();
+    if (!m_levelBestSaved)
         engine::Log::warning("C_Finish: the best result of level " + std::to_string(level) +
                              " is not stored: " + error);
-    m_newBest = true;
+    if (m_countMobsEnd > before) m_newBest = true;
 }
 
 int32_t C_Finish::f_GetResult() {

@@ -31,6 +31,7 @@ class C_Finish : public engine::Component {
     static inline int32_t m_countMobsEnd = 0;           // mobs that finished their paths this round
     static inline int32_t m_bestShown = 0;              // the best result the panel last drew
     static inline bool m_bestSaved = true;              // whether the store took it
+    static inline bool m_levelBestSaved = true;         // whether the store took the level's best
     static inline bool m_newBest = false;               // the last round raised "res" or its level's best
     static inline uint32_t m_bestsChanged = 0;  // counts the rounds that wrote a best, for the menu to redraw
     engine::SceneObject* mh_newBest =

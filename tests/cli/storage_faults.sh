@@ -54,7 +54,11 @@ case_read_only_file() { make_store "$mnt/data/prefs.sqlite" 3; chown -R $nobody 
 heal_read_only_file() { chmod 644 "$mnt/data/prefs.sqlite"; }
 case_read_only_folder() { make_store "$mnt/data/prefs.sqlite" 3; mount -o remount,ro "$mnt"; }
 heal_read_only_folder() { mount -o remount,rw "$mnt"; }
-case_read_only_higher() { make_store "$mnt/data/prefs.sqlite" 16; mount -o remount,ro "$mnt"; }  # nothing to write
+case_read_only_higher() {  # nothing to write: the best and the level's best are higher already
+  make_store "$mnt/data/prefs.sqlite" 16
+  sqlite3 "$mnt/data/prefs.sqlite" "INSERT INTO prefs VALUES ('res_1', 0, 16)"
+  mount -o remount,ro "$mnt"
+}
 heal_read_only_higher() { mount -o remount,rw "$mnt"; }
 case_unwritable_home() { mkdir -p "$mnt/home"; mount -o remount,ro "$mnt"; dir=""; env="HOME=$mnt/home"; }
 heal_unwritable_home() { mount -o remount,rw "$mnt"; }
@@ -85,24 +89,24 @@ heal_hot_journal_read_only() { mount -o remount,rw "$mnt"; }
 case_garbage_header() { make_store "$mnt/data/prefs.sqlite" 16; printf 'not a store at all' | dd of="$mnt/data/prefs.sqlite" conv=notrunc status=none; }
 case_symlinked_folder() { mkdir -p "$mnt/real"; make_store "$mnt/real/prefs.sqlite" 16; rmdir "$mnt/data"; ln -s real "$mnt/data"; }
 
-# name               old  best=  saved  the store afterwards   next run's best  what stderr names
+# name               old  best=  saved  level  the store afterwards   next run's best  what stderr names
 cases="
-full_disk_at_open      -   10     no     absent-or-empty        10   no_space_left
-full_disk_at_write     3   10     no     unchanged              10   no_space_left
-read_only_file         3   10     no     unchanged              10   permission_denied
-read_only_folder       3   10     no     unchanged              10   read-only_file_system
-read_only_higher      16   16     yes    unchanged              16   read-only_file_system
-unwritable_home        -   10     no     absent-or-empty        10   read-only_file_system
-lost_primary_key      16   16     yes    set-aside              16   lost_its_primary_key
-format_byte_3         16   16     yes    set-aside              16   refuses_writes
-aborting_trigger      16   16     yes    set-aside              16   refuses_writes
-truncated_file         ?   any    yes    set-aside              any  damaged
-hot_journal_read_only 16   16     yes    unchanged              16   values_are_read
-garbage_header         -   10     yes    set-aside              10   damaged
-symlinked_folder      16   16     yes    kept                   16   -
+full_disk_at_open       -   10     no     no     absent-or-empty        10   no_space_left
+full_disk_at_write      3   10     no     no     unchanged              10   no_space_left
+read_only_file          3   10     no     no     unchanged              10   permission_denied
+read_only_folder        3   10     no     no     unchanged              10   read-only_file_system
+read_only_higher       16   16     yes    yes    unchanged              16   read-only_file_system
+unwritable_home         -   10     no     no     absent-or-empty        10   read-only_file_system
+lost_primary_key       16   16     yes    yes    set-aside              16   lost_its_primary_key
+format_byte_3          16   16     yes    yes    set-aside              16   refuses_writes
+aborting_trigger       16   16     yes    yes    set-aside              16   refuses_writes
+truncated_file          ?   any    yes    yes    set-aside              any  damaged
+hot_journal_read_only  16   16     yes    no     unchanged              16   values_are_read
+garbage_header          -   10     yes    yes    set-aside              10   damaged
+symlinked_folder       16   16     yes    yes    kept                   16   -
 "
 n=0
-while read -r name old want_best want_saved want_file want_next said; do
+while read -r name old want_best want_saved want_level want_file want_next said; do
   [ -n "$name" ] || continue
   n=$((n + 1))
   mnt="$tmp/m$n"
@@ -128,6 +132,8 @@ while read -r name old want_best want_saved want_file want_next said; do
   [ "$want_best" = any ] || [ "$best" = "$want_best" ] || fail "$name: best=$best, expected $want_best: $line"
   [ "$best" -ge "$result" ] || fail "$name: best $best below the round's $result"
   [ "$saved" = "$want_saved" ] || fail "$name: saved=$saved, expected $want_saved: $line ($err)"
+  level_saved="$(grep -q ' level_saved=no' <<<"$line" && echo no || echo yes)"
+  [ "$level_saved" = "$want_level" ] || fail "$name: the level's best saved=$level_saved, expected $want_level: $line"
   if [ "$said" = - ]; then
     [ -z "$err" ] || fail "$name: a sound store, yet: $err"
   else
@@ -152,7 +158,7 @@ while read -r name old want_best want_saved want_file want_next said; do
   next="$(field best "$line2")"
   [ "$want_next" = any ] || [ "$next" = "$want_next" ] || fail "$name: the next run's best=$next, expected $want_next"
   [ "$next" -ge "$best" ] || [ "$want_saved" = no ] || fail "$name: the next run's best $next is below $best"
-  ! grep -q 'best_saved=no' <<<"$line2" || fail "$name: once the fault is gone the result is still not kept: $line2 ($(cat "$tmp/$name.err2"))"
+  ! grep -q 'best_saved=no\|level_saved=no' <<<"$line2" || fail "$name: once the fault is gone the result is still not kept: $line2 ($(cat "$tmp/$name.err2"))"
   echo "ok: $name: best=$best best_saved=$saved, store $want_file, next best=$next"
   umount "$mnt"
 done <<<"$cases"

@@ -135,8 +135,11 @@ TEST(Finish, ARefusedWriteStillShowsTheBestMadeAndSaysSo) {
         std::string line = autoplay_summary_line(2, 100, 1.0);
         EXPECT_NE(line.find(c.summary), std::string::npos) << line;
         EXPECT_NE(line.find("best_saved=no"), std::string::npos) << line;
+        EXPECT_TRUE(log.contains(engine::LogLevel::warning, "the best result of level"));
+        EXPECT_NE(line.find(" level_saved=no"), std::string::npos) << line;
         engine::Prefs::close();
         C_Finish::m_bestSaved = true;
+        C_Finish::m_levelBestSaved = true;
     }
 }
 
