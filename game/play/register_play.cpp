@@ -86,9 +86,13 @@ void install_play_extensions(engine::Extensions& ext) {
     // --level without the bot starts that level from the menu as its button would; the bot taps it itself.
     ext.before_load.push_back([](const engine::RunSetup& setup) -> std::string {
         C_View::m_startLevel.reset();
+        C_View::m_levelAsked.reset();
+        if (setup.options.level) C_View::m_levelAsked = static_cast<int32_t>(*setup.options.level);
         if (!setup.options.autoplay && setup.options.level) C_View::m_startLevel = *setup.options.level;
         return {};
     });
+    // A scene a test loads by itself later in the same process asks for no level.
+    ext.after_run.push_back([] { C_View::m_levelAsked.reset(); });
     ext.make_autoplay = [](const engine::RunOptions& opt) -> std::unique_ptr<engine::InputSource> {
         std::optional<int32_t> level;
         if (opt.level) level = static_cast<int32_t>(*opt.level);

@@ -48,6 +48,13 @@ void C_View::on_start() {
         m_subscriptions += C_Events::E_ButtonClick.connect(button_handler(this));
         m_subscriptions += C_Fader::E_NextScena.connect(scena_handler(this));
         f_InitAll();
+        // Its button would only refuse, and a bot would wait for a round that never comes.
+        if (m_levelAsked &&
+            (*m_levelAsked < 0 || static_cast<size_t>(*m_levelAsked) >= C_Locas::mm_locas.size()))
+            throw std::runtime_error("--level " + std::to_string(*m_levelAsked) +
+                                     ": the scene has no level " + std::to_string(*m_levelAsked) +
+                                     "; its levels are 0 ... " +
+                                     std::to_string(static_cast<int>(C_Locas::mm_locas.size()) - 1));
     } catch (...) {
         // Half started, the game would play on a scene it could not read: the run ends at its error.
         engine::App::stop_on_fault();

@@ -28,6 +28,8 @@ class C_View : public engine::Component {
 
     // A level to start at once, as its menu button would (`--level K` of a run without the bot).
     static inline std::optional<int32_t> m_startLevel;
+    // The level the run asks for (`--level K`, with the bot or not): start-up stops at a scene without it.
+    static inline std::optional<int32_t> m_levelAsked;
 
     void f_InitAll();
     void OnButtonClick(C_Enums::Button _button);

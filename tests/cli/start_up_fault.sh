@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # A scene that loads but whose levels the game cannot read stops the run at the start-up error (exit 1, the
 # error on standard error and in the trace) instead of playing on half started: played through the menu, the
-# level buttons and Back, or by the bot, it never crashes.
+# level buttons and Back, or by the bot, it never crashes; so does one without the level the run asks for.
 . "$(dirname "$0")/helpers/common.bash"
 
 # main.json with one fault in its levels: EDIT is python code run on each level object `o` named NAME.
@@ -42,6 +42,25 @@ for scene in no_loca out_of_range; do
         grep -q '"frame":2,' "$TMP/$scene.jsonl" && fail "$scene $mode: the run went on past its first frame"
     done
 done
+# A scene without the level the run asks for: its button would only refuse, and the bot would wait for a round
+# that never comes; the run stops at start-up, naming the flag and the levels there are.
+python3 - "$SRC/assets/scenes/main.json" "$TMP/five_levels.json" <<'PY'
+import json, sys
+scene = json.load(open(sys.argv[1]))
+levels = next(c for c in next(o for o in scene if o["name"] == "Game")["children"] if c["name"] == "Levels")
+levels["children"] = [l for l in levels["children"] if l["name"] != "5"]
+json.dump(scene, open(sys.argv[2], "w"), indent=1)
+PY
+for mode in "--autoplay --level 5" "--level 5 --seconds 2"; do
+    # shellcheck disable=SC2086
+    run --headless --scene "$TMP/five_levels.json" $mode
+    [ "$RC" -eq 1 ] || fail "five levels, $mode: exit $RC, expected 1"
+    grep -q -- "--level 5: the scene has no level 5; its levels are 0 ... 4" "$TMP/err" ||
+        fail "five levels, $mode: the error does not say which level is missing"
+done
+run --headless --scene "$TMP/five_levels.json" --autoplay --level 4
+[ "$RC" -eq 0 ] || fail "five levels, --autoplay --level 4: exit $RC, expected 0"
+
 # The shipped scene starts and plays as before.
 run --headless --scene "$SRC/assets/scenes/main.json" --input "$TMP/menu.txt" --seconds 9
 [ "$RC" -eq 0 ] || fail "main.json: exit $RC, expected 0"

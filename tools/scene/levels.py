@@ -40,6 +40,16 @@ SORT_ICON = 7
 SORT_MOB = 20       # + the mob's id: where two mobs cross, the same one is on top (and takes the tap) whatever
                     # their order in the file
 SORT_FRAME = 28     # the gate's stone frame, over a mob walking into the gate
+
+
+def _fail(what):
+    # A clear line for whoever edits the content, not a traceback.
+    raise SystemExit("tools/scene/levels.py: " + what)
+
+
+if not 3 <= MOB_KINDS <= 8:
+    _fail("MOB_KINDS is %d; a scene has 3 to 8 mob kinds (a wave needs three, the dispatch sounds cover ids 0 ... 7)"
+          % MOB_KINDS)
 assert SORT_MOB + MOB_KINDS <= SORT_FRAME
 
 UP, LEFT, DOWN, RIGHT = 0, 1, 2, 3
@@ -149,7 +159,9 @@ def build_mobs():
 def _self_check():
     """Every path ends at its gate's centre, so a mob vanishes inside the gate it was sent to."""
     for k, lv in enumerate(LEVELS):
-        assert 2 <= len(lv.gates) <= 6 and 1 <= len(lv.starts) <= 4, k
+        if not 2 <= len(lv.gates) <= 6 or not 1 <= len(lv.starts) <= 4:
+            _fail("level %d has %d gates and %d start points; a level has 2 to 6 gates and 1 to 4 start points"
+                  % (k, len(lv.gates), len(lv.starts)))
         for sx in lv.starts:
             assert WAIT_Y < WALK_IN_Y
             for gx, gy in lv.gates:
