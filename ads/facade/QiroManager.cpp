@@ -2,12 +2,14 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "ads/admob_only/QiroSDKOnlyAdmob.hpp"
 #include "engine/app/app.hpp"
 #include "engine/app/resources.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/screen.hpp"
+#include "engine/files/files.hpp"
 #include "engine/scene_io/registry.hpp"
 
 QiroManager* QiroManager::mc_this = nullptr;
@@ -21,6 +23,15 @@ QiroManager* start_up_fault(const std::string& why) {
     engine::App::stop_on_fault();
     return nullptr;
 }
+
+// A missing file is only a warning of the resources, which the default log level does not show: it is named
+// here.
+QiroManager* template_fault(std::string_view _name) {
+    const auto file = engine::Resources::root() / (std::string(_name) + ".json");
+    if (!engine::Files::is_file(file)) return start_up_fault(file.string() + ": the ad template is missing");
+    return start_up_fault("the template " + std::string(_name) +
+                          " cannot be loaded (the line above says why)");
+}
 }  // namespace
 
 QiroManager* QiroManager::getInstance() {
@@ -28,8 +39,7 @@ QiroManager* QiroManager::getInstance() {
     engine::Screen::set_sleep_timeout(engine::Screen::never_sleep);
 
     engine::SceneObject* manager = engine::Resources::instantiate("_QiroManager");
-    if (!manager)
-        return start_up_fault("the template _QiroManager cannot be loaded (the line above says why)");
+    if (!manager) return template_fault("_QiroManager");
     manager->set_name("_QiroManager");
     manager->keep_across_loads();
     mc_this = manager->get_component<QiroManager>();
@@ -37,8 +47,7 @@ QiroManager* QiroManager::getInstance() {
     if (!mc_this) return start_up_fault("the template _QiroManager has no QiroManager component");
 
     engine::SceneObject* admob = engine::Resources::instantiate("_QiroSDKOnlyAdmob");
-    if (!admob)
-        return start_up_fault("the template _QiroSDKOnlyAdmob cannot be loaded (the line above says why)");
+    if (!admob) return template_fault("_QiroSDKOnlyAdmob");
     admob->set_name("_QiroSDKOnlyAdmob");
     admob->keep_across_loads();
     auto* sdk = admob->get_component<QiroSDKOnlyAdmob::QiroSDKOnlyAdmob>();

@@ -49,6 +49,8 @@ while IFS='|' read -r name flags code edit said; do
     fi
 done <<'CASES'
 bad_value||1|template "d['components'][0]['m_showInterPeriod'] = 'soon'"|the ad layer cannot start: .*cannot be loaded
+missing_manager||1|rm _QiroManager.json|the ad layer cannot start: .*assets_missing_manager/_QiroManager.json: the ad template is missing
+missing_admob||1|rm _QiroSDKOnlyAdmob.json|the ad layer cannot start: .*assets_missing_admob/_QiroSDKOnlyAdmob.json: the ad template is missing
 no_android_ids||1|template "d['components'] = [c for c in d['components'] if c['type'] != 'AdmobIdAndroid']"|the ad layer cannot start: .*no AdmobIdAndroid
 jar_not_a_jar|--java jvm|2|mkdir java && printf 'not a jar' >java/mobgates.jar|--java jvm: .*not a jar: .*assets_jar_not_a_jar/java/mobgates.jar
 jar_cut_short|--java jvm|2|mkdir java && head -c 3000 "$JAR" >java/mobgates.jar|--java jvm: .*ClassNotFoundException: com/mobgates/engine/.*java/mobgates.jar
