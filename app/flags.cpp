@@ -348,6 +348,17 @@ int read_flags(int argc, char** argv, Flags& p) {
         return usage_error(e.what());
     }
     if (!app.remaining().empty()) return usage_error(unexpected_message(app, app.remaining()));
+    // An empty file or folder (a variable that was not set) would read as the flag not given: the data
+    // folder would then be the player's own.
+    for (const char* flag :
+         {"--data-dir", "--trace", "--scene", "--screenshot", "--ads-sim", "--ads-report"}) {
+        const CLI::Option* opt = app.get_option(flag);
+        if (opt->count() > 0 && opt->as<std::string>().empty()) {
+            for (auto [known, form] : forms)
+                if (known == flag)
+                    return usage_error(std::string(flag) + " needs a value: " + flag + " " + form);
+        }
+    }
     p.check = app.count("--check-scene") > 0;
     p.screenshot_at_given = at->count() > 0;
     o.dt_given = dt->count() > 0;

@@ -130,6 +130,14 @@ plya|did you mean ./dev play, in the source folder?
 --autoplay --rounds 100001|--rounds: at most 100000, got 100001
 CASES
 
+# An empty file or folder (an unset variable in a caller's script) is refused, not taken for the default:
+# an empty --data-dir would have the run write into the player's own data folder.
+for flag in --data-dir --trace --screenshot --ads-report; do
+    run --headless --scene "$FIX/tiny.json" --frames 1 "$flag" ''
+    [ "$RC" -eq 2 ] || fail "$flag '': exit $RC, expected 2"
+    grep -qF -- "$flag needs a value" "$TMP/err" || fail "$flag '': $(cat "$TMP/err")"
+done
+
 # A relative XDG_DATA_HOME is ignored, as the XDG rules say: the data goes to ~/.local/share/mobgates.
 (cd "$TMP" && HOME="$TMP/home" XDG_DATA_HOME=relative "$BIN" --assets "$SRC/assets" --headless --frames 1) \
     >"$TMP/out" 2>"$TMP/err"
