@@ -142,6 +142,9 @@ Color read_color(const JsonValue& v) {
         return {c[0], c[1], c[2], c[3]};
     }
     auto n = read_numbers(v, 3, 4, form);
+    for (float c : n)
+        if (!(c >= 0.0f && c <= 1.0f))
+            throw FieldError{"colour component " + nlohmann::json(c).dump() + " is outside 0 ... 1"};
     return {n[0], n[1], n[2], n.size() > 3 ? n[3] : 1.0f};
 }
 
@@ -176,7 +179,7 @@ int64_t read_enum(const JsonValue& v, const Registry::EnumInfo* info, std::strin
 void read_fields(void* owner, const JsonValue& v, const TypeInfo& info, LoadContext& ctx,
                  std::string_view skip_key) {
     for (auto& [key, value] : v.members()) {
-        if (key == skip_key) continue;
+        if (key == skip_key || key.starts_with("//")) continue;  // "//": a note, as on an object
         PathScope at(ctx, key);
         auto f = info.fields.find(key);
         if (f == info.fields.end())
@@ -374,6 +377,8 @@ class Loader final : public LoadContext {
                 r.path = value.string();
             else if (key == "component" && component && value.is_string())
                 r.component = value.string();
+            else if (key.starts_with("//"))
+                continue;
             else
                 detail::expected(form, v);
         }

@@ -313,9 +313,16 @@ TEST_F(LoaderTest, EscapesAndKeysInAnyOrderLoad) {
 
 TEST_F(LoaderTest, CommentKeysAreSkipped) {
     auto r = scene_io::load_scene(scene_, write("notes.json", R"({"//": "the root", "name": "A",
-        "children": [{"name": "B", "// why": ["anything", 1, {"x": 2}]}]})"));
+        "children": [{"name": "B", "// why": ["anything", 1, {"x": 2}]}],
+        "components": [{"// first": "before the type", "type": "T_All", "m_int": 4, "// unit": "mobs",
+            "m_path": {"//": "a data object", "mce_legs": []},
+            "mh_obj": {"ref": "A/B", "// to": "the child"}}]})"));
     ASSERT_TRUE(r) << r.error->to_string();
     EXPECT_NE(scene_.find_path("A/B"), nullptr);
+    auto* a = comp<T_All>("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->m_int, 4);
+    EXPECT_EQ(a->mh_obj, scene_.find_path("A/B"));
 }
 
 // What the file holds reaches the error line only as printable text, and never a secret, even when the
@@ -450,6 +457,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "expected [x, y] or [x, y, z]"},
         BadCase{"bad_colour", R"({"name": "A", "components": [{"type": "T_All", "m_color": "#12345G"}]})",
                 "/components/0/m_color", "bad colour"},
+        BadCase{"colour_above_one",
+                R"({"name": "A", "components": [{"type": "T_All", "m_color": [1, 0.5, 0, 1.5]}]})",
+                "/components/0/m_color", "colour component 1.5 is outside 0 ... 1"},
+        BadCase{"colour_below_zero",
+                R"({"name": "A", "components": [{"type": "T_All", "m_color": [-0.25, 0, 0]}]})",
+                "/components/0/m_color", "colour component -0.25 is outside 0 ... 1"},
         BadCase{"nested_data_field", R"({"name": "A", "components": [{"type": "T_All",
             "m_path": {"mce_legs": [{}, {"m_speed": "fast"}]}}]})",
                 "/components/0/m_path/mce_legs/1/m_speed", "expected a number"},
