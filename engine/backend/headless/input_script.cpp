@@ -188,12 +188,18 @@ namespace {
 const char* input_verb(ScriptEvent::Kind kind) {
     using K = ScriptEvent::Kind;
     switch (kind) {
-        case K::down: return "down";
-        case K::up: return "up";
-        case K::move: return "move";
-        case K::tap: return "tap";
-        case K::key_back: return "key back";
-        default: return nullptr;
+        case K::down:
+            return "down";
+        case K::up:
+            return "up";
+        case K::move:
+            return "move";
+        case K::tap:
+            return "tap";
+        case K::key_back:
+            return "key back";
+        default:
+            return nullptr;
     }
 }
 

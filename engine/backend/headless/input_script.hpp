@@ -72,8 +72,8 @@ class InputScript : public InputSource {
     // Events still to fire.
     std::size_t pending() const { return events_.size() - next_; }
     // The app was away (in the background) from `from` to `to` on the script's clock: the pointer and key
-    // events timed in that span are dropped, each said as an error (a skipped event, as a target not there), since an app away gets no touch or key.
-    // Answers, commands and quit still fire, once it is back.
+    // events timed in that span are dropped, each said as an error (a skipped event, as a target not there),
+    // since an app away gets no touch or key. Answers, commands and quit still fire, once it is back.
     void drop_input_while_away(double from, double to);
 
   private:

@@ -252,8 +252,8 @@ TEST_F(ScriptRun, KeysAnswersAndQuit) {
 }
 
 TEST_F(ScriptRun, PointerAndKeysTimedWhileTheAppWasAwayNeverArrive) {
-    // Away from 0.1 s to 0.3 s: what the player did then reaches no app; an answer still waits for its dialog,
-    // and what came just before going away or at the moment of coming back arrives.
+    // Away from 0.1 s to 0.3 s: what the player did then reaches no app; an answer still waits for its
+    // dialog, and what came just before going away or at the moment of coming back arrives.
     ScriptParse p = parse_input_script(
         "0.05 move 1,1\n0.1 key back\n0.15 down 2,2\n0.2 answer quit 1\n0.25 up 2,2\n0.3 move 3,3\n", "s");
     ASSERT_TRUE(p) << p.error;
