@@ -209,7 +209,8 @@ void learn_all() {
     sqlite3* d = s.db;
     if (!d) return;
     wait_for_others(d, s.held ? held_read_wait_ms : prefs_store::busy_timeout_ms);
-    Statement st(d, "SELECT key, kind, value FROM prefs");
+    // The game keeps a handful of keys; a store swollen by something else is not copied whole.
+    Statement st(d, "SELECT key, kind, value FROM prefs WHERE length(value) <= 4096 LIMIT 1024");
     int rc = sqlite3_errcode(d);
     if (st) {
         while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
