@@ -32,7 +32,16 @@ void QInters::InterViewInit() {
     InterViewInit(static_cast<int32_t>(mm_intersView.size()) - 1);
 }
 void QInters::InterViewInit(int32_t _index) {
-    unit(_index)->Load();
+    QInterView* u = unit(_index);
+    // A ready unit ignores the load and so reports nothing. When the unit to show has none left (it was
+    // shown and closed), the walk ends at this ready one: without taking it, no unit would become active
+    // again and every request would miss while this ad waits.
+    if (u->me_adUnitLoadStatus == AdUnitLoadStatus::ready &&
+        (!mc_interActive || mc_interActive->me_adUnitLoadStatus != AdUnitLoadStatus::ready)) {
+        mc_interActive = u;
+        return;
+    }
+    u->Load();
 }
 
 // The unit that loaded last is the one shown next, whatever its tier.
@@ -56,16 +65,6 @@ void QInters::OnClosed(QInterView*) {
 void QInters::Show() {
     float now = engine::Time::time();
     if (!(m_lastShowTime < now)) return;
-    // The unit that loaded last may have been shown and closed while another tier still holds a ready ad.
-    // The reload from the top stops at a ready unit without a new load to report, so no unit would become
-    // active again and every later request would miss: the highest ready tier is the one to show.
-    if (!mc_interActive || mc_interActive->me_adUnitLoadStatus != AdUnitLoadStatus::ready) {
-        for (int32_t i = static_cast<int32_t>(mm_intersView.size()) - 1; i >= 0; --i)
-            if (unit(i)->me_adUnitLoadStatus == AdUnitLoadStatus::ready) {
-                mc_interActive = unit(i);
-                break;
-            }
-    }
     if (!mc_interActive || mc_interActive->me_adUnitLoadStatus != AdUnitLoadStatus::ready) {
         Miss();
         return;

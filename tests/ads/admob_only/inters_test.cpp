@@ -180,9 +180,9 @@ TEST_F(IntersTest, ALowerTierThatBecomesReadyLastIsShownOverAWaitingHigherOne) {
     EXPECT_EQ(units("show", "interstitial"), (std::vector<std::string>{"i0"}));
 }
 
-// Once the unit that loaded last has been shown and closed, the reload from the top stops at a tier that
-// still waits ready (it ignores the load), so no load reports it: the next request must show it, not miss
-// for the rest of the run.
+// Once the unit that loaded last has been shown and closed, the reload from the top (or its step down) may
+// reach a tier that still waits ready: it ignores the load, so no load reports it. It must become the one
+// to show, not leave every request missing for the rest of the run.
 TEST_F(IntersTest, ATierLeftWaitingReadyIsShownAfterTheLastLoadedOneClosed) {
     struct Case {
         const char* name;
@@ -210,6 +210,26 @@ TEST_F(IntersTest, ATierLeftWaitingReadyIsShownAfterTheLastLoadedOneClosed) {
         EXPECT_EQ(units("show", "interstitial"), (std::vector<std::string>{"i0", c.waiting})) << c.name;
         EXPECT_EQ(analytics_shows(), (std::vector<std::string>{"false", "true", "true"})) << c.name;
     }
+}
+
+// A tier left ready below the shown one does not take over while the top reloads after the close: until
+// the top has answered, a request misses.
+TEST_F(IntersTest, AReadyLowerTierWaitsWhileTheTopReloadsAfterAClose) {
+    Manager* m = start_with(fail(), fill(), fill(), 0);
+    run(2.1);
+    sdk::mobile_ads::Simulation::configure({{"units", {{"*", fill()}}}});
+    m->inters()->InterViewInit();
+    run(1.1);
+    ASSERT_EQ(m->inters()->active(), m->inters()->unit(2));
+    m->InterstitialShow();
+    sdk::mobile_ads::Screen::close_fullscreen();
+    frame();
+    m->InterstitialShow();
+    EXPECT_EQ(units("show", "interstitial"), (std::vector<std::string>{"i2"}));
+    EXPECT_EQ(analytics_shows(), (std::vector<std::string>{"true", "false"}));
+    run(1.1);
+    m->InterstitialShow();
+    EXPECT_EQ(units("show", "interstitial"), (std::vector<std::string>{"i2", "i2"}));
 }
 
 TEST_F(IntersTest, AClickOnTheAdIsCounted) {
