@@ -34,7 +34,8 @@ void C_SelectMark::on_frame() {
     // Under the pause panel the round stands still and its dim takes the presses: a press there starts no
     // drag, and the ghost, drawn over the panel, waits; a drag from before the pause goes on after it.
     if (C_Pause::m_paused) {
-        if (Input::get_pointer_down() || !Input::get_pointer() || Input::get_pointer_up()) m_dragMob = nullptr;
+        if (Input::get_pointer_down() || !Input::get_pointer() || Input::get_pointer_up())
+            m_dragMob = nullptr;
         show(mh_ghost, false);
         return;
     }
