@@ -1,5 +1,6 @@
 #include "game/check/check_scene.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -114,10 +115,39 @@ struct Checker {
             add(o, "level has " + std::to_string(loca->mmh_pointEnd.size()) + " gates, needs at least " +
                        std::to_string(m_gatesMin));
         for (size_t i = 0; i < loca->mmh_pointEnd.size(); ++i) {
-            if (!loca->mmh_pointEnd[i])
+            const C_PointEnd* g = loca->mmh_pointEnd[i];
+            if (!g) {
                 add(o, "gate " + std::to_string(i) + " is not set");
-            else
-                gate(*loca->mmh_pointEnd[i], "level " + o.path(), loca->mmh_pointStart.size());
+                continue;
+            }
+            gate(*g, "level " + o.path(), loca->mmh_pointStart.size());
+            // Only the selected level is shown: a gate of another object is hidden or elsewhere in its round.
+            if (!inside(g->object(), o))
+                add(o, "gate " + std::to_string(i) + " is " + g->object().path() +
+                           ", outside the level: it is not shown with it, so no mob can be sent there");
+        }
+        // A gate the level does not list gets no icon and keeps id 0: it would take mob 0.
+        for_each_below(o, [&](const engine::SceneObject& d) {
+            const C_PointEnd* g = d.get_component<C_PointEnd>();
+            if (g && d.compare_tag("pe") &&
+                std::find(loca->mmh_pointEnd.begin(), loca->mmh_pointEnd.end(), g) ==
+                    loca->mmh_pointEnd.end())
+                add(d,
+                    "gate is not in mmh_pointEnd of its level " + o.path() + ", so it never shows an icon");
+        });
+    }
+
+    static bool inside(const engine::SceneObject& _o, const engine::SceneObject& _root) {
+        for (const engine::SceneObject* p = &_o; p; p = p->parent())
+            if (p == &_root) return true;
+        return false;
+    }
+
+    template <class F>
+    static void for_each_below(const engine::SceneObject& _o, F&& _f) {
+        for (const engine::SceneObject* c : _o.children()) {
+            _f(*c);
+            for_each_below(*c, _f);
         }
     }
 

@@ -163,6 +163,14 @@ const std::vector<FaultCase> kFaults = {
          return dump(j);
      },
      {"Game/Levels/5/gate_3: no path for start point 3 of level Game/Levels/5"}},
+    {"gate_of_another_level_listed_and_its_own_left_out",
+     [](ordered_json& j) {
+         component(at(j, "Game/Levels/4"), "C_Loca")["mmh_pointEnd"][0] = {{"ref", "Game/Levels/5/gate_0"},
+                                                                           {"component", "C_PointEnd"}};
+         return dump(j);
+     },
+     {"Game/Levels/4: gate 0 is Game/Levels/5/gate_0, outside the level: it is not shown with it",
+      "Game/Levels/4/gate_0: gate is not in mmh_pointEnd of its level Game/Levels/4"}},
     {"leg_direction_outside_0_to_3",
      [](ordered_json& j) {
          component(at(j, "Game/Levels/2/gate_1"),
