@@ -114,22 +114,26 @@ bool write_lines(State& s, const std::string& lines) {
     const off_t before = ::fstat(s.fd, &st) == 0 ? st.st_size : -1;
     const char* p = lines.data();
     std::size_t left = lines.size();
+    auto failed = [&](int err) {
+        if (before >= 0 && ::ftruncate(s.fd, before) != 0) {
+        }
+        if (!s.reported)
+            engine::Log::error("analytics: cannot write " + s.path.string() + ": " + std::strerror(err));
+        s.reported = true;
+        return false;
+    };
     while (left > 0) {
         ssize_t n = ::write(s.fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            const int err = errno;
-            if (before >= 0 && ::ftruncate(s.fd, before) != 0) {
-            }
-            if (!s.reported)
-                engine::Log::error("analytics: cannot write " + s.path.string() + ": " + std::strerror(err));
-            s.reported = true;
-            return false;
+            return failed(errno);
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    ::fsync(s.fd);
+    // A sync the disk failed may have lost what was written; a file that cannot be synced (a device) has
+    // nothing to lose.
+    if (::fsync(s.fd) != 0 && (errno == EIO || errno == ENOSPC || errno == EDQUOT)) return failed(errno);
     engine::Storage::committed();
     return true;
 }
