@@ -11,7 +11,8 @@ namespace {
 
 // The game's own components (those of the Game object and below, the menu's) keep key 0 and run in their
 // scene's order among themselves; what follows them here runs after them, in this order, wherever a scene
-// file puts its object.
+// file puts its object. Each has a key of its own: two that share a key run in the file's order, and a frame
+// with a press and Back, or a mark and a flash, would then give its lines in another order.
 struct Key {
     std::string_view type;
     int32_t key;
@@ -21,10 +22,10 @@ constexpr Key keys[] = {
     {"C_Fader", 50},       // the fade's end switches the scene after the frame of the game has run
     {"C_Audio", 60},       // the sounds the game asked for in this frame
     {"C_AudioMusic", 70},  //
-    {"C_View", 80},        // the Back key, after the game's own frame
+    {"C_View", 79},        // the Back key, after the game's own frame
     {"C_Touch", 80},       // the press: rays against the colliders as this frame left them
     {"C_SelectMark", 90},  // shows the selection and the drag the press has just made
-    {"C_GateFx", 90},      //
+    {"C_GateFx", 91},      //
 };
 
 // What must run before what, and why; a scene that sets "order" against these plays differently.

@@ -66,6 +66,19 @@ for name in mobs_reversed all_reversed; do
         fail "$name on level 5: the round differs: $(diff "$TMP/shipped5.jsonl" "$TMP/${name}5.jsonl" | head -3)"
 done
 
+# A press on a waiting mob and Back in one frame: the touch handler and the Back key, on one object, keep their
+# order when its components are reversed.
+printf '0.5 tap @goLev_1\n4.0 tap @Game/Levels/1/start_1\n4.0 key back\n' >"$TMP/press_back.txt"
+for name in shipped all_reversed; do
+    scene="$TMP/$name.json"
+    [ "$name" = shipped ] && scene="$SRC/assets/scenes/main.json"
+    rm -rf "$TMP/data"
+    run --headless --seconds 6 --seed 5 --scene "$scene" --input "$TMP/press_back.txt" --trace "$TMP/${name}_pb.jsonl"
+done
+grep -q '"clip":"Audio/2_sel"' "$TMP/shipped_pb.jsonl" || fail "press and Back: no mob was selected"
+cmp -s "$TMP/shipped_pb.jsonl" "$TMP/all_reversed_pb.jsonl" ||
+    fail "press and Back: the lines differ: $(diff "$TMP/shipped_pb.jsonl" "$TMP/all_reversed_pb.jsonl" | head -3)"
+
 # And the same picture: the bar's neighbouring digits overlap by a pixel or two, each drawn at an order of its own.
 rm -rf "$TMP/data"
 run --headless --autoplay --level 5 --seed 13 --screenshot "$TMP/shipped.png" --at 2.5
