@@ -2,34 +2,21 @@
 
 namespace engine {
 
-void EventInput::press(Vec2 p) {
-    latest_ = p;
-    if (held_) return;
-    held_ = true;
-    next_.pointer_down = true;
-    down_at_ = p;
-}
-
-void EventInput::release(Vec2 p) {
-    latest_ = p;
-    if (!held_ || pending_up_) return;
-    up_at_ = p;
-    if (next_.pointer_down)
-        pending_up_ = true;  // pressed in this very frame: the release goes to the next one
-    else {
-        next_.pointer_up = true;
-        held_ = false;
-    }
-}
-
 void EventInput::event(const InputEvent& e) {
     switch (e.kind) {
         case InputEvent::Kind::pointer_down:
-            press(e.position);
+        case InputEvent::Kind::pointer_up: {
+            latest_ = e.position;
+            const bool down = e.kind == InputEvent::Kind::pointer_down;
+            // A second press while one is down, or a release without a press, is not an edge.
+            if (down == held_last_) break;
+            // A press is kept only with room for its release after it, so the pointer never stays down; a
+            // press dropped so drops its release too (that comes as a release without a press).
+            if (down ? count_ + 2 > max_edges : count_ == max_edges) break;
+            edges_[(first_ + count_++) % max_edges] = {down, e.position};
+            held_last_ = down;
             break;
-        case InputEvent::Kind::pointer_up:
-            release(e.position);
-            break;
+        }
         case InputEvent::Kind::pointer_move:
             latest_ = e.position;
             break;
@@ -44,19 +31,24 @@ void EventInput::event(const InputEvent& e) {
 
 InputState EventInput::take() {
     InputState s = next_;
+    next_.escape_down = false;
+    next_.inspector_key_down = false;
+    // At most one edge a frame: the one that came first.
+    bool edge = false;
+    if (count_ > 0) {
+        const Edge& e = edges_[first_];
+        first_ = (first_ + 1) % max_edges;
+        --count_;
+        edge = true;
+        held_ = e.down;
+        s.pointer_down = e.down;
+        s.pointer_up = !e.down;
+        s.pointer_position = e.at;
+    }
     s.pointer_held = held_;
     // A slow frame may gather a whole drag: the press is seen where it went down, the release where it
     // went up, and only a frame without either sees the latest position.
-    s.pointer_position = s.pointer_down ? down_at_ : s.pointer_up ? up_at_ : latest_;
-    next_.pointer_down = false;
-    next_.pointer_up = false;
-    next_.escape_down = false;
-    next_.inspector_key_down = false;
-    if (pending_up_) {
-        pending_up_ = false;
-        next_.pointer_up = true;
-        held_ = false;
-    }
+    if (!edge) s.pointer_position = latest_;
     return s;
 }
 

@@ -62,6 +62,12 @@ struct Case {
 };
 
 TEST(SdlPointer, FramesSeeThePressBeforeTheRelease) {
+    // Two taps, each edge in a frame of its own.
+    const std::vector<Expect> two_taps = {{true, true, false},
+                                          {false, false, true},
+                                          {true, true, false},
+                                          {false, false, true},
+                                          {false, false, false}};
     const Case cases[] = {
         {"press and release in separate frames",
          {{mouse(SDL_MOUSEBUTTONDOWN, 10, 20)}, {}, {mouse(SDL_MOUSEBUTTONUP, 10, 20)}, {}},
@@ -69,6 +75,21 @@ TEST(SdlPointer, FramesSeeThePressBeforeTheRelease) {
         {"a click inside one frame is split over two",
          {{mouse(SDL_MOUSEBUTTONDOWN, 10, 20), mouse(SDL_MOUSEBUTTONUP, 10, 20)}, {}, {}},
          {{true, true, false}, {false, false, true}, {false, false, false}}},
+        {"a release and the next press in one frame: the release first, the press in the next frame",
+         {{mouse(SDL_MOUSEBUTTONDOWN, 10, 20)},
+          {mouse(SDL_MOUSEBUTTONUP, 10, 20), mouse(SDL_MOUSEBUTTONDOWN, 30, 40)},
+          {},
+          {mouse(SDL_MOUSEBUTTONUP, 30, 40)},
+          {}},
+         two_taps},
+        {"two clicks inside one frame: each edge in a frame of its own",
+         {{mouse(SDL_MOUSEBUTTONDOWN, 1, 1), mouse(SDL_MOUSEBUTTONUP, 1, 1), mouse(SDL_MOUSEBUTTONDOWN, 2, 2),
+           mouse(SDL_MOUSEBUTTONUP, 2, 2)},
+          {},
+          {},
+          {},
+          {}},
+         two_taps},
         {"right button is not the pointer",
          {{mouse(SDL_MOUSEBUTTONDOWN, 1, 1, 0, SDL_BUTTON_RIGHT)},
           {mouse(SDL_MOUSEBUTTONUP, 1, 1, 0, SDL_BUTTON_RIGHT)}},
@@ -128,6 +149,43 @@ TEST(SdlPointer, ADragInsideOneSlowFrameKeepsItsEnds) {
     EXPECT_TRUE(up.pointer_up);
     EXPECT_EQ(up.pointer_position, (engine::Vec2{500, 300})) << "released over the gate";
     EXPECT_EQ(t.take().pointer_position, (engine::Vec2{700, 100}));
+}
+
+// A quick second tap right after a drag, in one slow frame: the drag's release is seen where it went up.
+TEST(SdlPointer, ADragReleasedAndATapStartedInOneFrameKeepTheRelease) {
+    PointerTracker t;
+    t.handle(mouse(SDL_MOUSEBUTTONDOWN, 100, 900), 1, 1, 720, 1280);
+    EXPECT_TRUE(t.take().pointer_down);
+    t.handle(mouse(SDL_MOUSEMOTION, 500, 300), 1, 1, 720, 1280);
+    t.handle(mouse(SDL_MOUSEBUTTONUP, 500, 300), 1, 1, 720, 1280);
+    t.handle(mouse(SDL_MOUSEBUTTONDOWN, 600, 1000), 1, 1, 720, 1280);
+    InputState up = t.take();
+    EXPECT_TRUE(up.pointer_up);
+    EXPECT_FALSE(up.pointer_down);
+    EXPECT_EQ(up.pointer_position, (engine::Vec2{500, 300})) << "released over the gate";
+    InputState down = t.take();
+    EXPECT_TRUE(down.pointer_down);
+    EXPECT_EQ(down.pointer_position, (engine::Vec2{600, 1000}));
+}
+
+// A frame loop stalled through more taps than it keeps: the taps it drops go whole, and the pointer ends up.
+TEST(SdlPointer, AStallThroughManyTapsNeverLeavesThePointerDown) {
+    PointerTracker t;
+    for (int i = 0; i < 40; ++i) {
+        t.handle(mouse(SDL_MOUSEBUTTONDOWN, i, i), 1, 1, 720, 1280);
+        t.handle(mouse(SDL_MOUSEBUTTONUP, i, i), 1, 1, 720, 1280);
+    }
+    int downs = 0, ups = 0;
+    InputState s;
+    for (int f = 0; f < 100; ++f) {
+        s = t.take();
+        downs += s.pointer_down;
+        ups += s.pointer_up;
+        EXPECT_FALSE(s.pointer_down && s.pointer_up) << "frame " << f;
+    }
+    EXPECT_GT(downs, 0);
+    EXPECT_EQ(downs, ups);
+    EXPECT_FALSE(s.pointer_held);
 }
 
 TEST(SdlPointer, EscapeAndBackKeyOncePerPress) {
