@@ -85,6 +85,16 @@ float read_float(const JsonValue& v) {
 }
 
 int64_t read_integer(const JsonValue& v, int64_t min, int64_t max) {
+    if (v.is_number() && !v.is_integer()) {
+        // A whole number written with a point or an exponent ("2.0", "1e2"), as some generators write them.
+        const double d = v.number();
+        if (std::trunc(d) != d) expected("an integer", v);
+        // Past 2^53 a double is no longer every integer, and past 2^63 not an int64 at all.
+        if (!(std::fabs(d) < 9007199254740992.0) || d < static_cast<double>(min) ||
+            d > static_cast<double>(max))
+            throw FieldError{"integer " + nlohmann::json(d).dump() + " is out of range"};
+        return static_cast<int64_t>(d);
+    }
     if (v.is_unsigned()) {
         uint64_t u = v.unsigned_integer();
         if (u > static_cast<uint64_t>(max))
@@ -167,7 +177,7 @@ int64_t read_enum(const JsonValue& v, const Registry::EnumInfo* info, std::strin
             if (name == s) return value;
         throw FieldError{"unknown " + info->name + " value \"" + std::string(s) + "\""};
     }
-    if (v.is_integer()) {
+    if (v.is_integer() || (v.is_number() && std::trunc(v.number()) == v.number())) {
         int64_t i = read_integer(v, INT64_MIN, INT64_MAX);
         for (auto& [name, value] : info->values)
             if (value == i) return value;

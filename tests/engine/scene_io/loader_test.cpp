@@ -99,6 +99,20 @@ TEST_F(LoaderTest, ReadsEveryFieldKind) {
     EXPECT_EQ(a->created, 1);
 }
 
+// Integers written as whole decimals ("2.0", "1e2"), as generators that compute them as floats write them.
+TEST_F(LoaderTest, WholeNumbersWithAPointReadAsIntegers) {
+    auto r =
+        scene_io::load_scene(scene_, write("whole.json", R"({"name": "A", "components": [{"type": "T_All",
+        "m_int": -12.0, "m_byte": 2e2, "me_kind": 5.0, "mm_ints": [1.0, 2, 3e0]}]})"));
+    ASSERT_TRUE(r) << r.error->to_string();
+    auto* a = comp<T_All>("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->m_int, -12);
+    EXPECT_EQ(a->m_byte, 200);
+    EXPECT_EQ(a->me_kind, T_Kind::beta);
+    EXPECT_EQ(a->mm_ints, (std::vector<int32_t>{1, 2, 3}));
+}
+
 TEST_F(LoaderTest, ReadsEngineComponentsAndObjectFlags) {
     auto file = write("engine.json", R"([
       {"name": "Cam", "components": [{"type": "Camera", "ortho_size": 5, "background": [0, 0, 1]}]},
@@ -444,6 +458,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "/components/0/m_float", "expected a number, got a string"},
         BadCase{"wrong_type_int", R"({"name": "A", "components": [{"type": "T_All", "m_int": 1.5}]})",
                 "/components/0/m_int", "expected an integer, got a number"},
+        BadCase{"whole_number_out_of_range",
+                R"({"name": "A", "components": [{"type": "T_All", "m_byte": 3e2}]})", "/components/0/m_byte",
+                "integer 300.0 is out of range"},
         BadCase{"int_out_of_range", R"({"name": "A", "components": [{"type": "T_All", "m_byte": 300}]})",
                 "/components/0/m_byte", "out of range"},
         BadCase{"int_below_range", R"({"name": "A", "components": [{"type": "T_All", "m_byte": -1}]})",
