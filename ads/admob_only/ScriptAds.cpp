@@ -12,6 +12,7 @@
 #include "ads/facade/QiroManager.hpp"
 #include "ads/plugin/platforms/QPlatform.hpp"
 #include "engine/app/script_commands.hpp"
+#include "engine/core/app_pause.hpp"
 #include "engine/core/context.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/trace.hpp"
@@ -113,6 +114,10 @@ void run_plugin(const std::string& op, std::string key, std::string value) {
 
 void run_ads(const Args& a) {
     const std::string& op = a[0];
+    // A request in the frame an ad closed comes after the app has heard of the close (and of the reward),
+    // as game code does and as a phone delivers an ad's dismissal before the app runs on; otherwise another
+    // ad shown now would hold the closed one's answer back until it had gone too.
+    if (!engine::AppPause::paused()) engine::AppPause::deliver_waiting();
     if (op.starts_with("Plugin.")) {
         run_plugin(op, a.size() > 1 ? a[1] : "", a.size() > 2 ? a[2] : "");
         return;

@@ -4,6 +4,7 @@
 # is the same as in a run without the ad; nothing of the game happens between the ad's opening and its
 # close; the script's own times go on meanwhile.
 . "$(dirname "$0")/helpers/common.bash"
+. "$(dirname "$0")/helpers/ads_assets.bash"
 
 cat >"$TMP/sim.json" <<'JSON'
 {"units": {"*": {"latency": 1.0, "show_time": 5.0}}}
@@ -77,6 +78,28 @@ answers = [(round(run_t(e), 2), e["rewarded"], e["value"]) for e in ev if e["kin
 # (5 s) and is rewarded.
 assert answers[0] == (4.5, False, "5"), answers
 assert answers[1][1:] == (True, "6") and len(answers) == 2, answers
+PY
+
+# A request in the frame a video closes comes after the game has heard the close: the requester has its
+# reward before the interstitial asked for then takes the screen, not once that one has gone too.
+cat >"$TMP/same_frame.json" <<'JSON'
+{"units": {"*": {"latency": 1.0, "show_time": 2.0, "duration": 2.0, "skip_after": 2.0}}}
+JSON
+printf '1.5 ads RewardShowIgnore coins 1\n4.0 ads InterstitialShow\n' >"$TMP/same_frame.txt"
+full_tier_assets "$TMP/assets"
+"$BIN" --data-dir "$TMP/data" --assets "$TMP/assets" --headless --seed 3 --seconds 9 \
+    --ads-sim "$TMP/same_frame.json" --input "$TMP/same_frame.txt" --trace "$TMP/same_frame.jsonl" \
+    >"$TMP/out" 2>"$TMP/err"
+RC=$?
+[ "$RC" -eq 0 ] || fail "a request as the video closes: exit $RC"
+python3 - "$TMP/same_frame.jsonl" <<'PY' || fail "a request as the video closes: the answer came late"
+import json, sys
+ev = [json.loads(l) for l in open(sys.argv[1])]
+run_t = lambda e: round(e.get("run_t", e["t"]), 2)
+i_answer = next(i for i, e in enumerate(ev) if e["kind"] == "ads" and e["op"] == "RewardShow")
+i_show = next(i for i, e in enumerate(ev) if e["kind"] == "ad" and e["op"] == "show" and e["format"] == "interstitial")
+assert ev[i_answer]["rewarded"] is True and run_t(ev[i_answer]) == 4.0, ev[i_answer]
+assert i_answer < i_show and run_t(ev[i_show]) == 4.0, (ev[i_answer], ev[i_show])
 PY
 
 # The other facade operations, each with its answer in the trace, and a bad one stops the run before it starts.
