@@ -478,6 +478,17 @@ fs::path make_fresh(const fs::path& file, const std::vector<Row>& rows, std::str
     return fresh;
 }
 
+// A fresh store is made only under the lock: one found while holding it is what a process killed while
+// setting a store aside left behind.
+void remove_left_fresh(const fs::path& file) {
+    const std::string prefix = file.filename().string() + ".fresh-";
+    std::error_code ec;
+    std::vector<fs::path> left;
+    for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().starts_with(prefix)) left.push_back(it->path());
+    for (const fs::path& p : left) fs::remove(p, ec);
+}
+
 // Puts `fresh` in the place of the damaged `file` (the very file that was checked: `checked`) and keeps the
 // damaged one, with its journal, under a name that says when. Empty when the swap could not be made.
 fs::path swap_in(const fs::path& file, const FileId& checked, const fs::path& fresh, std::string& error) {
@@ -680,6 +691,7 @@ Opened open(const fs::path& dir) {
     fs::path lock_file = file;
     lock_file += ".lock";
     OpenLock lock(lock_file);
+    if (lock.held()) remove_left_fresh(file);
     return open_file(file, lock, true, ec.value());
 }
 

@@ -538,6 +538,20 @@ TEST_F(PrefsTest, EveryDamagedFileIsKept) {
     for (auto& f : files) EXPECT_GT(set_aside_time(f), 0) << f;
 }
 
+// A process killed while it set a store aside leaves its fresh store half made; the next open clears it away,
+// and leaves the files it does not own.
+TEST_F(PrefsTest, AFreshStoreLeftByAKilledProcessIsCleared) {
+    make_store(std::string(sound_table) + best_and_name);
+    for (const char* left : {"prefs.sqlite.fresh-99999", "prefs.sqlite.fresh-99999-journal"})
+        std::ofstream(dir / left) << "half made";
+    std::ofstream(dir / "notes.txt") << "mine";
+    ASSERT_TRUE(Prefs::open(dir));
+    EXPECT_EQ(Prefs::get_int("res"), 16);
+    std::set<std::string> names;
+    for (auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"notes.txt", "prefs.sqlite", "prefs.sqlite.lock"}));
+}
+
 TEST_F(PrefsTest, InMemoryWithoutADataDirectory) {
     ASSERT_TRUE(Prefs::open({}));
     Prefs::set_int("res", 4);
