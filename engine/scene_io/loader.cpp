@@ -17,6 +17,7 @@
 
 #include "engine/core/context.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/spelling.hpp"
 #include "engine/files/files.hpp"
 #include "engine/scene_io/json_text.hpp"
 #include "engine/scene_io/registry.hpp"
@@ -45,6 +46,14 @@ std::string LoadError::to_string() const {
 }
 
 namespace detail {
+
+// "; did you mean \"position\"?" for a name one or two edits from a known one, else nothing.
+template <class Names>
+std::string did_you_mean(std::string_view name, const Names& known) {
+    std::vector<std::string_view> words(std::begin(known), std::end(known));
+    const std::string near = nearest_word(name, words);
+    return near.empty() ? std::string() : "; did you mean \"" + near + "\"?";
+}
 
 std::string json_kind(const JsonValue& v) {
     switch (v.kind()) {
@@ -173,9 +182,13 @@ int64_t read_enum(const JsonValue& v, const Registry::EnumInfo* info, std::strin
     if (!info) throw FieldError{"enumeration " + std::string(cpp_name) + " is not registered"};
     if (v.is_string()) {
         std::string_view s = v.string();
-        for (auto& [name, value] : info->values)
+        std::vector<std::string_view> names;
+        for (auto& [name, value] : info->values) {
             if (name == s) return value;
-        throw FieldError{"unknown " + info->name + " value \"" + std::string(s) + "\""};
+            names.push_back(name);
+        }
+        throw FieldError{"unknown " + info->name + " value \"" + std::string(s) + "\"" +
+                         did_you_mean(s, names)};
     }
     if (v.is_integer() || (v.is_number() && std::trunc(v.number()) == v.number())) {
         int64_t i = read_integer(v, INT64_MIN, INT64_MAX);
@@ -192,8 +205,12 @@ void read_fields(void* owner, const JsonValue& v, const TypeInfo& info, LoadCont
         if (key == skip_key || key.starts_with("//")) continue;  // "//": a note, as on an object
         PathScope at(ctx, key);
         auto f = info.fields.find(key);
-        if (f == info.fields.end())
-            throw FieldError{"unknown field \"" + std::string(key) + "\" of " + info.name};
+        if (f == info.fields.end()) {
+            std::vector<std::string_view> names;
+            for (const auto& [name, field] : info.fields) names.push_back(name);
+            throw FieldError{"unknown field \"" + std::string(key) + "\" of " + info.name +
+                             did_you_mean(key, names)};
+        }
         f->second.set(owner, value, ctx);
     }
 }
@@ -449,9 +466,12 @@ class Loader final : public LoadContext {
             } else if (key.starts_with("//")) {
                 // A comment.
             } else {
+                constexpr std::string_view keys[] = {"name",  "tag",      "active",    "position",
+                                                     "scale", "children", "components"};
                 throw FieldError{
                     "unknown key \"" + std::string(key) +
-                    "\" (an object has name, tag, active, position, scale, children, components)"};
+                    "\" (an object has name, tag, active, position, scale, children, components)" +
+                    detail::did_you_mean(key, keys)};
             }
         }
         if (const JsonValue* ch = v.find("children")) {
@@ -477,7 +497,9 @@ class Loader final : public LoadContext {
         }
         const std::string type_name(type->string());
         const TypeInfo* info = registry().find_component(type_name);
-        if (!info) throw FieldError{"unknown component type \"" + type_name + "\""};
+        if (!info)
+            throw FieldError{"unknown component type \"" + type_name + "\"" +
+                             detail::did_you_mean(type_name, registry().component_names())};
         if (!info->make) throw FieldError{"component type \"" + type_name + "\" cannot be created"};
         std::unique_ptr<Component> c = info->make();
         c->update_order = info->update_order;

@@ -17,6 +17,12 @@ const TypeInfo* Registry::find_component(std::string_view name) const {
     return it == components_.end() ? nullptr : &it->second;
 }
 
+std::vector<std::string_view> Registry::component_names() const {
+    std::vector<std::string_view> out;
+    for (const auto& [name, info] : components_) out.push_back(name);
+    return out;
+}
+
 bool Registry::set_update_order(std::string_view component, int32_t key) {
     auto it = components_.find(component);
     if (it == components_.end()) return false;

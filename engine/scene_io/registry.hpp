@@ -70,6 +70,8 @@ class Registry {
     bool set_update_order(std::string_view component, int32_t key);
 
     const TypeInfo* find_component(std::string_view name) const;
+    // Every registered component type's name (for "did you mean" in messages).
+    std::vector<std::string_view> component_names() const;
     const TypeInfo* find_data(std::string_view name) const;
     // Name under which a component's dynamic type was registered ("" when unknown).
     std::string_view component_name(const Component& c) const;

@@ -452,6 +452,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknown_field", R"({"name": "A", "components": [{"type": "T_All", "m_nope": 1}]})",
                 "/components/0/m_nope", "unknown field \"m_nope\" of T_All"},
         BadCase{"unknown_object_key", R"({"name": "A", "colour": 1})", "/colour", "unknown key \"colour\""},
+        // A slip of the pen is named with what was meant.
+        BadCase{"misspelt_object_key", R"({"name": "A", "postion": [1, 2]})", "/postion",
+                "unknown key \"postion\" (an object has name, tag, active, position, scale, children, "
+                "components); did you mean \"position\"?"},
+        BadCase{"misspelt_type", R"({"name": "A", "components": [{"type": "T_Al"}]})", "/components/0",
+                "unknown component type \"T_Al\"; did you mean \"T_All\"?"},
+        BadCase{"misspelt_field", R"({"name": "A", "components": [{"type": "T_All", "m_flaot": 1}]})",
+                "/components/0/m_flaot", "unknown field \"m_flaot\" of T_All; did you mean \"m_float\"?"},
+        BadCase{"misspelt_enum_name",
+                R"({"name": "A", "components": [{"type": "T_All", "me_kind": "betta"}]})",
+                "/components/0/me_kind", "unknown T_Kind value \"betta\"; did you mean \"beta\"?"},
         BadCase{"missing_name", R"({"name": "A", "children": [{"tag": "x"}]})", "/children/0",
                 "without a \"name\""},
         BadCase{"wrong_type_float", R"({"name": "A", "components": [{"type": "T_All", "m_float": "1"}]})",
