@@ -406,14 +406,14 @@ sqlite3* open_connection(const fs::path& file, int flags, int& rc, int* sys_errn
     return db;
 }
 
-// The rows of a store this process cannot write, beside which a crash left its journal: SQLite has to roll
-// that journal back before the store can be read, and cannot do it here. A private copy of both files can be
-// rolled back, and read. Empty, with `error` set, when no copy can be made.
+// The rows of a store this process cannot write, when SQLite cannot read it where it is: a journal a crash
+// left has to be rolled back first, a store kept in write-ahead mode needs its index file made. A private
+// copy of the store and the file beside it can be, and read. Empty, with `error` set, when no copy can be
+// made.
 std::vector<Row> read_rows_of_copy(const fs::path& file, std::string& error) {
+    constexpr std::uintmax_t most = 64u << 20;  // a store of the game's is a few pages
     std::error_code ec;
-    fs::path journal = file;
-    journal += "-journal";
-    if (!fs::is_regular_file(journal, ec)) return {};
+    if (fs::file_size(file, ec) > most || ec) return {};
     const fs::path base = fs::temp_directory_path(ec);
     std::string where = ((ec ? fs::path("/tmp") : base) / "prefs-copy-XXXXXX").string();
     if (!::mkdtemp(where.data())) {
@@ -421,13 +421,22 @@ std::vector<Row> read_rows_of_copy(const fs::path& file, std::string& error) {
         return {};
     }
     const fs::path copy = fs::path(where) / "prefs.sqlite";
-    fs::path copy_journal = copy;
-    copy_journal += "-journal";
-    std::vector<Row> rows;
     // The copies take the originals' modes: this process must be able to write them to roll back.
     constexpr auto mine = fs::perms::owner_read | fs::perms::owner_write;
-    if (fs::copy_file(file, copy, ec) && fs::copy_file(journal, copy_journal, ec) &&
-        (fs::permissions(copy, mine, ec), !ec) && (fs::permissions(copy_journal, mine, ec), !ec)) {
+    auto copied = [&](const fs::path& from, const fs::path& to) {
+        return fs::copy_file(from, to, ec) && (fs::permissions(to, mine, ec), !ec);
+    };
+    bool made = copied(file, copy);
+    for (const char* side : {"-journal", "-wal"}) {
+        fs::path from = file, to = copy;
+        from += side;
+        to += side;
+        std::error_code missing;
+        if (made && fs::is_regular_file(from, missing) && fs::file_size(from, missing) <= most)
+            made = copied(from, to);
+    }
+    std::vector<Row> rows;
+    if (made) {
         int rc = SQLITE_OK;
         if (sqlite3* db = open_connection(copy, SQLITE_OPEN_READWRITE, rc)) {
             error.clear();

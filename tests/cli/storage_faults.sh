@@ -86,6 +86,12 @@ PY
   mount -o remount,ro "$mnt"
 }
 heal_hot_journal_read_only() { mount -o remount,rw "$mnt"; }
+case_wal_read_only() {  # a store another program left in write-ahead mode, then the folder went read-only
+  make_store "$mnt/data/prefs.sqlite" 16
+  sqlite3 "$mnt/data/prefs.sqlite" "PRAGMA journal_mode = WAL" >/dev/null
+  mount -o remount,ro "$mnt"
+}
+heal_wal_read_only() { mount -o remount,rw "$mnt"; }
 case_garbage_header() { make_store "$mnt/data/prefs.sqlite" 16; printf 'not a store at all' | dd of="$mnt/data/prefs.sqlite" conv=notrunc status=none; }
 case_symlinked_folder() { mkdir -p "$mnt/real"; make_store "$mnt/real/prefs.sqlite" 16; rmdir "$mnt/data"; ln -s real "$mnt/data"; }
 
@@ -102,6 +108,7 @@ format_byte_3          16   16     yes    yes    set-aside              16   ref
 aborting_trigger       16   16     yes    yes    set-aside              16   refuses_writes
 truncated_file          ?   any    yes    yes    set-aside              any  damaged
 hot_journal_read_only  16   16     yes    no     unchanged              16   values_are_read
+wal_read_only          16   16     yes    no     unchanged              16   values_are_read
 garbage_header          -   10     yes    yes    set-aside              10   damaged
 symlinked_folder       16   16     yes    yes    kept                   16   -
 "
