@@ -180,12 +180,14 @@ void AdInspector::install_input_layer() {
     using engine::InputState;
     InputLayers::set(
         InputLayer::inspector,
+        // Open, it is the panel on top: Back closes it before it reaches the dialogs, an ad or the game.
         [](const InputState& in) {
             bool on = state().open && panel_rect(shown_rows).contains(in.pointer_position);
-            return InputClaim{on, false};
+            return InputClaim{on, state().open};
         },
         [](const InputState& taken) {
             if (taken.inspector_key_down) state().open = !state().open;
+            else if (taken.escape_down && state().open) state().open = false;
         });
 }
 

@@ -84,6 +84,20 @@ TEST_F(AdInspectorTest, APressOnThePanelIsItsOwnAndTheRestIsTheGames) {
     EXPECT_TRUE(engine::Input::get_pointer_down()) << "below the panel";
 }
 
+// Open, the panel is on top: Back closes it and goes no further; closed, Back is the game's again.
+TEST_F(AdInspectorTest, BackClosesTheOpenPanelFirst) {
+    engine::InputState back;
+    back.escape_down = true;
+    AdInspector::set_open(true);
+    frame_with(back);
+    EXPECT_FALSE(AdInspector::open());
+    EXPECT_FALSE(engine::Input::get_key_down(engine::KeyCode::escape)) << "the game did not see it";
+    frame_with({});
+    frame_with(back);
+    EXPECT_TRUE(engine::Input::get_key_down(engine::KeyCode::escape));
+    EXPECT_FALSE(AdInspector::open());
+}
+
 // What it shows: per tier the unit, its status and figures, with the last error and its code; the banner's
 // state; the last events.
 TEST_F(AdInspectorTest, ItShowsEachTierAndTheLastEvents) {
