@@ -60,10 +60,15 @@ void AdOverlay::install_input_layers() {
         [](const InputState& taken) {
             using sdk::java::NativeUi;
             if (!taken.escape_down) return;
-            if (NativeUi::quit_dialog_shown())
+            // A scripted answer already waiting was meant for this dialog, which Back has answered now: it
+            // goes with it rather than answering the next dialog of its kind the moment that one opens.
+            if (NativeUi::quit_dialog_shown()) {
                 NativeUi::answer_quit(sdk::java::answer::back);
-            else if (NativeUi::popup_shown())
+                engine::Answers::take("quit");
+            } else if (NativeUi::popup_shown()) {
                 NativeUi::answer_popup(sdk::java::answer::back);
+                engine::Answers::take("popup");
+            }
         });
     // A full-screen ad is another activity over the app: everything is its own.
     InputLayers::set(InputLayer::fullscreen, [](const InputState&) {

@@ -6,6 +6,7 @@
 #include "engine/app/app.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/input_layers.hpp"
+#include "sdk/java/support_library.hpp"
 #include "tests/ads/ads_test_support.hpp"
 #include "tests/param_name.hpp"
 
@@ -153,6 +154,32 @@ TEST_F(FacadeTest, TheGameDoesNotSeeTheInputWhileANativeDialogIsUp) {
     EXPECT_EQ(probe->seen, (std::vector<std::string>{"down+back", "-", "-", "down+back"}));
     EXPECT_TRUE(log.has(engine::LogLevel::error, "pressed the button \"Esc\""));
     EXPECT_FALSE(engine::App::quit_requested());
+}
+
+// A scripted answer and a Back in the frame the dialog is up both answer that dialog: Back's stands, and the
+// scripted one goes with the dialog instead of ending the app at the next quit dialog's first frame.
+TEST_F(FacadeTest, AScriptedAnswerDueAsBackAnswersTheDialogDoesNotAnswerTheNextOne) {
+    start();
+    engine::InputState back;
+    back.escape_down = true;
+    QiroSDKOnlyAdmob::AdOverlay::install_input_layers();
+    auto frame_with = [&](const engine::InputState& in) {
+        sdk::mobile_ads::Simulation::settle();
+        engine::InputLayers::route(in);
+        scene.update(1.0f / 60);
+        scene.gui_pass();
+    };
+    facade->AppTryQuit();
+    frame_with({});
+    engine::Answers::push("quit", 1);
+    frame_with(back);
+    frame_with({});
+    EXPECT_TRUE(log.has(engine::LogLevel::error, "pressed the button \"Esc\""));
+    facade->AppTryQuit();
+    for (int i = 0; i < 3; ++i) frame_with({});
+    EXPECT_FALSE(log.has(engine::LogLevel::error, "pressed the button \"Exit\""));
+    EXPECT_FALSE(engine::App::quit_requested());
+    EXPECT_TRUE(sdk::java::NativeUi::quit_dialog_shown()) << "the second dialog waits for its own answer";
 }
 
 TEST_F(FacadeTest, AnErrorFromTheBridgeEndsTheAppThroughAppQuit) {
