@@ -186,8 +186,10 @@ void AdInspector::install_input_layer() {
             return InputClaim{on, state().open};
         },
         [](const InputState& taken) {
-            if (taken.inspector_key_down) state().open = !state().open;
-            else if (taken.escape_down && state().open) state().open = false;
+            if (taken.inspector_key_down)
+                state().open = !state().open;
+            else if (taken.escape_down && state().open)
+                state().open = false;
         });
 }
 
