@@ -50,9 +50,10 @@ bool busy(int rc) {
     return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
 }
 
-// While another process holds the file, a read waits this long for it, then answers from what is known:
-// a player is not kept waiting at every read for a lock a write would also wait for.
-constexpr int held_read_wait_ms = 100;
+// Once another process has held the file past the whole wait, a read or write waits only this long for it:
+// a read then answers from what is known, a write says it was not kept. The player is not kept waiting at
+// every call for a lock that is not let go; a call that finds the file free again ends it.
+constexpr int held_wait_ms = 100;
 
 struct PrefsState {
     sqlite3* db = nullptr;
@@ -108,6 +109,11 @@ sqlite3* db() {
     return s.db;
 }
 
+// How long the next call waits for another process.
+int wait_ms() {
+    return state().held ? held_wait_ms : prefs_store::busy_timeout_ms;
+}
+
 void wait_for_others(sqlite3* d, int ms) {
     PrefsState& s = state();
     if (!d || s.wait_ms == ms) return;
@@ -130,7 +136,7 @@ std::string failure(sqlite3* d) {
 
 bool write(std::string_view key, const Value& v) {
     sqlite3* d = db();
-    wait_for_others(d, prefs_store::busy_timeout_ms);
+    wait_for_others(d, wait_ms());
     Statement st(d, upsert_sql);
     if (!st) {
         Log::error("Prefs: cannot write '" + std::string(key) + "'" + in_file(d) + ": " + failure(d));
@@ -172,7 +178,7 @@ std::optional<Value> lookup(std::string_view key) {
     PrefsState& s = state();
     sqlite3* d = db();
     if (!d) return std::nullopt;
-    wait_for_others(d, s.held ? held_read_wait_ms : prefs_store::busy_timeout_ms);
+    wait_for_others(d, wait_ms());
     Statement st(d, "SELECT kind, value FROM prefs WHERE key = ?1");
     int rc = sqlite3_errcode(d);
     if (st) {
@@ -208,7 +214,7 @@ void learn_all() {
     s.known.clear();
     sqlite3* d = s.db;
     if (!d) return;
-    wait_for_others(d, s.held ? held_read_wait_ms : prefs_store::busy_timeout_ms);
+    wait_for_others(d, wait_ms());
     // The game keeps a handful of keys; a store swollen by something else is not copied whole.
     Statement st(d, "SELECT key, kind, value FROM prefs WHERE length(value) <= 4096 LIMIT 1024");
     int rc = sqlite3_errcode(d);
@@ -276,7 +282,7 @@ void Prefs::set_int(std::string_view key, int32_t value) {
 std::optional<int32_t> Prefs::raise_int(std::string_view key, int32_t value, std::string* error) {
     PrefsState& s = state();
     sqlite3* d = db();
-    wait_for_others(d, prefs_store::busy_timeout_ms);
+    wait_for_others(d, wait_ms());
     // One statement, so one write transaction: another process cannot write between the comparison and
     // the write. Anything but a whole number of the int kind that fits 32 bits counts as lower.
     Statement st(d,
@@ -356,7 +362,7 @@ void Prefs::set_string(std::string_view key, std::string_view value) {
 
 void Prefs::delete_key(std::string_view key) {
     sqlite3* d = db();
-    wait_for_others(d, prefs_store::busy_timeout_ms);
+    wait_for_others(d, wait_ms());
     Statement st(d, "DELETE FROM prefs WHERE key = ?1");
     if (st) {
         st.bind(1, key);

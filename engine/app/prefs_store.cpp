@@ -271,12 +271,19 @@ Verdict check(sqlite3* db, bool file_writable) {
     };
     bool in_transaction = false;
     if (file_writable) {
-        exec(db, "PRAGMA journal_mode = MEMORY");
-        int rc = exec(db, "BEGIN IMMEDIATE", &error);
+        // A store another process holds is waited for once, not at each step of the check.
+        int rc = exec(db, "PRAGMA journal_mode = MEMORY");
+        if (Verdict v = verdict(rc, {}); v.fault == Fault::busy) {
+            rc = sqlite3_extended_errcode(db);
+            return {Fault::busy, cause(db, rc)};
+        }
+        rc = exec(db, "BEGIN IMMEDIATE", &error);
         if (rc != SQLITE_OK) {
             rc = sqlite3_extended_errcode(db);
             Verdict v = verdict(rc, cause(db, rc));
+            if (v.fault == Fault::busy) sqlite3_busy_timeout(db, 0);
             exec(db, "PRAGMA journal_mode = DELETE");
+            sqlite3_busy_timeout(db, busy_timeout_ms);
             // Not a database at all, a header that cannot be read, or a format that refuses writes.
             if (v.fault == Fault::damaged && (rc & 0xff) == SQLITE_READONLY)
                 v.why = "the store refuses writes: " + v.why;

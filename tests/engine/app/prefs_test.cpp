@@ -813,7 +813,7 @@ TEST_F(PrefsFaultTest, AStoreHeldByAnotherProcessAnswersFromWhatIsKnown) {
                   SQLITE_OK);
     };
     auto let_go = [&] { ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK); };
-    // Waits a read of a held store may make: a short wait, not the whole one a write makes.
+    // Waits a call on a store found held makes: a short wait, not the whole one.
     auto read_waits = [&](const std::function<void()>& read) {
         const int before = vfs.waits();
         read();
@@ -828,7 +828,8 @@ TEST_F(PrefsFaultTest, AStoreHeldByAnotherProcessAnswersFromWhatIsKnown) {
     EXPECT_LT(waits, 20);
     std::string error;
     EXPECT_EQ(Prefs::raise_int("res", 10, &error), 16);  // the store holds more already
-    EXPECT_EQ(Prefs::raise_int("res", 20, &error), std::nullopt);
+    waits = read_waits([&] { EXPECT_EQ(Prefs::raise_int("res", 20, &error), std::nullopt); });
+    EXPECT_LT(waits, 20);  // found held past the whole wait already
     EXPECT_NE(error.find("another process holds the store"), std::string::npos) << error;
     EXPECT_TRUE(log.contains(LogLevel::error, "cannot write 'res' in '"));
     let_go();
