@@ -9,7 +9,9 @@ bin="$1"
 tmp="$(mktemp -d)"
 chmod 755 "$tmp"  # an unprivileged case goes through it
 mounts=()
+holder=""
 cleanup() {
+  [ -z "$holder" ] || kill "$holder" 2>/dev/null || true
   for m in "${mounts[@]}"; do umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true; done
   rm -rf "$tmp"
 }
@@ -92,6 +94,16 @@ case_wal_read_only() {  # a store another program left in write-ahead mode, then
   mount -o remount,ro "$mnt"
 }
 heal_wal_read_only() { mount -o remount,rw "$mnt"; }
+case_held_by_another() {  # another program holds the store in a write transaction for the whole run
+  make_store "$mnt/data/prefs.sqlite" 3
+  mkfifo "$mnt/hold"
+  sqlite3 "$mnt/data/prefs.sqlite" <"$mnt/hold" >/dev/null &
+  holder=$!
+  exec 7>"$mnt/hold"
+  echo "BEGIN EXCLUSIVE; UPDATE prefs SET value = value;" >&7
+  sleep 0.5
+}
+heal_held_by_another() { exec 7>&-; wait "$holder" || true; holder=""; }
 case_garbage_header() { make_store "$mnt/data/prefs.sqlite" 16; printf 'not a store at all' | dd of="$mnt/data/prefs.sqlite" conv=notrunc status=none; }
 case_symlinked_folder() { mkdir -p "$mnt/real"; make_store "$mnt/real/prefs.sqlite" 16; rmdir "$mnt/data"; ln -s real "$mnt/data"; }
 
@@ -109,6 +121,7 @@ aborting_trigger       16   16     yes    yes    set-aside              16   ref
 truncated_file          ?   any    yes    yes    set-aside              any  damaged
 hot_journal_read_only  16   16     yes    no     unchanged              16   values_are_read
 wal_read_only          16   16     yes    no     unchanged              16   values_are_read
+held_by_another         3   10     no     no     unchanged              10   held_by_another_process
 garbage_header          -   10     yes    yes    set-aside              10   damaged
 symlinked_folder       16   16     yes    yes    kept                   16   -
 "
