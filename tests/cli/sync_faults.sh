@@ -23,8 +23,10 @@ while read -r call n summary said best; do
   mkdir -p "$data"
   sqlite3 "$data/prefs.sqlite" "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);
     INSERT INTO prefs VALUES ('res', 0, 3)"
-  strace -f -o /dev/null -e "inject=$call:error=EIO:when=$n" "$BIN" "${round[@]}" --data-dir "$data" \
-    >"$TMP/out" 2>"$TMP/err" || fail "$call: exit $?"
+  # The leak checker cannot work under a tracer; the sanitizer build still checks memory errors here.
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    strace -f -o /dev/null -e "inject=$call:error=EIO:when=$n" "$BIN" "${round[@]}" --data-dir "$data" \
+      >"$TMP/out" 2>"$TMP/err" || fail "$call: exit $?"
   grep -qF -- "$summary" "$TMP/out" || fail "$call: the summary lacks '$summary'"
   grep -qF -- "${said//_/ }" "$TMP/err" || fail "$call: stderr does not say '${said//_/ }'"
   [ "$(stored "$data")" = "$best" ] || fail "$call: the store holds $(stored "$data"), expected $best"
