@@ -48,10 +48,11 @@ class Session : public engine::FrameHost {
     int quit(int code);
 
     // The app sent to the background and brought back, as a phone does when the player switches apps (the
-    // input script's "T app pause" and "T app resume", or a Java launcher). While suspended iterate() runs no
-    // frame: game time, run time, routines, the SDKs' timers and the music all stand where they were, and
-    // only the input script's clock goes on. One trace line each way (pause, reason app).
-    void suspend(bool suspended);
+    // input script's "T app pause" and "T app resume", a Java launcher, the window minimised). While
+    // suspended iterate() runs no frame: game time, run time, routines, the SDKs' timers and the music all
+    // stand where they were, and only the input script's clock goes on. One trace line each way (pause,
+    // reason app).
+    void suspend(bool suspended) override;
     bool suspended() const;
 
     const engine::RunOptions& options() const;

@@ -17,6 +17,9 @@ class FrameHost {
     // Runs one frame `dt` seconds after the last. False, without running one, once the run is over (the app
     // quit, a --frames or --seconds limit, a bot whose round is done).
     virtual bool iterate(float dt) = 0;
+    // The app went to the background (its window minimised) or came back; a host that cannot stand still
+    // ignores it.
+    virtual void suspend(bool suspended) { (void)suspended; }
 };
 
 }  // namespace engine

@@ -247,13 +247,26 @@ bool WindowSession::frame(float dt) {
     if (finished_) return false;
     // False: the window was closed.
     auto handle = [this](const SDL_Event& e) {
-        if (e.type == SDL_QUIT) return false;
+        if (e.type == SDL_QUIT) {
+            // Closing the window asks the app to end, as the quit dialog's Exit does.
+            App::quit();
+            return false;
+        }
         if (e.type == SDL_WINDOWEVENT) {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 update_size();
                 parts_->render.resized();
             } else if (e.window.event != SDL_WINDOWEVENT_MOVED) {
                 parts_->render.exposed();
+            }
+            // Minimised is a phone's app in the background: the round and the music stand until it is back.
+            // A window that only lost the focus stays in play, as one beside others is still watched.
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
+                minimised_ = true;
+                host_->suspend(true);
+            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && minimised_) {
+                minimised_ = false;
+                host_->suspend(false);
             }
         }
         if (auto ev = parts_->pointer.translate(e, scale_x_, scale_y_, out_w_, out_h_)) host_->event(*ev);

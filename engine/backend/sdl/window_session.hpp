@@ -50,6 +50,7 @@ class WindowSession {
     int out_w_ = 1, out_h_ = 1;
     float scale_x_ = 1, scale_y_ = 1;
     bool screen_kept_on_ = false;
+    bool minimised_ = false;  // and so the run suspended by the window
     bool finished_ = false;
     int exit_code_ = 0;
 };
