@@ -1,6 +1,7 @@
 #include "game/check/check_scene.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -55,6 +56,23 @@ float world_y(const engine::SceneObject& o) {
 
 struct Checker {
     std::vector<std::string> out;
+    const engine::Camera* camera = nullptr;  // the view every screen shows whole, when the scene has one
+
+    // A start point or a gate whose centre no screen shows: its mob cannot be pressed, or sent there.
+    void in_view(const engine::SceneObject& o, const char* what) {
+        if (!camera) return;
+        const engine::Vec3 c = camera->object().transform().position(), p = o.transform().position();
+        const float half_w = camera->min_width / 2, half_h = camera->ortho_size;
+        const bool out_x = camera->min_width > 0 && std::fabs(p.x - c.x) > half_w;
+        if (!out_x && std::fabs(p.y - c.y) <= half_h) return;
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "%s at (%g, %g) is outside the view every screen shows (x %g ... %g, y %g ... %g)",
+                      what, static_cast<double>(p.x), static_cast<double>(p.y),
+                      static_cast<double>(c.x - half_w), static_cast<double>(c.x + half_w),
+                      static_cast<double>(c.y - half_h), static_cast<double>(c.y + half_h));
+        add(o, std::string(text) + ", so no player can reach it");
+    }
 
     void add(const engine::SceneObject& o, const std::string& what) { out.push_back(o.path() + ": " + what); }
     void add(const std::string& where, const std::string& what) { out.push_back(where + ": " + what); }
@@ -103,6 +121,7 @@ struct Checker {
         if (loca->mmh_pointStart.empty()) add(o, "level has no start point");
         for (size_t i = 0; i < loca->mmh_pointStart.size(); ++i) {
             const engine::Transform* s = loca->mmh_pointStart[i];
+            if (s) in_view(s->object(), "start point");
             if (!s)
                 add(o, "start point " + std::to_string(i) + " is not set");
             else if (world_y(s->object()) >= C_Mob::m_posStartY)
@@ -121,6 +140,7 @@ struct Checker {
                 continue;
             }
             gate(*g, "level " + o.path(), loca->mmh_pointStart.size());
+            in_view(g->object(), "gate");
             // Only the selected level is shown: a gate of another object is hidden or elsewhere in its round.
             if (!inside(g->object(), o))
                 add(o, "gate " + std::to_string(i) + " is " + g->object().path() +
@@ -249,6 +269,7 @@ bool is_play_scene(engine::Scene& scene) {
 
 std::vector<std::string> check_play_scene(engine::Scene& scene) {
     Checker c;
+    if (auto cams = scene.find_components<engine::Camera>(true); cams.size() == 1) c.camera = cams.front();
     c.contract(scene);
     std::vector<engine::SceneObject*> levels, mobs;
     for (engine::SceneObject* o : scene.objects()) {

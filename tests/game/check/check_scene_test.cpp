@@ -171,6 +171,16 @@ const std::vector<FaultCase> kFaults = {
      },
      {"Game/Levels/4: gate 0 is Game/Levels/5/gate_0, outside the level: it is not shown with it",
       "Game/Levels/4/gate_0: gate is not in mmh_pointEnd of its level Game/Levels/4"}},
+    {"gate_and_start_point_outside_the_view",
+     [](ordered_json& j) {
+         at(j, "Game/Levels/2/gate_3")["position"] = {1.9, -7.0, 0};
+         at(j, "Game/Levels/2/start_1")["position"] = {3.8, 0.2, 0};
+         return dump(j);
+     },
+     {"Game/Levels/2/gate_3: gate at (1.9, -7) is outside the view every screen shows (x -3.6 ... 3.6, y "
+      "-6.4 ... "
+      "6.4), so no player can reach it",
+      "Game/Levels/2/start_1: start point at (3.8, 0.2) is outside the view"}},
     {"leg_direction_outside_0_to_3",
      [](ordered_json& j) {
          component(at(j, "Game/Levels/2/gate_1"),
