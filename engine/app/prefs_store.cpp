@@ -582,6 +582,18 @@ Opened open_file(const fs::path& file, const OpenLock& lock, bool may_set_aside,
     const std::string where = "Prefs file '" + file.string() + "'";
     std::error_code ec;
     const bool exists = fs::exists(file, ec);
+    // Not opened at all: reading a pipe waits for a writer, and a device is no place for a store.
+    if (const fs::file_status st = fs::status(file, ec);
+        exists && !fs::is_regular_file(st) && !fs::is_directory(st)) {
+        const std::string why = std::string("it is ") +
+                                (fs::is_fifo(st)     ? "a pipe"
+                                 : fs::is_socket(st) ? "a socket"
+                                                     : "a device") +
+                                ", not a file";
+        Log::error(where + " cannot be used (" + why +
+                   "); keeping preferences in memory for this run: results are shown but not kept");
+        return in_memory({}, why);
+    }
     bool writable = true;
     std::string unwritable;
     if (exists) {

@@ -101,8 +101,16 @@ bool open_file(State& s) {
         s.reported = true;
         return false;
     }
-    cut_torn_line(s);
     struct stat st {};
+    // A pipe nobody reads fills up and then holds the game at its next event.
+    if (::fstat(s.fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+        if (!s.reported)
+            engine::Log::error("analytics: cannot write " + s.path.string() + ": it is a pipe, not a file");
+        s.reported = true;
+        s.close_file();
+        return false;
+    }
+    cut_torn_line(s);
     s.run_start = ::fstat(s.fd, &st) == 0 ? st.st_size : 0;
     return true;
 }

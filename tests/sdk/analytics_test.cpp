@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,22 @@ TEST_F(AnalyticsTest, AnUnwritableLogIsReportedOnceAndEventsGoOn) {
     for (auto& [level, text] : log.lines) errors += level == engine::LogLevel::error;
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(Analytics::recorded().size(), 2u);
+}
+
+// A pipe in the place of the log would take events until it is full and then hold the game at the next one:
+// it is refused like an unwritable log, and the events go on.
+TEST_F(AnalyticsTest, APipeInThePlaceOfTheLogIsRefused) {
+    const std::filesystem::path pipe = dir / "analytics.jsonl";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    Analytics::set_log_file(pipe);
+    for (int i = 0; i < 10; ++i) Analytics::log_event("a");
+    int errors = 0;
+    for (auto& [level, text] : log.lines)
+        errors +=
+            level == engine::LogLevel::error && text.find("it is a pipe, not a file") != std::string::npos;
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(Analytics::recorded().size(), 10u);
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
 // A log that a full disk or a crash left in half a line is cut back to its last whole line when it is

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -550,6 +551,30 @@ TEST_F(PrefsTest, AFreshStoreLeftByAKilledProcessIsCleared) {
     std::set<std::string> names;
     for (auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
     EXPECT_EQ(names, (std::set<std::string>{"notes.txt", "prefs.sqlite", "prefs.sqlite.lock"}));
+}
+
+// A pipe or a device where the store should be is named and left alone; a pipe is never read (that would
+// wait for a writer).
+TEST_F(PrefsTest, APipeOrADeviceInThePlaceOfTheStoreIsNamedAndLeftAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* said;
+    };
+    for (const Case& c :
+         {Case{"pipe", [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }, "it is a pipe"},
+          Case{"link to a device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+               "it is a device"}}) {
+        SCOPED_TRACE(c.name);
+        empty_dir();
+        const fs::path store = dir / "prefs.sqlite";
+        c.make(store);
+        EXPECT_FALSE(Prefs::open(dir));
+        EXPECT_TRUE(log.contains(LogLevel::error, std::string(c.said) + ", not a file"));
+        EXPECT_EQ(Prefs::raise_int("res", 9), std::nullopt);
+        EXPECT_FALSE(fs::is_regular_file(store));
+        Prefs::close();
+    }
 }
 
 TEST_F(PrefsTest, InMemoryWithoutADataDirectory) {
