@@ -226,9 +226,11 @@ int read_flags(int argc, char** argv, Flags& p) {
     app.get_formatter()->column_width(34);
 
     app.add_flag("--headless", o.headless, "No window; fixed time step");
-    app.add_option("--seconds", o.seconds, "How long a headless run lasts, in seconds of run time")
+    app.add_option("--seconds", o.seconds,
+                   "How long a run lasts (headless or in the window), in seconds of run time")
         ->check(non_negative);
-    app.add_option("--frames", o.frames, "How long a headless run lasts, in frames")->check(whole_number);
+    app.add_option("--frames", o.frames, "How long a run lasts (headless or in the window), in frames")
+        ->check(whole_number);
     auto* dt = app.add_option(
                       "--dt", o.dt,
                       "Frame time in seconds (default 1/60); given, a window's frames count as that long too")
