@@ -77,7 +77,8 @@ TEST_F(AnalyticsTest, AnUnwritableLogIsReportedOnceAndEventsGoOn) {
 // it is refused like an unwritable log, and the events go on.
 TEST_F(AnalyticsTest, APipeInThePlaceOfTheLogIsRefused) {
     const std::filesystem::path pipe = dir / "analytics.jsonl";
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    if (::mkfifo(pipe.c_str(), 0644) != 0 || !std::filesystem::is_fifo(pipe))
+        GTEST_SKIP() << "this file system has no pipes";
     Analytics::set_log_file(pipe);
     for (int i = 0; i < 10; ++i) Analytics::log_event("a");
     int errors = 0;
