@@ -108,6 +108,9 @@ struct Session::Impl {
     // suspended and for how long it has been, in all.
     std::vector<engine::ScriptEvent> app_events;
     std::size_t next_app = 0;
+    // Away for either of two reasons, each undone only by itself: the script's "app pause", and the
+    // platform's (the window minimised, the Java launcher's).
+    bool script_away = false, platform_away = false;
     bool suspended = false;
     double suspended_for = 0;
     double away_since = 0;  // the script time the app last went away at
@@ -116,6 +119,8 @@ struct Session::Impl {
     const RunOptions& o() const { return flags.options; }
     bool over() const;
     engine::InputState input_for(uint64_t frame);
+    // One reason for being away set at script time `at`; the app is away while any reason holds.
+    void set_away(bool& reason, bool away, double at);
 };
 
 Session::Session(engine::Context* context)
@@ -253,7 +258,7 @@ int Session::init(const Flags& flags) {
 
 bool Session::Impl::over() const {
     // Sent away by the script with no return to come: nothing would ever run again.
-    if (suspended && next_app == app_events.size() && o().headless) return true;
+    if (script_away && next_app == app_events.size() && o().headless) return true;
     if (frame_limit && frames >= *frame_limit) return true;
     if (seconds && engine::time_reached(next_time, *seconds)) return true;
     if (engine::App::quit_requested()) return true;
@@ -295,11 +300,7 @@ bool Session::iterate(float dt) {
     while (m.next_app < m.app_events.size() &&
            engine::time_reached(device_time, m.app_events[m.next_app].time)) {
         const engine::ScriptEvent& e = m.app_events[m.next_app++];
-        const bool away = e.words.at(1) == "pause";
-        if (away && !m.suspended) m.away_since = e.time;
-        // A phone hands an app in the background no touch or key: the script's, timed then, never arrive.
-        if (!away && m.suspended && m.input) m.input->drop_input_while_away(m.away_since, e.time);
-        suspend(away);
+        m.set_away(m.script_away, e.words.at(1) == "pause", e.time);
     }
     if (m.suspended) {
         m.suspended_for += dt;
@@ -368,14 +369,27 @@ int Session::check_scene() {
     return output_written(findings.empty() ? 0 : 1);
 }
 
+void Session::Impl::set_away(bool& reason, bool away, double at) {
+    if (!runtime) return;
+    reason = away;
+    const bool now = script_away || platform_away;
+    if (now == suspended) return;
+    suspended = now;
+    // A phone hands an app in the background no touch or key: the script's, timed then, never arrive.
+    if (now)
+        away_since = at;
+    else if (input)
+        input->drop_input_while_away(away_since, at);
+    if (engine::Trace::enabled()) engine::Trace::emit("pause", {{"paused", now}, {"reason", "app"}});
+    // Back in front, the sound goes on unless a full-screen ad still holds the app.
+    runtime->audio().set_paused(now || engine::AppPause::paused());
+}
+
 void Session::suspend(bool suspended) {
     engine::Context::UseOnThisThread use(*context_);
     Impl& m = *impl_;
-    if (m.suspended == suspended || !m.runtime) return;
-    m.suspended = suspended;
-    if (engine::Trace::enabled()) engine::Trace::emit("pause", {{"paused", suspended}, {"reason", "app"}});
-    // Back in front, the sound goes on unless a full-screen ad still holds the app.
-    m.runtime->audio().set_paused(suspended || engine::AppPause::paused());
+    // On the script's clock, which goes on while the app is away.
+    m.set_away(m.platform_away, suspended, m.next_time + m.suspended_for);
 }
 
 bool Session::suspended() const {

@@ -51,7 +51,8 @@ class Session : public engine::FrameHost {
     // input script's "T app pause" and "T app resume", a Java launcher, the window minimised). While
     // suspended iterate() runs no frame: game time, run time, routines, the SDKs' timers and the music all
     // stand where they were, and only the input script's clock goes on. One trace line each way (pause,
-    // reason app).
+    // reason app). This is the platform's reason; the script's own is kept apart, and the app is away while
+    // either holds.
     void suspend(bool suspended) override;
     bool suspended() const;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,59 @@ TEST_F(SessionTest, PlatformEventsReachTheNextFrameAndTheRunEndsAtItsLimit) {
     EXPECT_EQ(s.frames(), 4u);
     EXPECT_EQ(s.quit(0), 0);
 }
+
+struct AwayCase {
+    const char* name;
+    const char* script;
+    int platform_from,
+        platform_to;         // steps of 0.1 s on the script's clock; -1: the platform never sends it away
+    int away_from, away_to;  // the steps after which the app is away
+    bool back_seen;          // a Back timed at 1.4 s arrives
+};
+
+void PrintTo(const AwayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SessionAway : public SessionTest, public ::testing::WithParamInterface<AwayCase> {};
+
+// The script's "app pause" and the platform's (a minimised window, a Java launcher) are two reasons to be
+// away: either one coming back leaves the app away while the other holds, and the input timed while away is
+// dropped.
+TEST_P(SessionAway, EachReasonIsUndoneOnlyByItself) {
+    const AwayCase& c = GetParam();
+    const std::filesystem::path script = data_ / "away.txt";
+    { std::ofstream(script) << c.script << "1.1 key back\n1.4 key back\n"; }
+    mobgates::Flags f = flags_for(true);
+    f.options.frames = 100;
+    f.options.input = script;
+    mobgates::Session s;
+    ASSERT_EQ(s.init(f), 0);
+    bool back_at_1_1 = false, back_later = false;
+    for (int step = 0; step < 25; ++step) {
+        if (step == c.platform_from) s.suspend(true);
+        if (step == c.platform_to) s.suspend(false);
+        ASSERT_TRUE(s.iterate(0.1f)) << "step " << step;
+        EXPECT_EQ(s.suspended(), step >= c.away_from && step < c.away_to) << "step " << step;
+        if (!s.suspended() && engine::Input::get_key_down(engine::KeyCode::escape)) {
+            if (step < 14)
+                back_at_1_1 = true;
+            else
+                back_later = true;
+        }
+    }
+    EXPECT_FALSE(back_at_1_1) << "the Back at 1.1 s came while the app was away";
+    EXPECT_EQ(back_later, c.back_seen);
+    s.quit(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SessionAway,
+                         ::testing::Values(AwayCase{"minimised_inside_the_scripts_pause",
+                                                    "0.5 app pause\n1.5 app resume\n", 8, 10, 5, 15, false},
+                                           AwayCase{"minimised_past_the_scripts_resume",
+                                                    "0.5 app pause\n1.0 app resume\n", 7, 13, 5, 13, true},
+                                           AwayCase{"minimised_alone", "", 10, 13, 10, 13, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SessionTest, AHookThatRefusesTheRunStopsItAndWhatStartedIsWoundDown) {
     auto& ext = engine::extensions();
