@@ -384,7 +384,8 @@ int read_flags(int argc, char** argv, Flags& p) {
     const std::size_t x = size.find('x');
     if (x == std::string_view::npos || !side(size.substr(0, x), w) || !side(size.substr(x + 1), h) ||
         w <= 0 || h <= 0)
-        return usage_error("--size: expected WxH in pixels, like 720x1280, got \"" + p.size + "\"");
+        return usage_error("--size: expected WxH in pixels, each side at least 1, like 720x1280, got \"" +
+                           p.size + "\"");
     if (w > max_screen_side || h > max_screen_side)
         return usage_error("--size: at most " + std::to_string(max_screen_side) + " pixels a side, got \"" +
                            p.size + "\"");
