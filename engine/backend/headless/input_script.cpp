@@ -21,6 +21,16 @@ namespace engine {
 
 namespace {
 
+// The pointer's verbs, read from a script and named again in messages about an event.
+struct PointerVerb {
+    const char* word;
+    ScriptEvent::Kind kind;
+};
+constexpr PointerVerb pointer_verbs[] = {{"down", ScriptEvent::Kind::down},
+                                         {"up", ScriptEvent::Kind::up},
+                                         {"move", ScriptEvent::Kind::move},
+                                         {"tap", ScriptEvent::Kind::tap}};
+
 // Words are separated by blanks; double quotes keep blanks and '#' inside a word ("@Main Camera") and are
 // dropped; '#' outside quotes starts a comment. Returns false on a quote left open.
 bool split_words(std::string_view line, std::vector<std::string>& words) {
@@ -102,11 +112,12 @@ std::string parse_line(const std::vector<std::string>& w, ScriptEvent& e) {
         return {};
     };
     using K = ScriptEvent::Kind;
-    if (verb == "down" || verb == "up" || verb == "move" || verb == "tap") {
-        e.kind = verb == "down" ? K::down : verb == "up" ? K::up : verb == "move" ? K::move : K::tap;
-        if (auto err = want(3, std::string(verb) + " TARGET"); !err.empty()) return err;
-        return parse_target(w[2], e.target);
-    }
+    for (const PointerVerb& p : pointer_verbs)
+        if (verb == p.word) {
+            e.kind = p.kind;
+            if (auto err = want(3, std::string(verb) + " TARGET"); !err.empty()) return err;
+            return parse_target(w[2], e.target);
+        }
     if (verb == "key") {
         if (w.size() != 3 || w[2] != "back") return "expected \"T key back\"";
         e.kind = K::key_back;
@@ -182,33 +193,12 @@ ScriptParse load_input_script(const std::filesystem::path& file) {
 InputScript::InputScript(std::vector<ScriptEvent> events, Scene& scene, std::string file_name)
     : events_(std::move(events)), scene_(&scene), file_name_(std::move(file_name)) {}
 
-namespace {
-
-// The verb of a pointer or key event, as the script wrote it.
-const char* input_verb(ScriptEvent::Kind kind) {
-    using K = ScriptEvent::Kind;
-    switch (kind) {
-        case K::down:
-            return "down";
-        case K::up:
-            return "up";
-        case K::move:
-            return "move";
-        case K::tap:
-            return "tap";
-        case K::key_back:
-            return "key back";
-        default:
-            return nullptr;
-    }
-}
-
-}  // namespace
-
 void InputScript::drop_input_while_away(double from, double to) {
     for (std::size_t i = next_; i < events_.size() && events_[i].time < to; ++i) {
         const ScriptEvent& e = events_[i];
-        const char* verb = input_verb(e.kind);
+        const char* verb = e.kind == ScriptEvent::Kind::key_back ? "key back" : nullptr;
+        for (const PointerVerb& p : pointer_verbs)
+            if (e.kind == p.kind) verb = p.word;
         if (!verb || e.time < from) continue;
         dropped_.resize(events_.size());
         dropped_[i] = true;
